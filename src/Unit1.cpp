@@ -1,0 +1,70 @@
+#include "Unit1.h"
+
+namespace {
+
+// The launch-mode enable matrix, one column per mode, in the order the handler sets them:
+// GroupBox1, Button7, ListBox1, RadioGroup3, RadioGroup2.
+constexpr bool kEnableMatrix[3][5] = {
+    {false, false, false, true, true},    // server
+    {true, true, true, false, true},      // join
+    {false, false, false, false, false},  // single
+};
+
+}  // namespace
+
+TForm1::TForm1(ui::Services& services) : ui::Form(services, "Form1", "Zandrel", 494, 292) {
+  onCreate = [this](ui::Control& s) { FormCreate(s); };
+  onClose = [this](ui::Control& s) { FormClose(s); };
+  RadioGroup1.onClick = [this](ui::Control& s) { RadioGroup1Click(s); };
+  Label3.onClick = [this](ui::Control& s) { Label3Click(s); };
+  ListBox1.onKeyPress = [this](ui::Control& s, char& key) { ListBox1KeyPress(s, key); };
+  ListBox1.onDblClick = [this](ui::Control& s) { Button9Click(s); };
+  Button8.onClick = [this](ui::Control& s) { Button8Click(s); };
+  Button9.onClick = [this](ui::Control& s) { Button9Click(s); };
+  Edit2.setEnabled(false);
+}
+
+void TForm1::FormCreate(ui::Control&) {}
+
+void TForm1::FormClose(ui::Control&) {}
+
+void TForm1::RadioGroup1Click(ui::Control&) {
+  int mode = RadioGroup1.itemIndex();
+  if (mode < 0 || mode > 2) return;
+  ui::Control* controls[] = {&GroupBox1, &Button7, &ListBox1, &RadioGroup3, &RadioGroup2};
+  for (int i = 0; i < 5; ++i) controls[i]->setEnabled(kEnableMatrix[mode][i]);
+}
+
+void TForm1::Label3Click(ui::Control&) { services().showMessage("Чо тыкаешь везде?"_cp); }
+
+void TForm1::ListBox1KeyPress(ui::Control& Sender, char& Key) {
+  if (Key == '\r') Button9Click(Sender);
+}
+
+launch::Choices TForm1::choices() {
+  launch::Choices c;
+  c.mode = RadioGroup1.itemIndex();
+  c.network = RadioGroup2.itemIndex();
+  c.exportStats = RadioGroup3.itemIndex();
+  c.exportEnabled = RadioGroup3.enabled();
+  c.profile = ComboBox2.text();
+  c.timeout = Edit1.text();
+  if (ListBox1.itemIndex() != -1) c.server = ListBox1.item(ListBox1.itemIndex());
+  c.xmlName = XmlName;
+  return c;
+}
+
+std::string TForm1::ParStr() { return launch::ParStr(choices()); }
+
+void TForm1::Button9Click(ui::Control&) {
+  launch::Choices c = choices();
+  if (!launch::Complete(c)) {
+    services().showMessage("Проверьте все параметры запуска"_cp);
+    return;
+  }
+  services().shellOpen(*this, launch::kGameFile, launch::ParStr(c));
+}
+
+void TForm1::Button8Click(ui::Control&) {
+  services().shellOpen(*this, launch::kGameFile, launch::kSetupParams);
+}

@@ -1,0 +1,51 @@
+#include "ui/control.h"
+
+#include "ui/form.h"
+
+namespace ui {
+
+Control::Control(Control* parent, std::string name, Rect bounds, int tabOrder, std::string text)
+    : parent_(parent),
+      name_(std::move(name)),
+      bounds_(bounds),
+      tabOrder_(tabOrder),
+      text_(std::move(text)) {
+  if (parent_) parent_->children_.push_back(this);
+}
+
+Form& Control::form() {
+  Control* c = this;
+  while (c->parent_) c = c->parent_;
+  return static_cast<Form&>(*c);
+}
+
+void Control::setText(const std::string& text) {
+  if (text == text_) return;
+  text_ = text;
+  notify(Change::Text);
+}
+
+void Control::setEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  notify(Change::Enabled);
+}
+
+void Control::setVisible(bool on) {
+  if (on == visible_) return;
+  visible_ = on;
+  notify(Change::Visible);
+}
+
+void Control::asPlayer(const std::function<void()>& action) { form().guard(action); }
+
+TabSheet::TabSheet(PageControl& parent, std::string name, std::string caption)
+    : Control(&parent, std::move(name), {}, -1, std::move(caption)) {}
+
+void PageControl::setActiveIndex(int index) {
+  if (index == active_ || index < 0 || index >= static_cast<int>(children().size())) return;
+  active_ = index;
+  notify(Change::ItemIndex);
+}
+
+}  // namespace ui

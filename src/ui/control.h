@@ -1,0 +1,128 @@
+// The widget layer's base: a control is a plain object that holds its state and, when shown,
+// tells its peer (the backend object that draws it) what changed.
+//
+// Event rules:
+// - Setting text or the enabled/visible flag from code runs no handler.
+// - A text is replaced only when it differs, so an unchanged text reaches no peer.
+// - A control's own enabled flag reads back as it was set, whatever its parent's state.
+// - Player actions enter through the controls' public "player" functions (choose, click,
+//   typed, ...). They run the handlers under the form's error guard.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct Rect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+enum class Kind {
+  Form,
+  PageControl,
+  TabSheet,
+  GroupBox,
+  RadioGroup,
+  Button,
+  CheckBox,
+  Label,
+  Edit,
+  ComboBox,
+  ListBox,
+  CheckListBox
+};
+
+// What a peer is told; index names the item for Item, -1 otherwise.
+enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown };
+
+class Peer {
+ public:
+  virtual ~Peer() = default;
+  virtual void changed(Change what, int index) = 0;
+};
+
+class Form;
+class Control;
+using Handler = std::function<void(Control& sender)>;
+
+class Control {
+ public:
+  // tabOrder -1: the control takes no part in the tab order.
+  Control(Control* parent, std::string name, Rect bounds, int tabOrder, std::string text = {});
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  virtual Kind kind() const = 0;
+  const std::string& name() const { return name_; }
+  Control* parent() const { return parent_; }
+  const std::vector<Control*>& children() const { return children_; }
+  Form& form();
+  Rect bounds() const { return bounds_; }
+  int tabOrder() const { return tabOrder_; }
+
+  const std::string& text() const { return text_; }
+  void setText(const std::string& text);
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool visible() const { return visible_; }
+  void setVisible(bool on);
+
+  Peer* peer() const { return peer_; }
+  void attach(Peer* peer) { peer_ = peer; }
+
+ protected:
+  void notify(Change what, int index = -1) {
+    if (peer_) peer_->changed(what, index);
+  }
+  // Stores a text that the player typed: the peer already shows it.
+  void storeTyped(const std::string& text) { text_ = text; }
+  // Runs a player's action under the form's error guard.
+  void asPlayer(const std::function<void()>& action);
+
+ private:
+  Control* parent_;
+  std::vector<Control*> children_;
+  std::string name_;
+  Rect bounds_;
+  int tabOrder_;
+  std::string text_;
+  bool enabled_ = true;
+  bool visible_ = true;
+  Peer* peer_ = nullptr;
+};
+
+// Containers: they only hold children and a caption.
+class GroupBox : public Control {
+ public:
+  GroupBox(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder)
+      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)) {}
+  Kind kind() const override { return Kind::GroupBox; }
+};
+
+class PageControl;
+
+class TabSheet : public Control {
+ public:
+  TabSheet(PageControl& parent, std::string name, std::string caption);
+  Kind kind() const override { return Kind::TabSheet; }
+};
+
+// A page control with its tab sheets as children; the active page is shown.
+// selectTab (the player's choice) runs no handler.
+class PageControl : public Control {
+ public:
+  PageControl(Control& parent, std::string name, Rect bounds, int tabOrder)
+      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  Kind kind() const override { return Kind::PageControl; }
+  int activeIndex() const { return active_; }
+  void setActiveIndex(int index);
+  void selectTab(int index) { setActiveIndex(index); }
+
+ private:
+  int active_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+// One-line edits and the combo box with free text.
+//
+// Event rules:
+// - setText from code runs no handler (these controls have none).
+// - typed(t) is the player's text: it is stored and not echoed back to the peer.
+// - The combo box completes what the player types from the first item that begins with it;
+//   the peer asks completion() and shows the completed tail selected.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "ui/control.h"
+
+namespace ui {
+
+class Edit : public Control {
+ public:
+  Edit(Control& parent, std::string name, std::string text, Rect bounds, int tabOrder)
+      : Control(&parent, std::move(name), bounds, tabOrder, std::move(text)) {}
+  Kind kind() const override { return Kind::Edit; }
+  void typed(const std::string& text) { storeTyped(text); }
+};
+
+class ComboBox : public Control {
+ public:
+  ComboBox(Control& parent, std::string name, std::string text, Rect bounds, int tabOrder,
+           std::vector<std::string> items)
+      : Control(&parent, std::move(name), bounds, tabOrder, std::move(text)),
+        items_(std::move(items)) {}
+  Kind kind() const override { return Kind::ComboBox; }
+  const std::vector<std::string>& items() const { return items_; }
+  // Appends an item; the text stays. The item is taken up to its first zero byte.
+  void addItem(const std::string& item);
+  void typed(const std::string& text) { storeTyped(text); }
+  // The first item that begins with typed, if any (an empty text completes nothing).
+  std::optional<std::string> completion(const std::string& typed) const;
+
+ private:
+  std::vector<std::string> items_;
+};
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+#include "ui/form.h"
+
+#include <exception>
+
+namespace ui {
+
+Form::Form(Services& services, std::string name, std::string caption, int clientWidth,
+           int clientHeight)
+    : Control(nullptr, std::move(name), {0, 0, clientWidth, clientHeight}, -1, std::move(caption)),
+      services_(services) {
+  // A form is hidden until shown.
+  setVisible(false);
+}
+
+void Form::create() {
+  guard([&] {
+    if (onCreate) onCreate(*this);
+  });
+}
+
+void Form::show() {
+  setVisible(true);
+  notify(Change::Shown);
+  if (onShow) onShow(*this);
+}
+
+bool Form::requestClose() {
+  bool ok = true;
+  guard([&] {
+    ok = false;
+    if (onClose) onClose(*this);
+    ok = true;
+  });
+  if (ok && !main_) hide();
+  return ok;
+}
+
+void Form::guard(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    services_.showError(errorReportText(e.what()));
+  }
+}
+
+std::string errorReportText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+}  // namespace ui

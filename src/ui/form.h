@@ -1,0 +1,56 @@
+// A top-level window: the root of its controls, the owner of its timers and the place where
+// an error that escapes a player's action, a tick or the creation handler is reported.
+//
+// Event rules:
+// - create() runs onCreate once, under the error guard.
+// - show() makes the form visible; onShow runs before show() returns.
+// - requestClose() is the player closing the window: onClose runs under the guard. It returns
+//   true when the close goes on, false when the handler failed (the window stays open).
+//   A window other than the main one is then hidden, not destroyed.
+// - The guard reports an error's text with "." appended when its last byte comes after "."
+//   and goes on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/services.h"
+
+namespace ui {
+
+class Timer;
+
+class Form : public Control {
+ public:
+  Form(Services& services, std::string name, std::string caption, int clientWidth,
+       int clientHeight);
+  Kind kind() const override { return Kind::Form; }
+  Services& services() { return services_; }
+
+  Handler onCreate, onShow, onClose;
+
+  void create();
+  void show();
+  void hide() { setVisible(false); }
+  bool requestClose();
+  // The main window: closing it ends the program.
+  bool isMain() const { return main_; }
+  void makeMain() { main_ = true; }
+
+  const std::vector<Timer*>& timers() const { return timers_; }
+  void addTimer(Timer& timer) { timers_.push_back(&timer); }
+
+  // Runs an action; an error that escapes it goes to the default error report.
+  void guard(const std::function<void()>& action);
+
+ private:
+  Services& services_;
+  bool main_ = false;
+  std::vector<Timer*> timers_;
+};
+
+// The default error report's text for an error message.
+std::string errorReportText(const std::string& message);
+
+}  // namespace ui

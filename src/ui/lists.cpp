@@ -1,0 +1,97 @@
+#include "ui/lists.h"
+
+#include "base/error.h"
+#include "ui/form.h"
+
+namespace ui {
+
+namespace {
+bool inRange(int index, std::size_t size) {
+  return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+}  // namespace
+
+const std::string& ListBox::item(int index) const {
+  if (!inRange(index, items_.size())) throw base::listIndexError(index);
+  return items_[index];
+}
+
+void ListBox::setItems(std::vector<std::string> items) {
+  items_ = std::move(items);
+  itemIndex_ = -1;
+  notify(Change::Items);
+}
+
+void ListBox::add(const std::string& item) {
+  items_.push_back(item);
+  notify(Change::Item, count() - 1);
+}
+
+void ListBox::remove(int index) {
+  if (!inRange(index, items_.size())) throw base::listIndexError(index);
+  items_.erase(items_.begin() + index);
+  if (itemIndex_ == index)
+    itemIndex_ = -1;
+  else if (itemIndex_ > index)
+    --itemIndex_;
+  notify(Change::Items);
+}
+
+void ListBox::setItemIndex(int index) {
+  if (!inRange(index, items_.size())) index = -1;
+  if (index == itemIndex_) return;
+  itemIndex_ = index;
+  notify(Change::ItemIndex);
+}
+
+void ListBox::keyPress(char& key) {
+  asPlayer([&] {
+    if (onKeyPress) onKeyPress(*this, key);
+  });
+}
+
+void ListBox::dblClick() {
+  asPlayer([&] {
+    if (onDblClick) onDblClick(*this);
+  });
+}
+
+const CheckEntry& CheckListBox::at(int index) const {
+  if (!inRange(index, entries_.size())) throw base::listIndexError(index);
+  return entries_[index];
+}
+
+void CheckListBox::setEntries(std::vector<CheckEntry> entries) {
+  entries_ = std::move(entries);
+  itemIndex_ = -1;
+  notify(Change::Items);
+}
+
+const std::string& CheckListBox::itemText(int index) const { return at(index).text; }
+
+void CheckListBox::setItemText(int index, const std::string& text) {
+  if (at(index).text == text) return;
+  entries_[index].text = text;
+  notify(Change::Item, index);
+}
+
+bool CheckListBox::checked(int index) const { return at(index).checked; }
+
+void CheckListBox::setChecked(int index, bool on) {
+  if (at(index).checked == on) return;
+  entries_[index].checked = on;
+  notify(Change::Item, index);
+}
+
+void CheckListBox::setItemIndex(int index) {
+  if (!inRange(index, entries_.size())) index = -1;
+  if (index == itemIndex_) return;
+  itemIndex_ = index;
+  notify(Change::ItemIndex);
+}
+
+void CheckListBox::toggle(int index) {
+  asPlayer([&] { setChecked(index, !checked(index)); });
+}
+
+}  // namespace ui

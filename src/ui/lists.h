@@ -1,0 +1,81 @@
+// List boxes: one selected entry at most, never sorted, equal texts allowed.
+//
+// Event rules:
+// - Filling, deleting and selecting from code run no handler.
+// - select(i) is the player's selection; keyPress(key) runs onKeyPress under the guard and the
+//   key then still reaches the list; dblClick() runs onDblClick under the guard.
+// - In the check list, setChecked raises no event and an unchanged mark reaches no peer;
+//   toggle(i) is the player turning entry i's mark over.
+#pragma once
+
+#include <vector>
+
+#include "ui/control.h"
+
+namespace ui {
+
+using KeyHandler = std::function<void(Control& sender, char& key)>;
+
+class ListBox : public Control {
+ public:
+  ListBox(Control& parent, std::string name, Rect bounds, int tabOrder)
+      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  Kind kind() const override { return Kind::ListBox; }
+
+  const std::vector<std::string>& items() const { return items_; }
+  int count() const { return static_cast<int>(items_.size()); }
+  const std::string& item(int index) const;  // throws the list-index error
+  // Replaces every entry; nothing is selected afterwards.
+  void setItems(std::vector<std::string> items);
+  void clear() { setItems({}); }
+  void add(const std::string& item);
+  // Deletes an entry; deleting the selected one leaves nothing selected.
+  void remove(int index);
+  int itemIndex() const { return itemIndex_; }
+  void setItemIndex(int index);
+
+  KeyHandler onKeyPress;
+  Handler onDblClick;
+  void select(int index) { setItemIndex(index); }
+  void keyPress(char& key);
+  void dblClick();
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+};
+
+struct CheckEntry {
+  std::string text;
+  bool checked = false;
+  bool operator==(const CheckEntry&) const = default;
+};
+
+class CheckListBox : public Control {
+ public:
+  CheckListBox(Control& parent, std::string name, Rect bounds, int tabOrder)
+      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  Kind kind() const override { return Kind::CheckListBox; }
+
+  const std::vector<CheckEntry>& entries() const { return entries_; }
+  int count() const { return static_cast<int>(entries_.size()); }
+  // Replaces every entry; nothing is selected afterwards.
+  void setEntries(std::vector<CheckEntry> entries);
+  void clear() { setEntries({}); }
+  const std::string& itemText(int index) const;
+  void setItemText(int index, const std::string& text);  // keeps mark and selection
+  bool checked(int index) const;
+  void setChecked(int index, bool on);
+  int itemIndex() const { return itemIndex_; }
+  void setItemIndex(int index);
+
+  void select(int index) { setItemIndex(index); }
+  void toggle(int index);
+
+ private:
+  const CheckEntry& at(int index) const;
+  std::vector<CheckEntry> entries_;
+  int itemIndex_ = -1;
+};
+
+}  // namespace ui

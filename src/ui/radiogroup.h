@@ -1,0 +1,36 @@
+// A radio group: a caption and a column of mutually exclusive items; its value is the item
+// index, -1 while nothing is chosen.
+//
+// Event rules:
+// - setItemIndex(v) from code clamps v to -1 .. items-1. When that differs from the current
+//   index, the index is stored and, if it is an item (0 or more), onClick runs once before
+//   setItemIndex returns, enabled or not. Setting the current index, or -1, runs nothing.
+// - choose(i) is the player picking item i: choosing the current item runs nothing, another
+//   one behaves as setItemIndex(i), under the guard.
+#pragma once
+
+#include <vector>
+
+#include "ui/control.h"
+
+namespace ui {
+
+class RadioGroup : public Control {
+ public:
+  RadioGroup(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder,
+             std::vector<std::string> items)
+      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)),
+        items_(std::move(items)) {}
+  Kind kind() const override { return Kind::RadioGroup; }
+  const std::vector<std::string>& items() const { return items_; }
+  int itemIndex() const { return itemIndex_; }
+  void setItemIndex(int value);
+  Handler onClick;
+  void choose(int item);
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+};
+
+}  // namespace ui

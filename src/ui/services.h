@@ -1,0 +1,27 @@
+// What the windows need of the system beyond their controls. The backend implements it;
+// the unit tests use a recording fake.
+#pragma once
+
+#include <string>
+
+namespace ui {
+
+class Form;
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  // The launcher's message box: modal, titled with the application title, one OK button.
+  virtual void showMessage(const std::string& text) = 0;
+  // The default error report: modal, error icon, the text as given.
+  virtual void showError(const std::string& text) = 0;
+  // Starts a program through the shell with the verb "open"; the result is not looked at.
+  virtual void shellOpen(Form& owner, const std::string& file, const std::string& params) = 0;
+  virtual std::string computerName() = 0;
+  // Today's date, date only, in the user's short date format.
+  virtual std::string shortDate() = 0;
+  // Ends the process at once.
+  [[noreturn]] virtual void exitProcess(int status) = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+#include "win32/application.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "win32/text.h"
+
+namespace win32 {
+
+namespace {
+
+int screenDpi() {
+  HDC dc = GetDC(nullptr);
+  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+HFONT tahoma(int pixels) {
+  return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+}
+
+HWND windowOf(ui::Form& form) {
+  auto* peer = dynamic_cast<WindowPeer*>(form.peer());
+  return peer ? peer->hwnd() : nullptr;
+}
+
+}  // namespace
+
+Application::Application(std::string title) : title_(widen(title)) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&icc);
+  registerClasses(GetModuleHandleW(nullptr));
+  look_.dpi = screenDpi();
+  look_.font = tahoma(look_.scale(11));
+  look_.smallFont = tahoma(look_.scale(9));
+}
+
+Application::~Application() {
+  peers_.clear();
+  DeleteObject(look_.font);
+  DeleteObject(look_.smallFont);
+}
+
+void Application::build(ui::Form& form) {
+  if (!haveMain_) form.makeMain();
+  haveMain_ = true;
+  for (auto& peer : buildWindows(form, look_)) peers_.push_back(std::move(peer));
+}
+
+int Application::run() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    if (root && IsDialogMessageW(root, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void Application::showMessage(const std::string& text) {
+  MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL);
+}
+
+void Application::showError(const std::string& text) {
+  MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+void Application::shellOpen(ui::Form& owner, const std::string& file, const std::string& params) {
+  // The game is an ANSI program: it gets the parameter bytes as they are.
+  ShellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW);
+}
+
+std::string Application::computerName() {
+  char buf[256] = {};
+  DWORD size = sizeof buf;
+  if (!GetComputerNameA(buf, &size)) return {};
+  return std::string(buf, strnlen(buf, sizeof buf));
+}
+
+std::string Application::shortDate() {
+  wchar_t buf[128];
+  int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buf, 128);
+  return n > 0 ? narrow(std::wstring(buf, n - 1)) : std::string();
+}
+
+void Application::exitProcess(int status) { ExitProcess(status); }
+
+}  // namespace win32

@@ -1,0 +1,41 @@
+// The Win32 application: common controls, fonts scaled to the screen, the windows of each
+// form, the system services and the message loop.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/form.h"
+#include "ui/services.h"
+#include "win32/peers.h"
+
+namespace win32 {
+
+class Application : public ui::Services {
+ public:
+  explicit Application(std::string title);
+  ~Application() override;
+
+  // Creates the windows of a form, hidden. The first form built is the main window.
+  void build(ui::Form& form);
+  // Runs the message loop until the main window is gone; returns the exit status.
+  int run();
+
+  void showMessage(const std::string& text) override;
+  void showError(const std::string& text) override;
+  void shellOpen(ui::Form& owner, const std::string& file, const std::string& params) override;
+  std::string computerName() override;
+  std::string shortDate() override;
+  [[noreturn]] void exitProcess(int status) override;
+
+ private:
+  std::wstring title_;
+  Look look_;
+  bool haveMain_ = false;
+  std::vector<std::unique_ptr<ui::Peer>> peers_;
+};
+
+}  // namespace win32

@@ -1,0 +1,68 @@
+// The Win32 peers: one per control kind, each a real child window of a standard class.
+// A peer shows its control's state and reports the player's actions to it; updates that the
+// peer makes itself are never reported back as the player's input.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/form.h"
+
+namespace win32 {
+
+// What every window of the program is drawn with.
+struct Look {
+  int dpi = 96;
+  HFONT font = nullptr;       // Tahoma, 11 px at 96 dpi
+  HFONT smallFont = nullptr;  // Tahoma, 9 px at 96 dpi
+  int scale(int v) const { return MulDiv(v, dpi, 96); }
+  HFONT fontFor(int heightAt96) const;
+};
+
+class WindowPeer : public ui::Peer {
+ public:
+  ~WindowPeer() override = default;
+  HWND hwnd() const { return hwnd_; }
+  ui::Control& control() const { return control_; }
+  void changed(ui::Change what, int index) override;
+
+  // Notifications that the parent reflects to the control that sent them.
+  virtual void command(WORD /*code*/, HWND /*from*/) {}
+  virtual LRESULT notify(NMHDR* /*header*/) { return 0; }
+  virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
+  // A message to the control's own window before its class sees it; true when handled.
+  virtual bool filter(UINT /*msg*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+
+ protected:
+  explicit WindowPeer(ui::Control& control) : control_(control) {}
+  // Takes over a new window: maps it to this peer, subclasses it and sets the font.
+  void adopt(HWND hwnd, HFONT font);
+  // Runs an update of the window that must not come back as the player's input.
+  template <class F>
+  void quietly(F&& update) {
+    bool was = echo_;
+    echo_ = true;
+    update();
+    echo_ = was;
+  }
+  bool echo_ = false;
+  ui::Control& control_;
+  HWND hwnd_ = nullptr;
+};
+
+WindowPeer* peerOf(HWND hwnd);
+void mapToPeer(HWND hwnd, WindowPeer* peer);
+
+// Creates the windows of a form and all its controls, hidden, with a peer for each.
+std::vector<std::unique_ptr<ui::Peer>> buildWindows(ui::Form& form, const Look& look);
+
+// Registers the window classes of forms and tab pages.
+void registerClasses(HINSTANCE instance);
+
+// The messages that containers pass on to the control that sent them; true when handled.
+bool reflect(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+
+}  // namespace win32

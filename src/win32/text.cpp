@@ -1,0 +1,45 @@
+#include "win32/text.h"
+
+namespace win32 {
+
+namespace {
+constexpr UINT kCodePage = 1251;
+}
+
+std::wstring widen(const std::string& text) {
+  if (text.empty()) return {};
+  int n = MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(n, L'\0');
+  MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  int size = static_cast<int>(text.size());
+  int n = WideCharToMultiByte(kCodePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(n, '\0');
+  WideCharToMultiByte(kCodePage, 0, text.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string windowText(HWND hwnd) {
+  std::wstring buf(GetWindowTextLengthW(hwnd) + 1, L'\0');
+  buf.resize(GetWindowTextW(hwnd, buf.data(), static_cast<int>(buf.size())));
+  return narrow(buf);
+}
+
+void setWindowText(HWND hwnd, const std::string& text) { SetWindowTextW(hwnd, widen(text).c_str()); }
+
+std::string systemMessage(DWORD code) {
+  wchar_t* buf = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::wstring text(buf ? buf : L"", n);
+  LocalFree(buf);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  return narrow(text);
+}
+
+}  // namespace win32

@@ -1,0 +1,8 @@
+#include "fake_services.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+
+// The program-wide window references, which the entry routine sets in the real program.
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "fake_services.h"
+#include "ui/button.h"
+#include "ui/edit.h"
+#include "ui/lists.h"
+#include "ui/radiogroup.h"
+#include "ui/timer.h"
+
+namespace {
+
+struct CountingPeer : ui::Peer {
+  int updates = 0;
+  void changed(ui::Change, int) override { ++updates; }
+};
+
+struct Widgets : testing::Test {
+  FakeServices services;
+  ui::Form form{services, "Form", "Test", 100, 100};
+  ui::RadioGroup group{form, "RadioGroup1", "Mode", {}, 0, {"a", "b", "c"}};
+  std::vector<int> seen;  // the item index each handler run saw
+  void SetUp() override {
+    group.onClick = [&](ui::Control&) { seen.push_back(group.itemIndex()); };
+  }
+};
+
+TEST_F(Widgets, RadioGroupSetFromCodeRunsTheHandlerOnlyWhenTheItemChanges) {
+  struct Step {
+    int set, index;
+    std::vector<int> seen;
+  } steps[] = {
+      {2, 2, {2}},         // -1 -> 2 runs once
+      {2, 2, {2}},         // the same again runs nothing
+      {-1, -1, {2}},       // clearing runs nothing
+      {7, 2, {2, 2}},      // clamps to the last item, which is new again
+      {0, 0, {2, 2, 0}},   //
+      {-5, -1, {2, 2, 0}}, // clears silently
+  };
+  for (const auto& s : steps) {
+    group.setItemIndex(s.set);
+    EXPECT_EQ(group.itemIndex(), s.index) << "set " << s.set;
+    EXPECT_EQ(seen, s.seen) << "set " << s.set;
+  }
+}
+
+TEST_F(Widgets, RadioGroupPlayerChoosingTheCurrentItemRunsNothing) {
+  group.choose(1);
+  group.choose(1);
+  EXPECT_EQ(seen, std::vector<int>{1});
+  group.setEnabled(false);
+  group.setItemIndex(0);  // a disabled group still runs its handler from code
+  EXPECT_EQ(seen, (std::vector<int>{1, 0}));
+  EXPECT_FALSE(group.enabled());
+}
+
+TEST_F(Widgets, ErrorsOfPlayerActionsAndTicksGoToTheReportAndTheProgramGoesOn) {
+  group.onClick = [](ui::Control&) { throw std::runtime_error("boom"); };
+  group.choose(1);
+  EXPECT_EQ(group.itemIndex(), 1);
+  ui::Timer timer{form, "Timer1", 100, true};
+  timer.onTimer = [](ui::Timer&) { throw std::runtime_error("tick failed)"); };
+  timer.tick();
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_EQ(services.errors, (std::vector<std::string>{"boom.", "tick failed)"}));
+  // From code, the error reaches the caller.
+  EXPECT_THROW(group.setItemIndex(2), std::runtime_error);
+}
+
+TEST_F(Widgets, ACheckBoxRunsItsHandlerWhenItsStateChanges) {
+  ui::CheckBox box{form, "CheckBox1", "x", {}, 0};
+  int runs = 0;
+  box.onClick = [&](ui::Control&) { ++runs; };
+  box.setChecked(false);
+  EXPECT_EQ(runs, 0);
+  box.setChecked(true);
+  box.setChecked(true);
+  box.click();
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(box.checked());
+}
+
+TEST_F(Widgets, AnUnchangedTextReachesNoPeer) {
+  ui::Button button{form, "Button1", "old", {}, 0};
+  CountingPeer peer;
+  button.attach(&peer);
+  button.setText("old");
+  EXPECT_EQ(peer.updates, 0);
+  button.setText("new");
+  button.setText("new");
+  button.setEnabled(true);
+  EXPECT_EQ(peer.updates, 1);
+}
+
+TEST_F(Widgets, ListBoxDeletionAndSelection) {
+  ui::ListBox list{form, "ListBox1", {}, 0};
+  list.setItems({"a", "b", "c", "b"});
+  list.select(3);
+  list.remove(0);
+  EXPECT_EQ(list.itemIndex(), 2);  // the selected entry moved up with the rest
+  list.remove(2);
+  EXPECT_EQ(list.itemIndex(), -1);
+  EXPECT_EQ(list.items(), (std::vector<std::string>{"b", "c"}));
+  list.select(5);
+  EXPECT_EQ(list.itemIndex(), -1);
+  try {
+    list.item(2);
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+  }
+}
+
+TEST_F(Widgets, ComboBoxCompletesFromTheFirstMatchingItem) {
+  ui::ComboBox box{form, "ComboBox1", "1", {}, 0, {"(none)", "1 (Ann)", "1 (Bob)", "12"}};
+  EXPECT_EQ(box.completion("1"), "1 (Ann)");
+  EXPECT_EQ(box.completion("12"), "12");
+  EXPECT_EQ(box.completion("x"), std::nullopt);
+  EXPECT_EQ(box.completion(""), std::nullopt);
+  box.addItem(std::string("3 (Ab\0cd)", 9));
+  EXPECT_EQ(box.items().back(), "3 (Ab");
+  EXPECT_EQ(box.text(), "1");
+}
+
+}  // namespace
