@@ -1,0 +1,68 @@
+#include "base/files.h"
+
+namespace base {
+
+namespace {
+
+FileOps* testOps = nullptr;
+
+// One save in progress: the temporary file goes away unless it replaced the target.
+class Save {
+ public:
+  Save(FileOps& ops, std::string target) : ops_(ops), target_(std::move(target)) {}
+  ~Save() {
+    if (open_) ops_.close(handle_);
+    if (created_) ops_.remove(temp_);
+  }
+
+  void run(std::string_view content) {
+    if (auto r = ops_.checkWritable(target_); !r.ok) cannotCreate(r.error);
+    create();
+    while (!content.empty()) {
+      std::size_t written = 0;
+      auto r = ops_.write(handle_, content, written);
+      // A full disk can report success with fewer bytes, and then nothing more.
+      if (!r.ok || written == 0 || written > content.size()) throw Error("Stream write error");
+      content.remove_prefix(written);
+    }
+    if (!ops_.flush(handle_).ok) throw Error("Stream write error");
+    open_ = false;
+    if (!ops_.close(handle_).ok) throw Error("Stream write error");
+    if (auto r = ops_.replace(temp_, target_); !r.ok) cannotCreate(r.error);
+    created_ = false;
+  }
+
+ private:
+  void create() {
+    temp_ = target_ + ".tmp";
+    auto r = ops_.createNew(temp_, handle_);
+    if (!r.ok) {
+      // A temporary file left by a crash: it is ours to remove.
+      ops_.remove(temp_);
+      r = ops_.createNew(temp_, handle_);
+    }
+    if (!r.ok) cannotCreate(r.error);
+    created_ = open_ = true;
+  }
+
+  [[noreturn]] void cannotCreate(int error) {
+    throw Error("Cannot create file \"" + target_ + "\". " + ops_.reason(error));
+  }
+
+  FileOps& ops_;
+  std::string target_, temp_;
+  FileOps::Handle handle_ = 0;
+  bool created_ = false, open_ = false;
+};
+
+}  // namespace
+
+void saveFile(const std::string& name, std::string_view content) {
+  Save(fileOps(), fullPath(name)).run(content);
+}
+
+FileOps& fileOps() { return testOps ? *testOps : systemFileOps(); }
+
+void setFileOps(FileOps* ops) { testOps = ops; }
+
+}  // namespace base

@@ -1,0 +1,92 @@
+// The POSIX twin of the file primitives, for the native build.
+#ifndef _WIN32
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "base/files.h"
+
+namespace base {
+
+namespace {
+
+class PosixFileOps : public FileOps {
+ public:
+  Result checkWritable(const std::string& path) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+      return {false, EACCES};
+    return {true, 0};
+  }
+  Result createNew(const std::string& path, Handle& handle) override {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    handle = fd;
+    return {fd >= 0, errno};
+  }
+  Result write(Handle handle, std::string_view bytes, std::size_t& written) override {
+    ssize_t n = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
+    written = n > 0 ? static_cast<std::size_t>(n) : 0;
+    return {n >= 0, errno};
+  }
+  Result flush(Handle handle) override { return {fsync(static_cast<int>(handle)) == 0, errno}; }
+  Result close(Handle handle) override { return {::close(static_cast<int>(handle)) == 0, errno}; }
+  Result replace(const std::string& from, const std::string& to) override {
+    return {rename(from.c_str(), to.c_str()) == 0, errno};
+  }
+  void remove(const std::string& path) override { unlink(path.c_str()); }
+  std::string reason(int error) override { return std::strerror(error); }
+};
+
+[[noreturn]] void cannotOpen(const std::string& name, int error) {
+  throw Error("Cannot open file \"" + fullPath(name) + "\". " + std::strerror(error));
+}
+
+}  // namespace
+
+FileOps& systemFileOps() {
+  static PosixFileOps ops;
+  return ops;
+}
+
+bool fileExists(const std::string& name) {
+  struct stat st;
+  return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string fullPath(const std::string& name) {
+  return std::filesystem::absolute(name).lexically_normal().string();
+}
+
+std::string readFile(const std::string& name, bool) {
+  int fd = open(name.c_str(), O_RDONLY);
+  if (fd < 0) cannotOpen(name, errno);
+  std::string text;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  int error = errno;
+  close(fd);
+  if (n < 0) cannotOpen(name, error);
+  return text;
+}
+
+std::vector<std::string> listDirectory(const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(".");
+  if (!dir) return names;
+  while (dirent* e = readdir(dir))
+    if (fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD) == 0) names.emplace_back(e->d_name);
+  closedir(dir);
+  return names;
+}
+
+}  // namespace base
+
+#endif
