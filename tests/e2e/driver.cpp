@@ -1,0 +1,338 @@
+#include "driver.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <map>
+
+namespace e2e {
+
+namespace {
+
+std::map<std::string, Scenario>& scenarios() {
+  static std::map<std::string, Scenario> all;
+  return all;
+}
+
+int failures = 0;
+
+std::wstring className(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+struct Search {
+  DWORD pid;
+  std::function<bool(HWND)> match;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchTopLevel(HWND hwnd, LPARAM lp) {
+  auto& s = *reinterpret_cast<Search*>(lp);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(hwnd, &owner);
+  if (owner != s.pid || !s.match(hwnd)) return TRUE;
+  s.found = hwnd;
+  return FALSE;
+}
+
+HWND findTopLevel(DWORD pid, std::function<bool(HWND)> match) {
+  Search s{pid, std::move(match)};
+  EnumWindows(matchTopLevel, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+struct FindId {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
+  auto& f = *reinterpret_cast<FindId*>(lp);
+  // The parts of a combo box have IDs of their own.
+  if (className(GetParent(hwnd)) == L"ComboBox") return TRUE;
+  if (GetDlgCtrlID(hwnd) != f.id) return TRUE;
+  f.found = hwnd;
+  return FALSE;
+}
+
+std::string narrowUtf8(const std::wstring& w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    char buf[8];
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+bool sendBounded(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT* result = nullptr) {
+  DWORD_PTR r = 0;
+  bool ok = SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 10000, &r) != 0;
+  if (result) *result = static_cast<LRESULT>(r);
+  return ok;
+}
+
+}  // namespace
+
+int registerScenario(const char* name, Scenario run) {
+  scenarios()[name] = std::move(run);
+  return 0;
+}
+
+void expect(bool ok, const std::string& what) {
+  if (ok) return;
+  ++failures;
+  std::printf("FAILED: %s\n", what.c_str());
+  std::fflush(stdout);
+}
+
+void expectEq(const std::wstring& got, const std::wstring& want, const std::string& what) {
+  expect(got == want, what + ": got \"" + narrowUtf8(got) + "\", want \"" + narrowUtf8(want) + "\"");
+}
+
+void expectBytes(const std::string& got, const std::string& want, const std::string& what) {
+  expect(got == want, what + ": got \"" + printable(got) + "\", want \"" + printable(want) + "\"");
+}
+
+std::string cp1251(const std::wstring& text) {
+  int n = WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+
+std::wstring fromCp1251(const std::string& text) {
+  int n = MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
+  return w;
+}
+
+void writeFile(const std::string& name, const std::string& bytes) {
+  FILE* f = std::fopen(name.c_str(), "wb");
+  if (!f) return expect(false, "cannot write " + name);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::string readFile(const std::string& name) {
+  std::string bytes;
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return bytes;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
+bool exists(const std::string& name) {
+  DWORD attr = GetFileAttributesA(name.c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+  DWORD start = GetTickCount();
+  while (!condition()) {
+    if (static_cast<int>(GetTickCount() - start) > timeoutMs) return false;
+    Sleep(20);  // polling interval, not a wait for a state
+  }
+  return true;
+}
+
+std::string launches() { return readFile("launches.txt"); }
+
+Launcher::Launcher() {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  wchar_t cmd[] = L"Zandrel.exe";
+  if (!CreateProcessW(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+    expect(false, "cannot start Zandrel.exe");
+    return;
+  }
+  bool shown = waitFor([&] {
+    main_ = findTopLevel(pi_.dwProcessId, [&](HWND h) {
+      return IsWindowVisible(h) && className(h) == L"ZandrelForm" && text(h) == L"Zandrel";
+    });
+    return main_ != nullptr;
+  });
+  expect(shown, "the main window shows");
+}
+
+Launcher::~Launcher() {
+  if (pi_.hProcess && !ended_ && WaitForSingleObject(pi_.hProcess, 0) != WAIT_OBJECT_0)
+    TerminateProcess(pi_.hProcess, 1);
+  if (pi_.hProcess) CloseHandle(pi_.hProcess);
+  if (pi_.hThread) CloseHandle(pi_.hThread);
+}
+
+HWND Launcher::control(const char* name, HWND root) const {
+  FindId find{win32::controlId(name)};
+  EnumChildWindows(root ? root : main_, matchId, reinterpret_cast<LPARAM>(&find));
+  expect(find.found != nullptr, std::string("control ") + name + " exists");
+  return find.found;
+}
+
+HWND Launcher::radioItem(const char* group, int item) const {
+  return GetDlgItem(control(group), item + 1);
+}
+
+void Launcher::click(HWND button) const { sendBounded(button, BM_CLICK, 0, 0); }
+
+void Launcher::clickAsync(HWND button) const { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void Launcher::chooseTab(int index) const {
+  // Without button style, setting the focus tab selects it and notifies as a click would.
+  sendBounded(control("PageControl1"), TCM_SETCURFOCUS, index, 0);
+}
+
+// The middle of an entry's row, in the list's client coordinates.
+static LPARAM itemPoint(HWND list, int index) {
+  LRESULT height = 0, top = 0;
+  sendBounded(list, LB_GETITEMHEIGHT, 0, 0, &height);
+  sendBounded(list, LB_GETTOPINDEX, 0, 0, &top);
+  return MAKELPARAM(20, (index - top) * height + height / 2);
+}
+
+void Launcher::selectItem(HWND list, int index) const {
+  LPARAM at = itemPoint(list, index);
+  sendBounded(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  sendBounded(list, WM_LBUTTONUP, 0, at);
+}
+
+void Launcher::doubleClickItem(HWND list, int index) const {
+  LPARAM at = itemPoint(list, index);
+  PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+  PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  PostMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+void Launcher::pressKey(HWND target, UINT vk) const {
+  UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+  PostMessageW(target, WM_KEYDOWN, vk, 1 | (scan << 16));
+  PostMessageW(target, WM_KEYUP, vk, 1 | (scan << 16) | 0xC0000000u);
+}
+
+void Launcher::typeText(HWND edit, const std::wstring& value) const {
+  sendBounded(edit, EM_SETSEL, 0, -1);
+  for (wchar_t c : value) PostMessageW(edit, WM_CHAR, c, 1);
+  expect(waitFor([&] { return text(edit) == value; }), "typed text arrives");
+}
+
+std::wstring Launcher::text(HWND hwnd) const {
+  LRESULT n = 0;
+  sendBounded(hwnd, WM_GETTEXTLENGTH, 0, 0, &n);
+  std::wstring s(n + 1, L'\0');
+  LRESULT got = 0;
+  sendBounded(hwnd, WM_GETTEXT, n + 1, reinterpret_cast<LPARAM>(s.data()), &got);
+  s.resize(got);
+  return s;
+}
+
+bool Launcher::checked(HWND button) const {
+  LRESULT state = 0;
+  sendBounded(button, BM_GETCHECK, 0, 0, &state);
+  return state == BST_CHECKED;
+}
+
+std::vector<std::wstring> Launcher::items(HWND list) const {
+  bool combo = className(list) == L"ComboBox";
+  LRESULT count = 0;
+  sendBounded(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0, &count);
+  std::vector<std::wstring> out;
+  for (int i = 0; i < count; ++i) {
+    LRESULT n = 0;
+    sendBounded(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0, &n);
+    std::wstring s(n + 1, L'\0');
+    LRESULT got = 0;
+    sendBounded(list, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()),
+                &got);
+    s.resize(got > 0 ? got : 0);
+    out.push_back(s);
+  }
+  return out;
+}
+
+int Launcher::selection(HWND list) const {
+  LRESULT sel = 0;
+  sendBounded(list, LB_GETCURSEL, 0, 0, &sel);
+  return static_cast<int>(sel);
+}
+
+HWND Launcher::messageBox(int timeoutMs) const {
+  HWND box = nullptr;
+  waitFor(
+      [&] {
+        box = findTopLevel(pi_.dwProcessId,
+                           [](HWND h) { return IsWindowVisible(h) && className(h) == L"#32770"; });
+        return box != nullptr;
+      },
+      timeoutMs);
+  return box;
+}
+
+std::wstring Launcher::messageText(HWND box) const {
+  std::wstring all;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (className(c) != L"Static") continue;
+    std::wstring t = text(c);
+    if (!t.empty()) all += t;
+  }
+  return all;
+}
+
+void Launcher::closeMessage(HWND box) const {
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  expect(waitFor([&] { return !IsWindow(box); }), "the message box closes");
+}
+
+bool Launcher::close(int timeoutMs) {
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  return waitExit(timeoutMs) != -1;
+}
+
+int Launcher::waitExit(int timeoutMs) {
+  if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
+  ended_ = true;
+  DWORD status = 0;
+  GetExitCodeProcess(pi_.hProcess, &status);
+  return static_cast<int>(status);
+}
+
+}  // namespace e2e
+
+int wmain(int argc, wchar_t** argv) {
+  auto& all = e2e::scenarios();
+  if (argc != 2) {
+    std::printf("usage: driver SCENARIO\nscenarios:\n");
+    for (auto& [name, run] : all) std::printf("  %s\n", name.c_str());
+    return 2;
+  }
+  std::string name = e2e::cp1251(argv[1]);
+  auto it = all.find(name);
+  if (it == all.end()) {
+    std::printf("no scenario %s\n", name.c_str());
+    return 2;
+  }
+  it->second();
+  std::printf("%s: %s\n", name.c_str(), e2e::failures ? "FAILED" : "passed");
+  return e2e::failures ? 1 : 0;
+}

@@ -1,0 +1,86 @@
+// The end-to-end driver: it starts Zandrel.exe in the current folder (a fresh game folder),
+// works its windows through standard window messages as a player would, and reads their
+// state back. Each scenario is a function registered with SCENARIO(name).
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win32/control_id.h"
+
+namespace e2e {
+
+using Scenario = std::function<void()>;
+int registerScenario(const char* name, Scenario run);
+
+#define SCENARIO(name)                                                    \
+  static void scenario_##name();                                          \
+  static int registered_##name = e2e::registerScenario(#name, scenario_##name); \
+  static void scenario_##name()
+
+// A check; a failure is printed and fails the scenario, which goes on.
+void expect(bool ok, const std::string& what);
+void expectEq(const std::wstring& got, const std::wstring& want, const std::string& what);
+void expectBytes(const std::string& got, const std::string& want, const std::string& what);
+
+// Text as the launcher's Windows-1251 bytes, and back.
+std::string cp1251(const std::wstring& text);
+std::wstring fromCp1251(const std::string& text);
+
+// Files of the game folder.
+void writeFile(const std::string& name, const std::string& bytes);
+std::string readFile(const std::string& name);  // empty when missing
+bool exists(const std::string& name);
+
+// Waits up to timeoutMs for a condition, polling; true when it came.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+class Launcher {
+ public:
+  // Starts Zandrel.exe from the current folder and waits for its main window.
+  Launcher();
+  ~Launcher();
+  HWND window() const { return main_; }
+  DWORD pid() const { return pi_.dwProcessId; }
+  // The control with this name in a window of the launcher ("Button9", "RadioGroup1").
+  HWND control(const char* name, HWND root = nullptr) const;
+  HWND radioItem(const char* group, int item) const;
+
+  // Player actions; each returns once the launcher has handled it, unless it opens a box.
+  void click(HWND button) const;          // a button, check box or radio item
+  void clickAsync(HWND button) const;     // may open a message box
+  void chooseTab(int index) const;
+  void selectItem(HWND list, int index) const;  // a click on an entry
+  void doubleClickItem(HWND list, int index) const;  // posted: it may launch or show a box
+  void pressKey(HWND target, UINT vk) const;    // posted, as from the keyboard
+  void typeText(HWND edit, const std::wstring& text) const;
+
+  std::wstring text(HWND hwnd) const;
+  bool checked(HWND button) const;
+  bool enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != FALSE; }
+  std::vector<std::wstring> items(HWND list) const;
+  int selection(HWND list) const;
+
+  // The message box the launcher shows now, if any; its text; then closes it with OK.
+  HWND messageBox(int timeoutMs = 10000) const;
+  std::wstring messageText(HWND box) const;
+  void closeMessage(HWND box) const;
+
+  // Closes the main window as a player would and waits for the process to end.
+  bool close(int timeoutMs = 10000);
+  // Waits for the process to end by itself; its exit status, or -1.
+  int waitExit(int timeoutMs = 10000);
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  HWND main_ = nullptr;
+  bool ended_ = false;
+};
+
+// The stand-in game's record of launches, one tail a line.
+std::string launches();
+
+}  // namespace e2e

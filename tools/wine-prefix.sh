@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Makes the build's Wine prefix once; later runs find it ready.
+set -euo pipefail
+build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
+source "$(dirname "$0")/wine-env.sh"
+mkdir -p "$build"
+exec 9>"$build/wine.lock"
+flock -w 120 9
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+test -f "$WINEPREFIX/system.reg"
