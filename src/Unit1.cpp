@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "launch/stats.h"
+
 namespace {
 
 // The launch-mode enable matrix, one column per mode, in the order the handler sets them:
@@ -21,10 +23,17 @@ TForm1::TForm1(ui::Services& services) : ui::Form(services, "Form1", "Zandrel", 
   ListBox1.onDblClick = [this](ui::Control& s) { Button9Click(s); };
   Button8.onClick = [this](ui::Control& s) { Button8Click(s); };
   Button9.onClick = [this](ui::Control& s) { Button9Click(s); };
+  CheckBox3.onClick = [this](ui::Control& s) { CheckBox3Click(s); };
+  Timer2.onTimer = [this](ui::Timer& s) { Timer2Timer(s); };
   Edit2.setEnabled(false);
 }
 
-void TForm1::FormCreate(ui::Control&) {}
+void TForm1::FormCreate(ui::Control&) {
+  CompStr = CompName();
+  TodayStr = DateStr();
+  CheckBox1.setText("Добавить дату ("_cp + TodayStr + ")");
+  CheckBox2.setText("Добавить имя компьютера ("_cp + CompStr + ")");
+}
 
 void TForm1::FormClose(ui::Control&) {}
 
@@ -67,4 +76,18 @@ void TForm1::Button9Click(ui::Control&) {
 
 void TForm1::Button8Click(ui::Control&) {
   services().shellOpen(*this, launch::kGameFile, launch::kSetupParams);
+}
+
+std::string TForm1::DateStr() { return launch::FlipDate(services().shortDate()); }
+
+std::string TForm1::CompName() { return services().computerName(); }
+
+void TForm1::CheckBox3Click(ui::Control&) { Edit2.setEnabled(CheckBox3.checked()); }
+
+// The tick only reads controls and joins short texts; unchanged texts reach no window.
+void TForm1::Timer2Timer(ui::Timer&) {
+  XmlName = launch::XmlStr(CheckBox1.checked(), CheckBox2.checked(), CheckBox3.checked(),
+                           Edit2.text(), TodayStr, CompStr);
+  Label2.setText(XmlName);
+  Button9.setText("Запуск\r("_cp + ParStr() + ")");
 }

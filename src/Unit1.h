@@ -86,6 +86,9 @@ class TForm1 : public ui::Form {
 
   // The game's parameter string for the current choices.
   std::string ParStr();
+  // Today's date, rearranged to year first; the computer's name.
+  std::string DateStr();
+  std::string CompName();
 
   void FormCreate(ui::Control& Sender);
   void FormClose(ui::Control& Sender);
@@ -94,6 +97,8 @@ class TForm1 : public ui::Form {
   void ListBox1KeyPress(ui::Control& Sender, char& Key);
   void Button8Click(ui::Control& Sender);
   void Button9Click(ui::Control& Sender);
+  void CheckBox3Click(ui::Control& Sender);
+  void Timer2Timer(ui::Timer& Sender);
 
  private:
   launch::Choices choices();

@@ -5,4 +5,4 @@ export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Russian settings, as the players have: code page 1251, dd.MM.yyyy dates.
-export LANG=ru_RU.UTF-8
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8

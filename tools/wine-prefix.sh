@@ -6,7 +6,8 @@ source "$(dirname "$0")/wine-env.sh"
 mkdir -p "$build"
 exec 9>"$build/wine.lock"
 flock -w 120 9
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# A prefix made under other locale settings is made anew.
+if ! grep -qs '"LocaleName"="ru-RU"' "$WINEPREFIX/user.reg"; then
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wineserver -w

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "Unit1.h"
+#include "fake_services.h"
+#include "launch/stats.h"
+
+namespace {
+
+TEST(FlipDate, RearrangesEveryLayoutByTheSameSteps) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"21.12.2024", "2024.12.21"}, {"01.02.2025", "2025.02.01"}, {"21.12.24", "24.12.21"},
+      {"21/12/2024", "2024/12.21"}, {"12/21/2024", "2024/21.12"}, {"2024-12-21", "2-2124-.20"},
+      {"5.1.2024", "241.2.5."},     {"21.12.2024г."_cp, "2024г..12.212"_cp},
+      {"", "."},                    {"1", ".1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(launch::FlipDate(c.in), c.out) << c.in;
+}
+
+TEST(XmlStr, JoinsTheWantedPieces) {
+  const std::string D = "2024.12.21", C = "PC1", E = "race";
+  struct Case {
+    bool date, name, text;
+    std::string e, out;
+  } cases[] = {
+      {false, false, false, E, "fo_stats.xml "},
+      {false, false, true, "", "fo_stats.xml "},
+      {false, false, true, E, "race.xml "},
+      {false, true, false, E, "PC1.xml "},
+      {false, true, true, "", "PC1.xml "},
+      {false, true, true, E, "PC1_race.xml "},
+      {true, false, false, E, "2024.12.21.xml "},
+      {true, false, true, "", "2024.12.21.xml "},
+      {true, false, true, E, "2024.12.21_race.xml "},
+      {true, true, false, E, "2024.12.21_PC1.xml "},
+      {true, true, true, "", "2024.12.21_PC1.xml "},
+      {true, true, true, E, "2024.12.21_PC1_race.xml "},
+      {false, false, true, " ", " .xml "},  // blanks are a piece
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(launch::XmlStr(c.date, c.name, c.text, c.e, D, C), c.out)
+        << c.date << c.name << c.text << " '" << c.e << "'";
+  EXPECT_EQ(launch::XmlStr(false, true, false, "", D, ""), ".xml ");  // an empty name stays a piece
+}
+
+struct CountingPeer : ui::Peer {
+  int updates = 0;
+  void changed(ui::Change, int) override { ++updates; }
+};
+
+struct Preview : testing::Test {
+  FakeServices services;
+  TForm1 form{services};
+  void SetUp() override { form.create(); }
+  std::string secondLine() {
+    const std::string& caption = form.Button9.text();
+    return caption.substr(caption.find('\r') + 1);
+  }
+};
+
+TEST_F(Preview, TheStartStepShowsTheDateAndTheComputersName) {
+  EXPECT_EQ(form.TodayStr, "2024.12.21");
+  EXPECT_EQ(form.CompStr, "PC1");
+  EXPECT_EQ(form.CheckBox1.text(), "Добавить дату (2024.12.21)"_cp);
+  EXPECT_EQ(form.CheckBox2.text(), "Добавить имя компьютера (PC1)"_cp);
+}
+
+TEST_F(Preview, AnEmptyComputerNameGivesEmptyBrackets) {
+  services.name = "";
+  TForm1 other{services};
+  other.create();
+  EXPECT_EQ(other.CheckBox2.text(), "Добавить имя компьютера ()"_cp);
+  other.CheckBox2.click();
+  other.Timer2.tick();
+  EXPECT_EQ(other.XmlName, ".xml ");
+}
+
+TEST_F(Preview, TheLaunchButtonShowsTheParameterStringUnderItsWord) {
+  form.Timer2.tick();
+  const std::string& caption = form.Button9.text();
+  EXPECT_EQ(caption.substr(0, 8), "\xC7\xE0\xEF\xF3\xF1\xEA\x0D\x28");
+  EXPECT_EQ(secondLine(), "(-profilenr=1 -join_timeout= )");
+  EXPECT_EQ(form.Label2.text(), "fo_stats.xml ");
+  form.RadioGroup1.choose(0);
+  form.RadioGroup2.choose(0);
+  form.RadioGroup3.choose(0);
+  form.CheckBox1.click();
+  form.CheckBox2.click();
+  form.Timer2.tick();
+  EXPECT_EQ(secondLine(),
+            "(-lan -exportstats=2024.12.21_PC1.xml -profilenr=1 -join_timeout= -host)");
+}
+
+TEST_F(Preview, TheExtraTextFollowsItsCheckBox) {
+  form.CheckBox1.click();
+  form.Edit2.typed("race");  // typed while disabled does not count
+  form.Timer2.tick();
+  EXPECT_EQ(form.XmlName, "2024.12.21.xml ");
+  for (bool on : {true, false, true}) {
+    form.CheckBox3.click();
+    form.Timer2.tick();
+    EXPECT_EQ(form.Edit2.enabled(), on);
+    EXPECT_EQ(form.Edit2.text(), "race");
+    EXPECT_EQ(form.XmlName, on ? "2024.12.21_race.xml " : "2024.12.21.xml ");
+  }
+}
+
+TEST_F(Preview, AnIdleTickRedrawsNothing) {
+  CountingPeer button, label;
+  form.Button9.attach(&button);
+  form.Label2.attach(&label);
+  form.Timer2.tick();
+  EXPECT_EQ(button.updates, 1);
+  EXPECT_EQ(label.updates, 1);
+  for (int i = 0; i < 10; ++i) form.Timer2.tick();
+  EXPECT_EQ(button.updates, 1);
+  EXPECT_EQ(label.updates, 1);
+  form.Edit1.typed("30");
+  form.Timer2.tick();
+  EXPECT_EQ(button.updates, 2);
+  EXPECT_EQ(label.updates, 1);
+}
+
+}  // namespace
