@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "profiles/profiles.h"
+
 namespace {
 
 // The launch-mode enable matrix, one column per mode, in the order the handler sets them:
@@ -55,6 +57,10 @@ launch::Choices TForm1::choices() {
 }
 
 std::string TForm1::ParStr() { return launch::ParStr(choices()); }
+
+void TForm1::ProfNames(int slot) {
+  if (auto item = profiles::ProfEntry(slot)) ComboBox2.addItem(*item);
+}
 
 void TForm1::Button9Click(ui::Control&) {
   launch::Choices c = choices();

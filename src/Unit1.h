@@ -86,6 +86,8 @@ class TForm1 : public ui::Form {
 
   // The game's parameter string for the current choices.
   std::string ParStr();
+  // Appends the profile item of a save slot to ComboBox2's items; the box's text stays.
+  void ProfNames(int slot);
 
   void FormCreate(ui::Control& Sender);
   void FormClose(ui::Control& Sender);
