@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "launch/stats.h"
+#include "profiles/profiles.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ launch::Choices TForm1::choices() {
 }
 
 std::string TForm1::ParStr() { return launch::ParStr(choices()); }
+
+void TForm1::ProfNames(int slot) {
+  if (auto item = profiles::ProfEntry(slot)) ComboBox2.addItem(*item);
+}
 
 void TForm1::Button9Click(ui::Control&) {
   launch::Choices c = choices();

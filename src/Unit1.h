@@ -89,6 +89,8 @@ class TForm1 : public ui::Form {
   // Today's date, rearranged to year first; the computer's name.
   std::string DateStr();
   std::string CompName();
+  // Appends the profile item of a save slot to ComboBox2's items; the box's text stays.
+  void ProfNames(int slot);
 
   void FormCreate(ui::Control& Sender);
   void FormClose(ui::Control& Sender);
