@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include "Unit2.h"
+#include "base/files.h"
+#include "base/textlist.h"
 #include "launch/stats.h"
 #include "profiles/profiles.h"
 
@@ -26,6 +29,9 @@ TForm1::TForm1(ui::Services& services) : ui::Form(services, "Form1", "Zandrel", 
   Button9.onClick = [this](ui::Control& s) { Button9Click(s); };
   CheckBox3.onClick = [this](ui::Control& s) { CheckBox3Click(s); };
   Timer2.onTimer = [this](ui::Timer& s) { Timer2Timer(s); };
+  RadioGroup4.onClick = [this](ui::Control& s) { RadioGroup4Click(s); };
+  Button7.onClick = [this](ui::Control& s) { Button7Click(s); };
+  Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
   Edit2.setEnabled(false);
 }
 
@@ -95,4 +101,34 @@ void TForm1::Timer2Timer(ui::Timer&) {
                            Edit2.text(), TodayStr, CompStr);
   Label2.setText(XmlName);
   Button9.setText("Запуск\r("_cp + ParStr() + ")");
+}
+
+void TForm1::AddServ(const std::string& fileName) {
+  if (!base::fileExists(fileName)) {
+    services().showMessage("Файл не найден: "_cp + fileName);
+    return;
+  }
+  ListBox1.setItems(base::loadLines(fileName));
+  GroupBox1.setText(servers::ServCaption(fileName));
+}
+
+void TForm1::RadioGroup4Click(ui::Control&) { AddServ(servers::ServFile(RadioGroup4.itemIndex())); }
+
+void TForm1::Button7Click(ui::Control&) {
+  // An editor still open after a failed write keeps its file, so that its entries never
+  // reach the other provider's file.
+  if (!Form2->visible()) Form2->ListFile = servers::ServFile(RadioGroup4.itemIndex());
+  Form2->show();
+  setEnabled(false);
+  Form2->Closed = false;
+  Timer1.setEnabled(true);
+}
+
+void TForm1::Timer1Timer(ui::Timer&) {
+  if (!Form2->Closed) return;
+  setEnabled(true);
+  // Stopped before the reload, so that a message it shows meets no further tick.
+  Timer1.setEnabled(false);
+  int provider = RadioGroup4.itemIndex();
+  if (provider == 0 || provider == 1) AddServ(servers::ServFile(provider));
 }

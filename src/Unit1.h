@@ -6,6 +6,7 @@
 
 #include "base/cp1251.h"
 #include "launch/params.h"
+#include "servers/servers.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -69,12 +70,13 @@ class TForm1 : public ui::Form {
                          {16, 62, 169, 17}, 2};
   ui::Edit Edit2{GroupBox4, "Edit2", "", {16, 85, 292, 21}, 3};
   ui::Label Label2{GroupBox4, "Label2", "", {16, 109, 3, 11}, 9};
-  ui::RadioGroup RadioGroup4{TabSheet3,
-                             "RadioGroup4",
-                             "Сеть"_cp,
-                             {5, 67, 144, 66},
-                             2,
-                             {"НовоТелеком"_cp, "Моргенштерн"_cp}};
+  ui::RadioGroup RadioGroup4{
+      TabSheet3,
+      "RadioGroup4",
+      "Сеть"_cp,
+      {5, 67, 144, 66},
+      2,
+      {std::string(servers::kProviders[0].name), std::string(servers::kProviders[1].name)}};
   ui::Button Button8{TabSheet3, "Button8", "Стандартные настройки (видео, звук)"_cp,
                      {3, 139, 478, 25}, 3};
   ui::Label Label3{TabSheet3, "Label3", "", {3, 168, 481, 133}, 0, false};
@@ -91,6 +93,8 @@ class TForm1 : public ui::Form {
   std::string CompName();
   // Appends the profile item of a save slot to ComboBox2's items; the box's text stays.
   void ProfNames(int slot);
+  // Loads a server list file into ListBox1 and names its provider in GroupBox1.
+  void AddServ(const std::string& fileName);
 
   void FormCreate(ui::Control& Sender);
   void FormClose(ui::Control& Sender);
@@ -101,6 +105,9 @@ class TForm1 : public ui::Form {
   void Button9Click(ui::Control& Sender);
   void CheckBox3Click(ui::Control& Sender);
   void Timer2Timer(ui::Timer& Sender);
+  void RadioGroup4Click(ui::Control& Sender);
+  void Button7Click(ui::Control& Sender);
+  void Timer1Timer(ui::Timer& Sender);
 
  private:
   launch::Choices choices();

@@ -1,1 +1,38 @@
 #include "Unit2.h"
+
+#include "base/files.h"
+#include "base/textlist.h"
+
+TForm2::TForm2(ui::Services& services)
+    : ui::Form(services, "Form2", "Добавить/удалить сервер"_cp, 288, 232) {
+  onShow = [this](ui::Control& s) { FormShow(s); };
+  onClose = [this](ui::Control& s) { FormClose(s); };
+  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
+  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
+}
+
+void TForm2::FormShow(ui::Control&) {
+  // A read error is reported and the editor still opens, empty and with nothing to change.
+  base::Lines lines;
+  listRead_ = false;
+  guard([&] {
+    if (base::fileExists(ListFile)) lines = base::loadLines(ListFile);
+    listRead_ = true;
+  });
+  ListBox1.setItems(std::move(lines));
+  Button1.setEnabled(listRead_);
+  Button2.setEnabled(listRead_);
+}
+
+void TForm2::Button1Click(ui::Control&) {
+  if (ListBox1.itemIndex() != -1) ListBox1.remove(ListBox1.itemIndex());
+}
+
+void TForm2::Button2Click(ui::Control&) {
+  if (!Edit1.text().empty()) ListBox1.add(Edit1.text());
+}
+
+void TForm2::FormClose(ui::Control&) {
+  Closed = true;
+  if (listRead_) base::saveLines(ListFile, ListBox1.items());
+}

@@ -1,13 +1,36 @@
-// TForm2, the server editor window. It is created hidden after the main window.
+// TForm2, the server editor window. It is created hidden after the main window, edits the
+// list file named by ListFile and writes it back when the player closes it.
 #pragma once
 
+#include <string>
+
 #include "base/cp1251.h"
+#include "ui/button.h"
+#include "ui/edit.h"
 #include "ui/form.h"
+#include "ui/lists.h"
 
 class TForm2 : public ui::Form {
  public:
-  explicit TForm2(ui::Services& services)
-      : ui::Form(services, "Form2", "Добавить/удалить сервер"_cp, 288, 232) {}
+  explicit TForm2(ui::Services& services);
+
+  ui::ListBox ListBox1{*this, "ListBox1", {8, 8, 262, 145}, 3};
+  ui::Button Button1{*this, "Button1", "Удалить"_cp, {8, 159, 262, 25}, 0};
+  ui::Edit Edit1{*this, "Edit1", "", {8, 190, 121, 21}, 2};
+  ui::Button Button2{*this, "Button2", "Добавить"_cp, {144, 189, 126, 25}, 1};
+
+  std::string ListFile;
+  bool Closed = false;
+
+  void FormShow(ui::Control& Sender);
+  void Button1Click(ui::Control& Sender);
+  void Button2Click(ui::Control& Sender);
+  void FormClose(ui::Control& Sender);
+
+ private:
+  // False when ListFile exists but could not be read: the list then holds none of its
+  // entries and must never replace them.
+  bool listRead_ = true;
 };
 
 // The server editor window, set by the entry routine once the main window exists.

@@ -19,9 +19,10 @@ void Form::create() {
 }
 
 void Form::show() {
+  bool wasHidden = !visible();
   setVisible(true);
   notify(Change::Shown);
-  if (onShow) onShow(*this);
+  if (wasHidden && onShow) onShow(*this);
 }
 
 bool Form::requestClose() {

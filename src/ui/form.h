@@ -3,7 +3,8 @@
 //
 // Event rules:
 // - create() runs onCreate once, under the error guard.
-// - show() makes the form visible; onShow runs before show() returns.
+// - show() makes the form visible and brings it to the front; onShow runs before show()
+//   returns when the form was hidden, and not for a form already shown.
 // - requestClose() is the player closing the window: onClose runs under the guard. It returns
 //   true when the close goes on, false when the handler failed (the window stays open).
 //   A window other than the main one is then hidden, not destroyed.

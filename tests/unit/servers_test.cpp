@@ -1,0 +1,361 @@
+#include "servers/servers.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "base/files.h"
+#include "base/textlist.h"
+#include "fake_services.h"
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+TEST(TextList, SplitsAtEveryKindOfLineBreak) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\r\nb\r\r", {"a", "", "b", ""}},
+      {"\r\n", {""}},
+      {"a\r\nb", {"a", "b"}},
+      {"\n\rx", {"", "", "x"}},  // LF CR is two breaks, not one
+      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
+      {std::string("\0a", 2), {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::splitLines(c.text), c.lines) << c.text;
+}
+
+TEST(TextList, JoinsWithCrLfAfterEveryLine) {
+  EXPECT_EQ(base::joinLines({}), "");
+  EXPECT_EQ(base::joinLines({""}), "\r\n");
+  EXPECT_EQ(base::joinLines({"a", "", " b "}), "a\r\n\r\n b \r\n");
+}
+
+TEST(Servers, FileAndCaptionOfEachProvider) {
+  struct Case {
+    int provider;
+    std::string file;
+  } files[] = {
+      {0, "ServList_cn.txt"},   {1, "ServList_morg.txt"},    {-1, "ServList_morg.txt"},
+      {2, "ServList_morg.txt"}, {-100, "ServList_morg.txt"},
+  };
+  for (const auto& c : files) EXPECT_EQ(servers::ServFile(c.provider), c.file) << c.provider;
+
+  struct Caption {
+    std::string file, caption;
+  } captions[] = {
+      {"ServList_cn.txt", "Сервер [CN]"_cp},    {"ServList_morg.txt", "Сервер [MORG]"_cp},
+      {"servlist_cn.txt", "Сервер [MORG]"_cp},  // compared byte for byte
+      {"ServList_cn.txt ", "Сервер [MORG]"_cp}, {"", "Сервер [MORG]"_cp},
+  };
+  for (const auto& c : captions) EXPECT_EQ(servers::ServCaption(c.file), c.caption) << c.file;
+}
+
+// Every saveFile write fails as on a full disk.
+class FullDisk : public base::FileOps {
+ public:
+  Result checkWritable(const std::string& p) override { return sys().checkWritable(p); }
+  Result createNew(const std::string& p, Handle& h) override { return sys().createNew(p, h); }
+  Result write(Handle, std::string_view, std::size_t& written) override {
+    written = 0;
+    return {false, ENOSPC};
+  }
+  Result flush(Handle h) override { return sys().flush(h); }
+  Result close(Handle h) override { return sys().close(h); }
+  Result replace(const std::string& f, const std::string& t) override {
+    return sys().replace(f, t);
+  }
+  void remove(const std::string& p) override { sys().remove(p); }
+  std::string reason(int error) override { return sys().reason(error); }
+
+ private:
+  static base::FileOps& sys() { return base::systemFileOps(); }
+};
+
+// Both windows in a fresh temporary folder that is the current directory.
+struct ServersTest : testing::Test {
+  FakeServices services;
+  TForm1 form{services};
+  TForm2 editor{services};
+  fs::path home = fs::current_path();
+  fs::path folder;
+
+  ServersTest() {
+    std::string pattern = (fs::temp_directory_path() / "zandrel-servers-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
+    fs::current_path(folder);
+    Form2 = &editor;
+  }
+  ~ServersTest() override {
+    Form2 = nullptr;
+    base::setFileOps(nullptr);
+    fs::current_path(home);
+    fs::remove_all(folder);
+  }
+
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  // A regular file whose every read fails.
+  static void unreadable(const std::string& name) { fs::create_symlink("/proc/self/mem", name); }
+
+  struct State {
+    bool editorShown, mainEnabled, closed, timer;
+    bool operator==(const State&) const = default;
+  };
+  State state() { return {editor.visible(), form.enabled(), editor.Closed, form.Timer1.enabled()}; }
+};
+
+std::ostream& operator<<(std::ostream& os, const ServersTest::State& s) {
+  return os << "{shown " << s.editorShown << ", main " << s.mainEnabled << ", closed " << s.closed
+            << ", timer " << s.timer << "}";
+}
+
+TEST_F(ServersTest, ChoosingAProviderLoadsItsListAndCaption) {
+  write("ServList_cn.txt", "10.0.0.1\r\n\r\nmy server\nlast");
+  write("ServList_morg.txt", "");
+  EXPECT_EQ(form.RadioGroup4.items(), (Lines{"НовоТелеком"_cp, "МоргНет"_cp}));
+
+  form.RadioGroup4.choose(0);
+  EXPECT_EQ(form.ListBox1.items(), (Lines{"10.0.0.1", "", "my server", "last"}));
+  EXPECT_EQ(form.GroupBox1.text(), "Сервер [CN]"_cp);
+  form.ListBox1.select(2);
+
+  form.RadioGroup4.setItemIndex(1);  // from code, as start-up sets it
+  EXPECT_EQ(form.ListBox1.items(), Lines{});
+  EXPECT_EQ(form.ListBox1.itemIndex(), -1);
+  EXPECT_EQ(form.GroupBox1.text(), "Сервер [MORG]"_cp);
+  EXPECT_TRUE(services.messages.empty());
+  EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(ServersTest, AMissingFileKeepsThePreviousProvidersList) {
+  struct Case {
+    int first, second;
+    bool directory;
+  } cases[] = {{0, 1, false}, {1, 0, true}};
+  for (const auto& c : cases) {
+    fs::remove_all("ServList_cn.txt");
+    fs::remove_all("ServList_morg.txt");
+    services.messages.clear();
+    std::string previous = servers::ServFile(c.first), missing = servers::ServFile(c.second);
+    write(previous, "a\r\nb\r\n");
+    if (c.directory) fs::create_directory(missing);
+    form.RadioGroup4.setItemIndex(-1);
+    form.RadioGroup4.choose(c.first);
+    form.ListBox1.select(1);
+
+    form.RadioGroup4.choose(c.second);
+    EXPECT_EQ(services.messages, Lines{"Файл не найден: "_cp + missing});
+    EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "b"}));
+    EXPECT_EQ(form.ListBox1.itemIndex(), 1);
+    EXPECT_EQ(form.GroupBox1.text(), servers::ServCaption(previous));
+  }
+}
+
+TEST_F(ServersTest, AnUnreadableFileIsReportedAndTouchesNothing) {
+  form.ListBox1.setItems({"kept"});
+  unreadable("ServList_cn.txt");
+  form.RadioGroup4.choose(0);
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_TRUE(services.errors[0].starts_with("Cannot open file \"" +
+                                             (folder / "ServList_cn.txt").string() + "\". "));
+  EXPECT_EQ(form.ListBox1.items(), Lines{"kept"});
+  EXPECT_EQ(form.GroupBox1.text(), "Сервер"_cp);
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(ServersTest, TheHandshakeDisablesTheMainWindowUntilTheTickAfterClosing) {
+  write("ServList_cn.txt", "a\r\nb\r\n");
+  form.RadioGroup4.choose(0);
+  form.ListBox1.select(1);
+  using S = State;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    S expected;
+  } steps[] = {
+      {"idle", [] {}, S{false, true, false, false}},
+      {"open", [&] { form.Button7.click(); }, S{true, false, false, true}},
+      {"tick while editing", [&] { form.Timer1.tick(); }, S{true, false, false, true}},
+      {"add and close",
+       [&] {
+         editor.Edit1.typed("c");
+         editor.Button2.click();
+         editor.requestClose();
+       },
+       S{false, false, true, true}},
+      {"tick", [&] { form.Timer1.tick(); }, S{false, true, true, false}},
+      {"stopped timer", [&] { form.Timer1.tick(); }, S{false, true, true, false}},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    EXPECT_EQ(state(), s.expected) << s.what;
+    if (s.expected.editorShown) {
+      EXPECT_EQ(editor.ListFile, "ServList_cn.txt");
+      EXPECT_EQ(form.ListBox1.itemIndex(), 1) << s.what;
+    }
+  }
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(read("ServList_cn.txt"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(form.ListBox1.itemIndex(), -1);
+  EXPECT_TRUE(services.messages.empty());
+  EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(ServersTest, WithNoProviderChosenTheSecondFileIsEditedAndNothingReloaded) {
+  form.ListBox1.setItems({"x"});
+  form.Button7.click();
+  EXPECT_EQ(editor.ListFile, "ServList_morg.txt");
+  EXPECT_EQ(editor.ListBox1.items(), Lines{});
+  editor.requestClose();
+  form.Timer1.tick();
+  EXPECT_EQ(state(), (State{false, true, true, false}));
+  EXPECT_TRUE(fs::is_regular_file("ServList_morg.txt"));
+  EXPECT_EQ(read("ServList_morg.txt"), "");
+  EXPECT_EQ(form.ListBox1.items(), Lines{"x"});
+  EXPECT_EQ(form.GroupBox1.text(), "Сервер"_cp);
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(ServersTest, ClosingTheEditorRewritesTheFileWithCrLf) {
+  struct Case {
+    const char* before;
+    std::string after;
+  } cases[] = {
+      {"a\nb", "a\r\nb\r\n"},
+      {"a\r\rb\r\n", "a\r\n\r\nb\r\n"},
+      {"", ""},
+      {nullptr, ""},  // missing: the editor starts empty and creates the file
+  };
+  for (const auto& c : cases) {
+    fs::remove("ServList_cn.txt");
+    if (c.before) write("ServList_cn.txt", c.before);
+    editor.ListFile = "ServList_cn.txt";
+    editor.show();
+    ASSERT_TRUE(editor.requestClose());
+    EXPECT_EQ(read("ServList_cn.txt"), c.after) << (c.before ? c.before : "missing");
+  }
+  EXPECT_TRUE(services.messages.empty());
+  EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(ServersTest, AddAppendsTheTextAsTyped) {
+  write("ServList_cn.txt", "a\r\n");
+  editor.ListFile = "ServList_cn.txt";
+  editor.show();
+  editor.ListBox1.select(0);
+  struct Step {
+    std::string typed;
+    Lines items;
+  } steps[] = {
+      {"", {"a"}},
+      {"srv", {"a", "srv"}},
+      {"srv", {"a", "srv", "srv"}},
+      {"  ", {"a", "srv", "srv", "  "}},
+  };
+  for (const auto& s : steps) {
+    editor.Edit1.typed(s.typed);
+    editor.Button2.click();
+    EXPECT_EQ(editor.ListBox1.items(), s.items) << "'" << s.typed << "'";
+    EXPECT_EQ(editor.Edit1.text(), s.typed);
+    EXPECT_EQ(editor.ListBox1.itemIndex(), 0);
+  }
+}
+
+TEST_F(ServersTest, DeleteRemovesOnlyTheSelectedEntry) {
+  write("ServList_cn.txt", "a\r\nb\r\nc\r\n");
+  editor.ListFile = "ServList_cn.txt";
+  editor.show();
+  editor.Button1.click();
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "b", "c"}));
+  editor.ListBox1.select(1);
+  editor.Button1.click();
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "c"}));
+  EXPECT_EQ(editor.ListBox1.itemIndex(), -1);
+  editor.Button1.click();
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "c"}));
+}
+
+TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
+  unreadable("ServList_morg.txt");
+  form.Button7.click();
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_TRUE(services.errors[0].starts_with("Cannot open file"));
+  EXPECT_EQ(state(), (State{true, false, false, true}));  // the editor opens all the same
+  EXPECT_EQ(editor.ListBox1.items(), Lines{});
+  EXPECT_FALSE(editor.Button2.enabled());
+  EXPECT_FALSE(editor.Button1.enabled());
+
+  EXPECT_TRUE(editor.requestClose());
+  EXPECT_TRUE(fs::is_symlink("ServList_morg.txt"));
+  EXPECT_EQ(fs::read_symlink("ServList_morg.txt"), "/proc/self/mem");
+  form.Timer1.tick();
+  EXPECT_EQ(state(), (State{false, true, true, false}));
+
+  fs::remove("ServList_morg.txt");
+  write("ServList_morg.txt", "m\r\n");
+  form.Button7.click();  // readable again: the editor works as before
+  EXPECT_EQ(editor.ListBox1.items(), Lines{"m"});
+  EXPECT_TRUE(editor.Button2.enabled());
+  EXPECT_TRUE(editor.Button1.enabled());
+  EXPECT_EQ(services.errors.size(), 1u);
+}
+
+TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
+  write("ServList_cn.txt", "a\r\n");
+  write("ServList_morg.txt", "m\r\n");
+  form.RadioGroup4.choose(0);
+  form.Button7.click();
+  editor.Edit1.typed("new");
+  editor.Button2.click();
+
+  FullDisk fullDisk;
+  base::setFileOps(&fullDisk);
+  EXPECT_FALSE(editor.requestClose());
+  EXPECT_EQ(services.errors, Lines{"Stream write error."});
+  EXPECT_EQ(read("ServList_cn.txt"), "a\r\n");
+  EXPECT_FALSE(fs::exists("ServList_cn.txt.tmp"));
+  EXPECT_EQ(state(), (State{true, false, true, true}));
+  form.Timer1.tick();  // the main window comes back with the unchanged file
+  EXPECT_EQ(state(), (State{true, true, true, false}));
+  EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
+
+  // The other provider now, while the editor still holds the first one's entries.
+  form.RadioGroup4.choose(1);
+  form.Button7.click();
+  EXPECT_EQ(state(), (State{true, false, false, true}));
+  EXPECT_EQ(editor.ListFile, "ServList_cn.txt");
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "new"}));
+
+  base::setFileOps(nullptr);
+  EXPECT_TRUE(editor.requestClose());
+  EXPECT_EQ(read("ServList_cn.txt"), "a\r\nnew\r\n");
+  EXPECT_EQ(read("ServList_morg.txt"), "m\r\n");
+  form.Timer1.tick();
+  EXPECT_EQ(form.ListBox1.items(), Lines{"m"});
+  EXPECT_EQ(form.GroupBox1.text(), "Сервер [MORG]"_cp);
+}
+
+}  // namespace
