@@ -6,10 +6,14 @@ source "$(dirname "$0")/wine-env.sh"
 mkdir -p "$build"
 exec 9>"$build/wine.lock"
 flock -w 120 9
-# A prefix made under other locale settings is made anew.
-if ! grep -qs '"LocaleName"="ru-RU"' "$WINEPREFIX/user.reg"; then
+# A prefix made under other settings is made anew.
+if ! grep -qs '"LocaleName"="ru-RU"' "$WINEPREFIX/user.reg" ||
+   ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
+  # The virtual display has no window manager: windows that Wine leaves to none do not wait
+  # for one when they hide.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wineserver -w
 fi
 test -f "$WINEPREFIX/system.reg"

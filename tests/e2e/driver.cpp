@@ -183,6 +183,19 @@ Launcher::~Launcher() {
   if (pi_.hThread) CloseHandle(pi_.hThread);
 }
 
+HWND Launcher::window(const std::wstring& title, int timeoutMs) const {
+  HWND found = nullptr;
+  waitFor(
+      [&] {
+        found = findTopLevel(pi_.dwProcessId, [&](HWND h) {
+          return IsWindowVisible(h) && className(h) == L"ZandrelForm" && text(h) == title;
+        });
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
 HWND Launcher::control(const char* name, HWND root) const {
   FindId find{win32::controlId(name)};
   EnumChildWindows(root ? root : main_, matchId, reinterpret_cast<LPARAM>(&find));

@@ -44,6 +44,8 @@ class Launcher {
   Launcher();
   ~Launcher();
   HWND window() const { return main_; }
+  // A shown top-level window of the launcher with this title, waiting for it to show.
+  HWND window(const std::wstring& title, int timeoutMs = 10000) const;
   DWORD pid() const { return pi_.dwProcessId; }
   // The control with this name in a window of the launcher ("Button9", "RadioGroup1").
   HWND control(const char* name, HWND root = nullptr) const;

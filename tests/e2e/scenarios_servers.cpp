@@ -1,0 +1,57 @@
+// The server lists of the provider networks and the server editor window.
+#include "driver.h"
+
+using namespace e2e;
+
+SCENARIO(provider_lists) {
+  writeFile("ServList_cn.txt", "10.0.0.5:23756\r\n\r\nmy server");
+  Launcher app;
+  app.chooseTab(2);
+  app.click(app.radioItem("RadioGroup4", 0));
+  HWND list = app.control("ListBox1");
+  expect(app.items(list) == std::vector<std::wstring>{L"10.0.0.5:23756", L"", L"my server"},
+         "the first network's servers");
+  expectEq(app.text(app.control("GroupBox1")), L"Сервер [CN]", "the group names the network");
+  app.clickAsync(app.radioItem("RadioGroup4", 1));
+  HWND box = app.messageBox();
+  expect(box != nullptr, "a message for the missing list");
+  if (box) {
+    expectEq(app.messageText(box), L"Файл не найден: ServList_morg.txt", "the message");
+    app.closeMessage(box);
+  }
+  expect(app.items(list).size() == 3, "the first network's servers stay");
+  expectEq(app.text(app.control("GroupBox1")), L"Сервер [CN]", "the caption stays");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(server_editor) {
+  writeFile("ServList_cn.txt", "alpha\nbeta\rgamma");
+  Launcher app;
+  app.chooseTab(2);
+  app.click(app.radioItem("RadioGroup4", 0));
+  app.chooseTab(0);
+  app.click(app.radioItem("RadioGroup1", 1));
+  app.clickAsync(app.control("Button7"));
+  HWND editor = app.window(L"Добавить/удалить сервер");
+  expect(editor != nullptr, "the editor shows");
+  if (!editor) return;
+  expect(waitFor([&] { return !app.enabled(app.window()); }), "the main window is disabled");
+  HWND list = app.control("ListBox1", editor);
+  expect(app.items(list) == std::vector<std::wstring>{L"alpha", L"beta", L"gamma"},
+         "the editor shows the list");
+  app.selectItem(list, 1);
+  app.click(app.control("Button1", editor));  // Удалить
+  app.typeText(app.control("Edit1", editor), L"new server 1");
+  app.click(app.control("Button2", editor));  // Добавить
+  expect(app.items(list) == std::vector<std::wstring>{L"alpha", L"gamma", L"new server 1"},
+         "the edited list");
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  expect(waitFor([&] { return !IsWindowVisible(editor); }), "the editor hides");
+  expectBytes(readFile("ServList_cn.txt"), "alpha\r\ngamma\r\nnew server 1\r\n", "the list file");
+  expect(waitFor([&] { return app.enabled(app.window()); }, 1000),
+         "the main window takes input again within a tick");
+  HWND servers = app.control("ListBox1");
+  expect(waitFor([&] { return app.items(servers).size() == 3; }), "the main list is reloaded");
+  expect(app.items(servers).back() == L"new server 1", "with the new server");
+  expect(app.close(), "the launcher closes");
+}
