@@ -2,6 +2,7 @@
 
 #include "Unit2.h"
 #include "base/files.h"
+#include "base/integer.h"
 #include "base/textlist.h"
 #include "launch/stats.h"
 #include "profiles/profiles.h"
@@ -35,14 +36,73 @@ TForm1::TForm1(ui::Services& services) : ui::Form(services, "Form1", "Zandrel", 
   Edit2.setEnabled(false);
 }
 
+// Each step, and each line of the settings, stands on its own: a failure is reported and
+// start-up goes on, so that one bad line costs no other setting.
 void TForm1::FormCreate(ui::Control&) {
   CompStr = CompName();
   TodayStr = DateStr();
   CheckBox1.setText("Добавить дату ("_cp + TodayStr + ")");
   CheckBox2.setText("Добавить имя компьютера ("_cp + CompStr + ")");
+  if (!base::fileExists(settings::kGameFile)) {
+    services().showMessage("Игра не найдена или имеет несовместимую версию"_cp);
+    services().exitProcess(0);
+  }
+  restoreChoices();
+  guard([&] {
+    for (int slot = 1; slot <= 8; ++slot) ProfNames(slot);
+  });
 }
 
-void TForm1::FormClose(ui::Control&) {}
+void TForm1::restoreChoices() {
+  if (!base::fileExists(settings::kFile)) {
+    services().showMessage("Файл конфигурации не найден"_cp);
+    return;
+  }
+  base::Lines lines;
+  if (!guard([&] { lines = base::loadLines(settings::kFile); })) return;
+  for (int number : settings::kReadOrder) {
+    if (number >= static_cast<int>(lines.size())) {
+      report(base::listIndexError(number).what());
+      return;
+    }
+    guard([&] { restoreLine(number, lines[number]); });
+  }
+}
+
+void TForm1::restoreLine(int number, const std::string& line) {
+  switch (number) {
+    case 0: return RadioGroup1.setItemIndex(base::StrToInt(line));
+    case 1: return RadioGroup2.setItemIndex(base::StrToInt(line));
+    case 2: return RadioGroup3.setItemIndex(base::StrToInt(line));
+    case 3: return ComboBox2.setText(line);
+    case 5: return RadioGroup4.setItemIndex(line == servers::ServFile(0) ? 0 : 1);
+    case 6: return Edit1.setText(line);
+    case 7: return CheckBox1.setChecked(line == "1" || CheckBox1.checked());
+    case 8: return CheckBox2.setChecked(line == "1" || CheckBox2.checked());
+    case 9: return CheckBox3.setChecked(line == "1" || CheckBox3.checked());
+    case 10: return Edit2.setText(line);
+  }
+}
+
+settings::Choices TForm1::savedChoices() {
+  settings::Choices c;
+  c.mode = RadioGroup1.itemIndex();
+  c.network = RadioGroup2.itemIndex();
+  c.exportStats = RadioGroup3.itemIndex();
+  c.profile = ComboBox2.text();
+  c.server = ListBox1.itemIndex();
+  c.provider = RadioGroup4.itemIndex();
+  c.timeout = Edit1.text();
+  c.addDate = CheckBox1.checked();
+  c.addName = CheckBox2.checked();
+  c.addText = CheckBox3.checked();
+  c.text = Edit2.text();
+  return c;
+}
+
+void TForm1::FormClose(ui::Control&) {
+  base::saveLines(settings::kFile, settings::ConfigLines(savedChoices()));
+}
 
 void TForm1::RadioGroup1Click(ui::Control&) {
   int mode = RadioGroup1.itemIndex();

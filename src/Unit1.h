@@ -7,6 +7,7 @@
 #include "base/cp1251.h"
 #include "launch/params.h"
 #include "servers/servers.h"
+#include "settings/settings.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -111,6 +112,9 @@ class TForm1 : public ui::Form {
 
  private:
   launch::Choices choices();
+  settings::Choices savedChoices();
+  void restoreChoices();
+  void restoreLine(int number, const std::string& line);
 };
 
 // The main window, set by the entry routine before its creation handler runs.

@@ -26,23 +26,24 @@ void Form::show() {
 }
 
 bool Form::requestClose() {
-  bool ok = true;
-  guard([&] {
-    ok = false;
+  bool ok = guard([&] {
     if (onClose) onClose(*this);
-    ok = true;
   });
   if (ok && !main_) hide();
   return ok;
 }
 
-void Form::guard(const std::function<void()>& action) {
+bool Form::guard(const std::function<void()>& action) {
   try {
     action();
+    return true;
   } catch (const std::exception& e) {
-    services_.showError(errorReportText(e.what()));
+    report(e.what());
+    return false;
   }
 }
+
+void Form::report(const std::string& message) { services_.showError(errorReportText(message)); }
 
 std::string errorReportText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";

@@ -43,7 +43,10 @@ class Form : public Control {
   void addTimer(Timer& timer) { timers_.push_back(&timer); }
 
   // Runs an action; an error that escapes it goes to the default error report.
-  void guard(const std::function<void()>& action);
+  // Returns false when it failed.
+  bool guard(const std::function<void()>& action);
+  // Shows an error's text in the default error report.
+  void report(const std::string& message);
 
  private:
   Services& services_;

@@ -167,13 +167,24 @@ Launcher::Launcher() {
     expect(false, "cannot start Zandrel.exe");
     return;
   }
-  bool shown = waitFor([&] {
-    main_ = findTopLevel(pi_.dwProcessId, [&](HWND h) {
+  auto findMain = [&] {
+    return findTopLevel(pi_.dwProcessId, [&](HWND h) {
       return IsWindowVisible(h) && className(h) == L"ZandrelForm" && text(h) == L"Zandrel";
     });
-    return main_ != nullptr;
-  });
-  expect(shown, "the main window shows");
+  };
+  for (int boxes = 0; boxes < 20 && !main_; ++boxes) {
+    HWND box = nullptr;
+    waitFor([&] {
+      main_ = findMain();
+      box = main_ ? nullptr : messageBox(0);
+      return main_ || box || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0;
+    });
+    if (!box) break;
+    startMessages_.push_back(messageText(box));
+    closeMessage(box);
+  }
+  expect(main_ != nullptr || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0,
+         "the main window shows");
 }
 
 Launcher::~Launcher() {

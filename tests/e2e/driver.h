@@ -40,10 +40,12 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 class Launcher {
  public:
-  // Starts Zandrel.exe from the current folder and waits for its main window.
+  // Starts Zandrel.exe from the current folder and waits for its main window, closing the
+  // messages that start-up shows on the way (see startMessages).
   Launcher();
   ~Launcher();
   HWND window() const { return main_; }
+  const std::vector<std::wstring>& startMessages() const { return startMessages_; }
   // A shown top-level window of the launcher with this title, waiting for it to show.
   HWND window(const std::wstring& title, int timeoutMs = 10000) const;
   DWORD pid() const { return pi_.dwProcessId; }
@@ -80,6 +82,7 @@ class Launcher {
   PROCESS_INFORMATION pi_{};
   HWND main_ = nullptr;
   bool ended_ = false;
+  std::vector<std::wstring> startMessages_;
 };
 
 // The stand-in game's record of launches, one tail a line.

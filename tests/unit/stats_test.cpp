@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "fake_services.h"
+#include "game_folder.h"
 #include "launch/stats.h"
 
 namespace {
@@ -50,9 +51,13 @@ struct CountingPeer : ui::Peer {
 };
 
 struct Preview : testing::Test {
+  GameFolder folder;
   FakeServices services;
   TForm1 form{services};
-  void SetUp() override { form.create(); }
+  void SetUp() override {
+    GameFolder::write("patch1.bfs", "");
+    form.create();
+  }
   std::string secondLine() {
     const std::string& caption = form.Button9.text();
     return caption.substr(caption.find('\r') + 1);

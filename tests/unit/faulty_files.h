@@ -1,0 +1,48 @@
+// Faults for saveFile, injected through its set of system calls while the object lives.
+#pragma once
+
+#include <cerrno>
+
+#include "base/files.h"
+
+struct Fault {
+  enum Kind { DiskFull, ShortWrite, AccessDenied, SharingViolation, FailedReplace } kind;
+  std::size_t atByte = 0;  // where a full disk or a short write stops the writing
+};
+
+class FaultyFiles : public base::FileOps {
+ public:
+  explicit FaultyFiles(Fault fault) : fault_(fault) { base::setFileOps(this); }
+  ~FaultyFiles() override { base::setFileOps(nullptr); }
+
+  Result checkWritable(const std::string& p) override { return sys().checkWritable(p); }
+  Result createNew(const std::string& p, Handle& h) override {
+    if (fault_.kind == Fault::AccessDenied) return {false, EACCES};
+    return sys().createNew(p, h);
+  }
+  Result write(Handle h, std::string_view bytes, std::size_t& written) override {
+    bool stops = fault_.kind == Fault::DiskFull || fault_.kind == Fault::ShortWrite;
+    if (!stops) return sys().write(h, bytes, written);
+    std::size_t room = fault_.atByte > written_ ? fault_.atByte - written_ : 0;
+    written = 0;
+    if (room > 0) sys().write(h, bytes.substr(0, std::min(room, bytes.size())), written);
+    written_ += written;
+    if (written == bytes.size()) return {true, 0};
+    // A short write reports success with fewer bytes; a full disk reports its error.
+    return fault_.kind == Fault::ShortWrite ? Result{true, 0} : Result{false, ENOSPC};
+  }
+  Result flush(Handle h) override { return sys().flush(h); }
+  Result close(Handle h) override { return sys().close(h); }
+  Result replace(const std::string& from, const std::string& to) override {
+    if (fault_.kind == Fault::SharingViolation) return {false, EBUSY};
+    if (fault_.kind == Fault::FailedReplace) return {false, EIO};
+    return sys().replace(from, to);
+  }
+  void remove(const std::string& p) override { sys().remove(p); }
+  std::string reason(int error) override { return sys().reason(error); }
+
+ private:
+  static base::FileOps& sys() { return base::systemFileOps(); }
+  Fault fault_;
+  std::size_t written_ = 0;
+};

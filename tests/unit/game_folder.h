@@ -1,0 +1,38 @@
+// A fresh temporary game folder as the current directory, for as long as the object lives.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+class GameFolder {
+ public:
+  GameFolder() : home_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+  }
+  ~GameFolder() {
+    std::filesystem::current_path(home_);
+    std::filesystem::remove_all(folder_);
+  }
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+
+ private:
+  std::filesystem::path home_, folder_;
+};
