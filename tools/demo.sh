@@ -9,20 +9,7 @@ source "$root/tools/wine-env.sh"
 source "$root/tools/xvfb.sh"
 "$root/tools/wine-prefix.sh" "$build"
 
-save() {  # save FILE NAME: a save file with a player name, as the game writes it
-  { printf '\x01\x00\x00\x00'; printf '%s' "$2" | iconv -f UTF-8 -t UTF-16LE;
-    printf '\x00\x00'; head -c 64 /dev/zero; } >"$1"
-}
-
-rm -rf "$demo"
-mkdir -p "$demo/Savegame"
-cp "$build/Zandrel.exe" "$build/tests/e2e/Flatout2.exe" "$demo/"
-for f in patch1 fo2a fo2b fo2c Cars_Pack Tracks_Winter Sounds_HD; do printf 'bfs' >"$demo/$f.bfs"; done
-printf 'patch1.bfs\r\nTracks_Winter.bfs' >"$demo/patch"
-printf '10.0.0.5:23756\r\n10.0.0.7\r\nfast.example:23756\r\n' >"$demo/ServList_cn.txt"
-printf '192.168.1.20\r\nlan party\r\n' >"$demo/ServList_morg.txt"
-save "$demo/Savegame/player001.sav" "Вася"
-save "$demo/Savegame/player002.sav" "Ёжик"
+"$root/tools/demo-folder.sh" "$demo" "$build"
 
 cd "$demo"
 if [ -n "${DISPLAY:-}" ]; then

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fills a folder as a game folder for the demo and the benchmarks: the launcher, a stand-in
+# game that shows its command line, mod archives, a patch file, both server lists, two save
+# files with Cyrillic player names and settings from an earlier run.
+set -euo pipefail
+folder=$1
+build=$2
+
+save() {  # save FILE NAME: a save file with a player name, as the game writes it
+  { printf '\x01\x00\x00\x00'; printf '%s' "$2" | iconv -f UTF-8 -t UTF-16LE;
+    printf '\x00\x00'; head -c 64 /dev/zero; } >"$1"
+}
+cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
+
+rm -rf "$folder"
+mkdir -p "$folder/Savegame"
+cp "$build/Zandrel.exe" "$build/tests/e2e/Flatout2.exe" "$folder/"
+for f in patch1 fo2a fo2b fo2c Cars_Pack Tracks_Winter Sounds_HD; do printf 'bfs' >"$folder/$f.bfs"; done
+printf 'patch1.bfs\r\nTracks_Winter.bfs' >"$folder/patch"
+printf '10.0.0.5:23756\r\n10.0.0.7\r\nfast.example:23756\r\n' >"$folder/ServList_cn.txt"
+printf '192.168.1.20\r\nlan party\r\n' >"$folder/ServList_morg.txt"
+save "$folder/Savegame/player001.sav" "Вася"
+save "$folder/Savegame/player002.sav" "Ёжик"
+{ printf '1\r\n1\r\n-1\r\n'; cp1251 "1 (Вася)"; printf '\r\n-1\r\nServList_cn.txt\r\n30\r\n1\r\n1\r\n0\r\n\r\n'; } \
+  >"$folder/config.cfg"
