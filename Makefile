@@ -16,3 +16,6 @@ test: build
 
 run: build
 	bash tools/demo.sh
+
+bench: build
+	bash bench/run.sh

@@ -1,0 +1,132 @@
+// Measures programs under Wine from inside it:
+//   measure startup RUNS A.exe B.exe   time from process start to the main window shown and
+//                                      answering, RUNS interleaved runs of each; medians
+//   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
+// Each prints "name value" lines that the benchmark script turns into its table.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Found {
+  DWORD pid;
+  HWND hwnd = nullptr;
+};
+
+BOOL CALLBACK findShown(HWND hwnd, LPARAM lp) {
+  auto& f = *reinterpret_cast<Found*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != f.pid || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER)) return TRUE;
+  f.hwnd = hwnd;
+  return FALSE;
+}
+
+double now() {
+  LARGE_INTEGER f, c;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+struct Running {
+  PROCESS_INFORMATION pi{};
+  HWND window = nullptr;
+};
+
+// Starts a program and waits until its window shows and its message loop answers.
+Running start(const std::wstring& exe) {
+  Running r;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::wstring cmd = exe;
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &r.pi))
+    return r;
+  for (int i = 0; i < 3000 && !r.window; ++i) {
+    Found f{r.pi.dwProcessId};
+    EnumWindows(findShown, reinterpret_cast<LPARAM>(&f));
+    r.window = f.hwnd;
+    if (!r.window) Sleep(1);
+  }
+  DWORD_PTR result;
+  if (r.window) SendMessageTimeoutW(r.window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+  return r;
+}
+
+void stop(Running& r) {
+  if (r.window) PostMessageW(r.window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(r.pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(r.pi.hProcess, 1);
+  CloseHandle(r.pi.hProcess);
+  CloseHandle(r.pi.hThread);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A process's CPU time in ms, summed over its threads: Wine answers GetProcessTimes for
+// another process with the caller's own times.
+double cpuMs(DWORD pid) {
+  double total = 0;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 te{};
+  te.dwSize = sizeof te;
+  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te)) {
+    if (te.th32OwnerProcessID != pid) continue;
+    HANDLE t = OpenThread(THREAD_QUERY_INFORMATION, FALSE, te.th32ThreadID);
+    FILETIME c, e, k, u;
+    if (t && GetThreadTimes(t, &c, &e, &k, &u)) {
+      auto ms = [](FILETIME f) {
+        return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+      };
+      total += ms(k) + ms(u);
+    }
+    if (t) CloseHandle(t);
+  }
+  CloseHandle(snap);
+  return total;
+}
+
+std::string name(const std::wstring& exe) {
+  std::string s(exe.begin(), exe.end());
+  return s.substr(0, s.find('.'));
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 5) {
+    std::printf("usage: measure startup RUNS A.exe B.exe | measure idle SECONDS A.exe B.exe\n");
+    return 2;
+  }
+  std::wstring mode = argv[1];
+  int n = _wtoi(argv[2]);
+  std::wstring exes[2] = {argv[3], argv[4]};
+  if (mode == L"startup") {
+    std::vector<double> times[2];
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < 2; ++k) {
+        double t0 = now();
+        Running r = start(exes[k]);
+        times[k].push_back(now() - t0);
+        stop(r);
+      }
+    }
+    for (int k = 0; k < 2; ++k) std::printf("%s %.1f\n", name(exes[k]).c_str(), median(times[k]));
+    return 0;
+  }
+  Running r[2] = {start(exes[0]), start(exes[1])};
+  Sleep(1000);  // past the first paint
+  double before[2] = {cpuMs(r[0].pi.dwProcessId), cpuMs(r[1].pi.dwProcessId)};
+  Sleep(n * 1000);
+  for (int k = 0; k < 2; ++k)
+    std::printf("%s %.1f\n", name(exes[k]).c_str(), cpuMs(r[k].pi.dwProcessId) - before[k]);
+  for (auto& x : r) stop(x);
+  return 0;
+}

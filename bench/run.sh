@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints one table: each figure beside its baseline from the same run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/win32
+source "$root/tools/wine-env.sh"
+source "$root/tools/xvfb.sh"
+"$root/tools/wine-prefix.sh" "$build"
+
+# Native benchmarks, built optimised.
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/bench" --target benchmarks >/dev/null
+csv=$("$root/build/bench/bench/benchmarks" --benchmark_format=csv 2>/dev/null)
+ns() { printf '%s\n' "$csv" | awk -F, -v n="\"$1\"" '$1 == n { print $4 }'; }
+
+# Under Wine, in a demo game folder of its own.
+folder=$(mktemp -d)
+trap 'stop_xvfb; rm -rf "$folder"' EXIT
+"$root/tools/demo-folder.sh" "$folder/game" "$build"
+cp "$build/bench/minimal.exe" "$build/bench/measure.exe" "$folder/game/"
+export STANDIN_QUIET=1
+start_xvfb
+cd "$folder/game"
+startup=$(wine measure.exe startup 10 Zandrel.exe minimal.exe)
+idle=$(wine measure.exe idle 20 Zandrel.exe minimal.exe)
+value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
+
+row() {  # row FIGURE VALUE BASELINE GOAL
+  awk -v f="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN {
+    r = b > 0 ? sprintf("%.2f", a / b) : (a > 0 ? "inf" : "1.00")
+    printf "| %-38s | %12s | %12s | %6s | %-6s |\n", f, a, b, r, g }'
+}
+echo "| figure                                 |      Zandrel |     baseline |  ratio | goal   |"
+echo "|----------------------------------------|--------------|--------------|--------|--------|"
+row "start-up to a shown window, median ms" "$(value "$startup" Zandrel)" "$(value "$startup" minimal)" "<=1.25"
+row "idle CPU over 20 s, ms" "$(value "$idle" Zandrel)" "$(value "$idle" minimal)" "<=1.1"
+for b in LoadMods TextListLoad; do
+  [ -n "$(ns "$b/20000")" ] && row "$b 20000 vs 10000, ns" "$(ns "$b/20000")" "$(ns "$b/10000")" "<=2.3"
+done
+row "exe size, bytes" "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" "-"
