@@ -5,6 +5,7 @@
 #include "base/integer.h"
 #include "base/textlist.h"
 #include "launch/stats.h"
+#include "mods/mods.h"
 #include "profiles/profiles.h"
 
 namespace {
@@ -29,6 +30,12 @@ TForm1::TForm1(ui::Services& services) : ui::Form(services, "Form1", "Zandrel", 
   Button8.onClick = [this](ui::Control& s) { Button8Click(s); };
   Button9.onClick = [this](ui::Control& s) { Button9Click(s); };
   CheckBox3.onClick = [this](ui::Control& s) { CheckBox3Click(s); };
+  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
+  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
+  Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
+  Button4.onClick = [this](ui::Control& s) { Button4Click(s); };
+  Button5.onClick = [this](ui::Control& s) { Button5Click(s); };
+  Button6.onClick = [this](ui::Control& s) { Button6Click(s); };
   Timer2.onTimer = [this](ui::Timer& s) { Timer2Timer(s); };
   RadioGroup4.onClick = [this](ui::Control& s) { RadioGroup4Click(s); };
   Button7.onClick = [this](ui::Control& s) { Button7Click(s); };
@@ -47,6 +54,7 @@ void TForm1::FormCreate(ui::Control&) {
     services().showMessage("Игра не найдена или имеет несовместимую версию"_cp);
     services().exitProcess(0);
   }
+  guard([&] { Button5Click(*this); });
   restoreChoices();
   guard([&] {
     for (int slot = 1; slot <= 8; ++slot) ProfNames(slot);
@@ -191,4 +199,49 @@ void TForm1::Timer1Timer(ui::Timer&) {
   Timer1.setEnabled(false);
   int provider = RadioGroup4.itemIndex();
   if (provider == 0 || provider == 1) AddServ(servers::ServFile(provider));
+}
+
+void TForm1::Replace(int a, int b) {
+  std::string text = CheckListBox1.itemText(a);
+  bool checked = CheckListBox1.checked(a);
+  CheckListBox1.setItemText(a, CheckListBox1.itemText(b));
+  CheckListBox1.setItemText(b, text);
+  CheckListBox1.setChecked(a, CheckListBox1.checked(b));
+  CheckListBox1.setChecked(b, checked);
+  CheckListBox1.setItemIndex(b);
+}
+
+void TForm1::Button1Click(ui::Control&) {
+  int i = CheckListBox1.itemIndex();
+  if (i > 0) Replace(i, i - 1);
+}
+
+void TForm1::Button2Click(ui::Control&) {
+  int i = CheckListBox1.itemIndex();
+  if (i != -1 && i != CheckListBox1.count() - 1) Replace(i, i + 1);
+}
+
+void TForm1::checkAll(bool on) {
+  for (int i = 0; i < CheckListBox1.count(); ++i) CheckListBox1.setChecked(i, on);
+}
+
+void TForm1::Button3Click(ui::Control&) { checkAll(true); }
+
+void TForm1::Button4Click(ui::Control&) { checkAll(false); }
+
+// Cleared first, so that a "patch" that cannot be read leaves the list empty.
+void TForm1::Button5Click(ui::Control&) {
+  CheckListBox1.clear();
+  std::vector<std::string> found = mods::BfsNames();
+  std::optional<base::Lines> patch;
+  if (base::fileExists(mods::kPatchFile)) patch = base::loadLines(mods::kPatchFile);
+  std::vector<ui::CheckEntry> entries;
+  for (auto& mod : mods::LoadMods(found, patch)) entries.push_back({std::move(mod.name), mod.checked});
+  CheckListBox1.setEntries(std::move(entries));
+}
+
+void TForm1::Button6Click(ui::Control&) {
+  std::vector<mods::Mod> list;
+  for (const auto& e : CheckListBox1.entries()) list.push_back({e.text, e.checked});
+  base::saveFile(mods::kPatchFile, mods::PatchStr(list));
 }

@@ -105,6 +105,14 @@ class TForm1 : public ui::Form {
   void Button8Click(ui::Control& Sender);
   void Button9Click(ui::Control& Sender);
   void CheckBox3Click(ui::Control& Sender);
+  // Exchanges the mod entries at a and b, each with its check mark, and selects b.
+  void Replace(int a, int b);
+  void Button1Click(ui::Control& Sender);
+  void Button2Click(ui::Control& Sender);
+  void Button3Click(ui::Control& Sender);
+  void Button4Click(ui::Control& Sender);
+  void Button5Click(ui::Control& Sender);
+  void Button6Click(ui::Control& Sender);
   void Timer2Timer(ui::Timer& Sender);
   void RadioGroup4Click(ui::Control& Sender);
   void Button7Click(ui::Control& Sender);
@@ -115,6 +123,7 @@ class TForm1 : public ui::Form {
   settings::Choices savedChoices();
   void restoreChoices();
   void restoreLine(int number, const std::string& line);
+  void checkAll(bool on);
 };
 
 // The main window, set by the entry routine before its creation handler runs.

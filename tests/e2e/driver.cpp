@@ -228,15 +228,15 @@ void Launcher::chooseTab(int index) const {
 }
 
 // The middle of an entry's row, in the list's client coordinates.
-static LPARAM itemPoint(HWND list, int index) {
+static LPARAM itemPoint(HWND list, int index, int x = 20) {
   LRESULT height = 0, top = 0;
   sendBounded(list, LB_GETITEMHEIGHT, 0, 0, &height);
   sendBounded(list, LB_GETTOPINDEX, 0, 0, &top);
-  return MAKELPARAM(20, (index - top) * height + height / 2);
+  return MAKELPARAM(x, (index - top) * height + height / 2);
 }
 
-void Launcher::selectItem(HWND list, int index) const {
-  LPARAM at = itemPoint(list, index);
+void Launcher::selectItem(HWND list, int index, int x) const {
+  LPARAM at = itemPoint(list, index, x);
   sendBounded(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
   sendBounded(list, WM_LBUTTONUP, 0, at);
 }
@@ -291,6 +291,18 @@ std::vector<std::wstring> Launcher::items(HWND list) const {
                 &got);
     s.resize(got > 0 ? got : 0);
     out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<bool> Launcher::marks(HWND list) const {
+  LRESULT count = 0;
+  sendBounded(list, LB_GETCOUNT, 0, 0, &count);
+  std::vector<bool> out;
+  for (int i = 0; i < count; ++i) {
+    LRESULT data = 0;
+    sendBounded(list, LB_GETITEMDATA, i, 0, &data);
+    out.push_back(data != 0);
   }
   return out;
 }

@@ -57,7 +57,7 @@ class Launcher {
   void click(HWND button) const;          // a button, check box or radio item
   void clickAsync(HWND button) const;     // may open a message box
   void chooseTab(int index) const;
-  void selectItem(HWND list, int index) const;  // a click on an entry
+  void selectItem(HWND list, int index, int x = 20) const;  // a click on an entry
   void doubleClickItem(HWND list, int index) const;  // posted: it may launch or show a box
   void pressKey(HWND target, UINT vk) const;    // posted, as from the keyboard
   void typeText(HWND edit, const std::wstring& text) const;
@@ -67,6 +67,8 @@ class Launcher {
   bool enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != FALSE; }
   std::vector<std::wstring> items(HWND list) const;
   int selection(HWND list) const;
+  // The check marks of a check list, kept as its entries' item data.
+  std::vector<bool> marks(HWND list) const;
 
   // The message box the launcher shows now, if any; its text; then closes it with OK.
   HWND messageBox(int timeoutMs = 10000) const;

@@ -1,0 +1,56 @@
+#include "mods/mods.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/files.h"
+
+namespace mods {
+
+namespace {
+constexpr const char* kGameArchives[] = {"patch1", "fo2a", "fo2b", "fo2c"};
+}
+
+std::string Cut(const std::string& name) {
+  return name.size() < 4 ? name : name.substr(0, name.size() - 4);
+}
+
+std::vector<std::string> BfsNames() {
+  std::vector<std::string> found;
+  for (const auto& entry : base::listDirectory("*.bfs")) {
+    std::string name = Cut(entry);
+    if (std::find(std::begin(kGameArchives), std::end(kGameArchives), name) ==
+        std::end(kGameArchives))
+      found.push_back(name);
+  }
+  return found;
+}
+
+std::vector<Mod> LoadMods(const std::vector<std::string>& found,
+                          const std::optional<base::Lines>& patch) {
+  std::vector<Mod> list;
+  if (!patch) return list;
+  // How often each name was found: a line yields one checked mod for each.
+  std::unordered_map<std::string, int> count;
+  for (const auto& name : found) ++count[name];
+  for (std::size_t i = 1; i < patch->size(); ++i) {
+    auto it = count.find(Cut((*patch)[i]));
+    if (it == count.end()) continue;
+    for (int k = 0; k < it->second; ++k) list.push_back({it->first, true});
+  }
+  std::unordered_set<std::string> listed;
+  for (const auto& mod : list) listed.insert(mod.name);
+  for (const auto& name : found)
+    if (listed.insert(name).second) list.push_back({name, false});
+  return list;
+}
+
+std::string PatchStr(const std::vector<Mod>& list) {
+  std::string content = "patch1.bfs";
+  for (const auto& mod : list)
+    if (mod.checked) content += "\r\n" + mod.name + ".bfs";
+  return content;
+}
+
+}  // namespace mods

@@ -1,0 +1,35 @@
+// Mod archives: the "*.bfs" entries of the game folder, merged with the game's load-order file
+// "patch" into a checked list, and that list written back as the file's content.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/textlist.h"
+
+namespace mods {
+
+inline constexpr const char* kPatchFile = "patch";
+
+struct Mod {
+  std::string name;
+  bool checked = false;
+  bool operator==(const Mod&) const = default;
+};
+
+// A name without its last four characters (".bfs"); a shorter one stays whole.
+std::string Cut(const std::string& name);
+
+// The archive names of the current directory, in listing order, without the game's own.
+std::vector<std::string> BfsNames();
+
+// The mods that "patch" names (its lines after the first), checked, in its order, then every
+// other found archive, unchecked, in scan order. No "patch" file gives no mods at all.
+std::vector<Mod> LoadMods(const std::vector<std::string>& found,
+                          const std::optional<base::Lines>& patch);
+
+// The content of "patch": "patch1.bfs", then a line for each checked mod, no final break.
+std::string PatchStr(const std::vector<Mod>& list);
+
+}  // namespace mods

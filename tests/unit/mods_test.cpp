@@ -1,0 +1,163 @@
+#include "mods/mods.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Unit1.h"
+#include "fake_services.h"
+#include "faulty_files.h"
+#include "game_folder.h"
+
+namespace {
+
+using mods::Mod;
+using Mods = std::vector<Mod>;
+using Names = std::vector<std::string>;
+
+TEST(LoadMods, MergesThePatchFileWithTheFoundArchives) {
+  const Names found = {"alpha", "beta", "gamma"};
+  struct Case {
+    const char* what;
+    Names found;
+    std::optional<base::Lines> patch;
+    Mods mods;
+  } cases[] = {
+      {"no patch file", found, std::nullopt, {}},
+      {"an empty patch", found, base::Lines{}, {{"alpha"}, {"beta"}, {"gamma"}}},
+      {"one line, ignored", found, base::Lines{"beta.bfs"}, {{"alpha"}, {"beta"}, {"gamma"}}},
+      {"the file's order", found, base::Lines{"patch1.bfs", "gamma.bfs", "alpha.bfs"},
+       {{"gamma", true}, {"alpha", true}, {"beta"}}},
+      {"a line twice", found, base::Lines{"patch1.bfs", "beta.bfs", "beta.bfs"},
+       {{"beta", true}, {"beta", true}, {"alpha"}, {"gamma"}}},
+      {"an archive that is gone", found, base::Lines{"patch1.bfs", "old.bfs", "beta.bfs", ""},
+       {{"beta", true}, {"alpha"}, {"gamma"}}},
+      {"capitals still match", found, base::Lines{"x", "alpha.BFS"},
+       {{"alpha", true}, {"beta"}, {"gamma"}}},
+      {"a trailing blank no longer matches", found, base::Lines{"x", "alpha.bfs "},
+       {{"alpha"}, {"beta"}, {"gamma"}}},
+      {"nothing found", {}, base::Lines{"x", "alpha.bfs"}, {}},
+      {"a name found twice is listed once unchecked", {"a", "b", "a"}, base::Lines{"x"},
+       {{"a"}, {"b"}}},
+      {"a name found twice gives two checked entries", {"a", "a"}, base::Lines{"x", "a.bfs"},
+       {{"a", true}, {"a", true}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mods::LoadMods(c.found, c.patch), c.mods) << c.what;
+}
+
+TEST(PatchStr, WritesTheCheckedModsAfterTheGamesArchive) {
+  EXPECT_EQ(mods::PatchStr({}), "patch1.bfs");
+  EXPECT_EQ(mods::PatchStr({{"alpha"}, {"beta"}}), "patch1.bfs");
+  EXPECT_EQ(mods::PatchStr({{"alpha", true}, {"x"}, {"Beta 2", true}}),
+            "patch1.bfs\r\nalpha.bfs\r\nBeta 2.bfs");
+}
+
+TEST(BfsNames, ListsEveryMatchingEntryButTheGamesOwn) {
+  GameFolder folder;
+  for (const char* f : {"patch1.bfs", "fo2a.bfs", "fo2b.bfs", "fo2c.bfs", "Fo2a.bfs", "mod.bfs",
+                        "Caps.BFS", "notes.txt"})
+    GameFolder::write(f, "");
+  std::filesystem::create_directory("dir.bfs");
+  Names found = mods::BfsNames();
+  std::sort(found.begin(), found.end());  // the listing's own order is the system's
+  EXPECT_EQ(found, (Names{"Caps", "Fo2a", "dir", "mod"}));
+}
+
+struct ModsTab : testing::Test {
+  GameFolder folder;
+  FakeServices services;
+  TForm1 form{services};
+  ui::CheckListBox& list = form.CheckListBox1;
+
+  void fill(std::vector<ui::CheckEntry> entries, int selected) {
+    list.setEntries(std::move(entries));
+    list.setItemIndex(selected);
+  }
+  std::vector<ui::CheckEntry> entries() const { return list.entries(); }
+};
+
+TEST_F(ModsTab, UpAndDownMoveTheSelectedEntryWithItsMark) {
+  const std::vector<ui::CheckEntry> start = {{"a", false}, {"b", true}, {"c", false}};
+  struct Case {
+    int selected;
+    bool up;
+    std::vector<ui::CheckEntry> after;
+    int selectedAfter;
+  } cases[] = {
+      {1, true, {{"b", true}, {"a", false}, {"c", false}}, 0},  // checked above unchecked
+      {1, false, {{"a", false}, {"c", false}, {"b", true}}, 2},
+      {0, true, start, 0},  // at the edges nothing moves
+      {2, false, start, 2},
+      {-1, true, start, -1},
+      {-1, false, start, -1},
+  };
+  for (const auto& c : cases) {
+    fill(start, c.selected);
+    (c.up ? form.Button1 : form.Button2).click();
+    EXPECT_EQ(entries(), c.after) << c.selected << (c.up ? " up" : " down");
+    EXPECT_EQ(list.itemIndex(), c.selectedAfter);
+  }
+  fill({{"only", true}}, 0);
+  form.Button1.click();
+  form.Button2.click();
+  EXPECT_EQ(entries(), (std::vector<ui::CheckEntry>{{"only", true}}));
+}
+
+TEST_F(ModsTab, CheckAndUncheckAllKeepOrderAndSelection) {
+  fill({{"a", false}, {"b", true}, {"c", false}}, 2);
+  form.Button3.click();
+  EXPECT_EQ(entries(), (std::vector<ui::CheckEntry>{{"a", true}, {"b", true}, {"c", true}}));
+  form.Button4.click();
+  EXPECT_EQ(entries(), (std::vector<ui::CheckEntry>{{"a", false}, {"b", false}, {"c", false}}));
+  EXPECT_EQ(list.itemIndex(), 2);
+  fill({}, -1);
+  form.Button3.click();
+  EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(ModsTab, SaveAndRefreshGiveTheSameListBack) {
+  for (const char* f : {"patch1.bfs", "one.bfs", "two.bfs", "three.bfs"}) GameFolder::write(f, "");
+  form.Button5.click();
+  EXPECT_EQ(list.count(), 0);  // without "patch" there is no list
+  form.Button6.click();
+  EXPECT_EQ(GameFolder::read("patch"), "patch1.bfs");
+  form.Button5.click();
+  ASSERT_EQ(list.count(), 3);
+  list.setItemIndex(2);
+  list.toggle(2);
+  form.Button1.click();
+  form.Button6.click();
+  std::string saved = GameFolder::read("patch");
+  EXPECT_EQ(saved, "patch1.bfs\r\n" + list.itemText(1) + ".bfs");
+  form.Button5.click();
+  EXPECT_EQ(list.entries().front(), (ui::CheckEntry{mods::Cut(saved.substr(12)), true}));
+  EXPECT_EQ(list.itemIndex(), -1);
+}
+
+TEST_F(ModsTab, AFailedSaveLeavesTheOldFileAndTheList) {
+  GameFolder::write("patch", "patch1.bfs\r\nold.bfs");
+  fill({{"alpha", true}, {"beta", true}}, 1);
+  for (Fault fault : {Fault{Fault::DiskFull, 14}, Fault{Fault::ShortWrite, 5},
+                      Fault{Fault::AccessDenied}, Fault{Fault::FailedReplace}}) {
+    FaultyFiles faults(fault);
+    form.Button6.click();
+  }
+  EXPECT_EQ(services.errors.size(), 4u);
+  EXPECT_EQ(services.errors[0], "Stream write error.");
+  EXPECT_EQ(GameFolder::read("patch"), "patch1.bfs\r\nold.bfs");
+  EXPECT_FALSE(std::filesystem::exists("patch.tmp"));
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(list.itemIndex(), 1);
+}
+
+TEST_F(ModsTab, AnUnreadablePatchIsReportedAndLeavesTheListEmpty) {
+  GameFolder::write("m.bfs", "");
+  std::filesystem::create_symlink("/proc/self/mem", "patch");  // a file whose reads fail
+  fill({{"stale", true}}, 0);
+  form.Button5.click();
+  EXPECT_EQ(list.count(), 0);
+  ASSERT_EQ(services.errors.size(), 1u);
+  EXPECT_EQ(services.errors[0].rfind("Cannot open file \"", 0), 0u) << services.errors[0];
+}
+
+}  // namespace
