@@ -3,8 +3,8 @@
 //                                      answering, RUNS interleaved runs of each; medians
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
 // Each prints "name value" lines that the benchmark script turns into its table.
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +45,8 @@ Running start(const std::wstring& exe) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   std::wstring cmd = exe;
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &r.pi))
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &r.pi))
     return r;
   for (int i = 0; i < 3000 && !r.window; ++i) {
     Found f{r.pi.dwProcessId};
@@ -60,7 +61,8 @@ Running start(const std::wstring& exe) {
 
 void stop(Running& r) {
   if (r.window) PostMessageW(r.window, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(r.pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(r.pi.hProcess, 1);
+  if (WaitForSingleObject(r.pi.hProcess, 10000) != WAIT_OBJECT_0)
+    TerminateProcess(r.pi.hProcess, 1);
   CloseHandle(r.pi.hProcess);
   CloseHandle(r.pi.hThread);
 }
@@ -83,7 +85,9 @@ double cpuMs(DWORD pid) {
     FILETIME c, e, k, u;
     if (t && GetThreadTimes(t, &c, &e, &k, &u)) {
       auto ms = [](FILETIME f) {
-        return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000.0;
+        return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) |
+                                   f.dwLowDateTime) /
+               10000.0;
       };
       total += ms(k) + ms(u);
     }

@@ -236,7 +236,8 @@ void TForm1::Button5Click(ui::Control&) {
   std::optional<base::Lines> patch;
   if (base::fileExists(mods::kPatchFile)) patch = base::loadLines(mods::kPatchFile);
   std::vector<ui::CheckEntry> entries;
-  for (auto& mod : mods::LoadMods(found, patch)) entries.push_back({std::move(mod.name), mod.checked});
+  for (auto& mod : mods::LoadMods(found, patch))
+    entries.push_back({std::move(mod.name), mod.checked});
   CheckListBox1.setEntries(std::move(entries));
 }
 

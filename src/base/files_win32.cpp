@@ -11,9 +11,9 @@ namespace {
 
 std::string systemReason(DWORD error) {
   char* buf = nullptr;
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, error, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
+  DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
   std::string text(buf ? buf : "", n);
   LocalFree(buf);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -37,8 +37,8 @@ class WindowsFileOps : public FileOps {
   }
   Result write(Handle handle, std::string_view bytes, std::size_t& written) override {
     DWORD n = 0;
-    BOOL ok = WriteFile(toHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &n,
-                        nullptr);
+    BOOL ok =
+        WriteFile(toHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
     written = n;
     return {ok != FALSE, static_cast<int>(GetLastError())};
   }
@@ -50,8 +50,8 @@ class WindowsFileOps : public FileOps {
   }
   // Under Wine this is rename(2); ReplaceFile there fails on relative names.
   Result replace(const std::string& from, const std::string& to) override {
-    BOOL ok = MoveFileExA(from.c_str(), to.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    BOOL ok =
+        MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return {ok != FALSE, static_cast<int>(GetLastError())};
   }
   void remove(const std::string& path) override { DeleteFileA(path.c_str()); }

@@ -25,7 +25,8 @@ int StrToInt(const std::string& text) {
   bool negative = text[i] == '-';
   if (text[i] == '-' || text[i] == '+') ++i;
   int base = 10;
-  if (text.compare(i, 1, "$") == 0 || text.compare(i, 1, "x") == 0 || text.compare(i, 1, "X") == 0) {
+  if (text.compare(i, 1, "$") == 0 || text.compare(i, 1, "x") == 0 ||
+      text.compare(i, 1, "X") == 0) {
     base = 16;
     i += 1;
   } else if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {

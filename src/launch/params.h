@@ -11,8 +11,8 @@ inline constexpr const char* kSetupParams = "-setup";
 
 // The eight values that the parameter string is made of. Item indices are -1 for none.
 struct Choices {
-  int mode = -1;     // 0 server, 1 join, 2 single
-  int network = -1;  // 0 LAN, 1 Internet
+  int mode = -1;         // 0 server, 1 join, 2 single
+  int network = -1;      // 0 LAN, 1 Internet
   int exportStats = -1;  // 0 yes, 1 no
   bool exportEnabled = true;
   std::string profile;

@@ -7,8 +7,8 @@
 namespace win32 {
 
 constexpr int controlId(std::string_view name) {
-  constexpr std::string_view kinds[] = {"",         "Button",     "Edit",  "ListBox",
-                                        "ComboBox", "CheckBox",   "RadioGroup", "GroupBox",
+  constexpr std::string_view kinds[] = {"",         "Button",       "Edit",        "ListBox",
+                                        "ComboBox", "CheckBox",     "RadioGroup",  "GroupBox",
                                         "Label",    "CheckListBox", "PageControl", "TabSheet"};
   std::size_t digits = name.find_first_of("0123456789");
   if (digits == std::string_view::npos) return 0;

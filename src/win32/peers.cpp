@@ -164,8 +164,8 @@ class PageControlPeer : public WindowPeer {
  public:
   PageControlPeer(ui::PageControl& pages, HWND parent, const Look& look)
       : WindowPeer(pages), pages_(pages) {
-    HWND hwnd = createChild(WC_TABCONTROLW, pages, WS_TABSTOP | WS_CLIPSIBLINGS | visibleEnabled(pages),
-                            0, parent, look);
+    HWND hwnd = createChild(WC_TABCONTROLW, pages,
+                            WS_TABSTOP | WS_CLIPSIBLINGS | visibleEnabled(pages), 0, parent, look);
     adopt(hwnd, look.font);
     for (std::size_t i = 0; i < pages.children().size(); ++i) {
       std::wstring caption = widen(pages.children()[i]->text());
@@ -208,7 +208,8 @@ class TabSheetPeer : public WindowPeer {
     auto& owner = static_cast<ui::PageControl&>(*sheet.parent());
     auto* tabPeer = static_cast<PageControlPeer*>(owner.peer());
     auto& siblings = owner.children();
-    int index = static_cast<int>(std::find(siblings.begin(), siblings.end(), &sheet) - siblings.begin());
+    int index =
+        static_cast<int>(std::find(siblings.begin(), siblings.end(), &sheet) - siblings.begin());
     sheet.setVisible(index == owner.activeIndex());
     RECT rc = tabPeer->pageRect();
     hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, widen(sheet.text()).c_str(),
@@ -301,7 +302,8 @@ class RadioGroupPeer : public GroupBoxPeer {
 
 class ButtonPeer : public WindowPeer {
  public:
-  ButtonPeer(ui::Button& button, HWND parent, const Look& look) : WindowPeer(button), button_(button) {
+  ButtonPeer(ui::Button& button, HWND parent, const Look& look)
+      : WindowPeer(button), button_(button) {
     DWORD style = BS_PUSHBUTTON | WS_TABSTOP | (button.wraps() ? BS_MULTILINE : 0);
     adopt(createChild(L"BUTTON", button, style | visibleEnabled(button), 0, parent, look,
                       widen(button.text())),
@@ -412,10 +414,10 @@ LRESULT CALLBACK comboEditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 class ComboBoxPeer : public WindowPeer {
  public:
   ComboBoxPeer(ui::ComboBox& box, HWND parent, const Look& look) : WindowPeer(box), box_(box) {
-    HWND hwnd = createChild(L"COMBOBOX", box,
-                            CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP |
-                                visibleEnabled(box),
-                            0, parent, look);
+    HWND hwnd =
+        createChild(L"COMBOBOX", box,
+                    CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | visibleEnabled(box),
+                    0, parent, look);
     // The height given to a drop-down combo box includes its list.
     ui::Rect r = box.bounds();
     SetWindowPos(hwnd, nullptr, 0, 0, look.scale(r.width), look.scale(r.height + 13 * 10),
@@ -501,10 +503,10 @@ void fillList(HWND hwnd, const Range& entries, Text textOf) {
 class ListBoxPeer : public WindowPeer {
  public:
   ListBoxPeer(ui::ListBox& list, HWND parent, const Look& look) : WindowPeer(list), list_(list) {
-    adopt(createChild(L"LISTBOX", list,
-                      LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
-                          visibleEnabled(list),
-                      WS_EX_CLIENTEDGE, parent, look),
+    adopt(createChild(
+              L"LISTBOX", list,
+              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP | visibleEnabled(list),
+              WS_EX_CLIENTEDGE, parent, look),
           look.font);
     changed(ui::Change::Items, -1);
   }
@@ -532,17 +534,16 @@ class ListBoxPeer : public WindowPeer {
   void changed(ui::Change what, int index) override {
     switch (what) {
       case ui::Change::Items:
-        fillList(hwnd_, list_.items(), [](const std::string& s) -> const std::string& { return s; });
+        fillList(hwnd_, list_.items(),
+                 [](const std::string& s) -> const std::string& { return s; });
         break;
       case ui::Change::Item:
         if (index >= static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)))
-          SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(list_.item(index)).c_str()));
+          SendMessageW(hwnd_, LB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(widen(list_.item(index)).c_str()));
         break;
-      case ui::Change::ItemIndex:
-        SendMessageW(hwnd_, LB_SETCURSEL, list_.itemIndex(), 0);
-        break;
-      default:
-        WindowPeer::changed(what, index);
+      case ui::Change::ItemIndex: SendMessageW(hwnd_, LB_SETCURSEL, list_.itemIndex(), 0); break;
+      default: WindowPeer::changed(what, index);
     }
   }
 
@@ -612,17 +613,14 @@ class CheckListBoxPeer : public WindowPeer {
   void changed(ui::Change what, int index) override {
     switch (what) {
       case ui::Change::Items:
-        fillList(hwnd_, list_.entries(), [](const ui::CheckEntry& e) -> const std::string& { return e.text; });
-        for (int i = 0; i < list_.count(); ++i) SendMessageW(hwnd_, LB_SETITEMDATA, i, list_.checked(i));
+        fillList(hwnd_, list_.entries(),
+                 [](const ui::CheckEntry& e) -> const std::string& { return e.text; });
+        for (int i = 0; i < list_.count(); ++i)
+          SendMessageW(hwnd_, LB_SETITEMDATA, i, list_.checked(i));
         break;
-      case ui::Change::Item:
-        showEntry(index);
-        break;
-      case ui::Change::ItemIndex:
-        SendMessageW(hwnd_, LB_SETCURSEL, list_.itemIndex(), 0);
-        break;
-      default:
-        WindowPeer::changed(what, index);
+      case ui::Change::Item: showEntry(index); break;
+      case ui::Change::ItemIndex: SendMessageW(hwnd_, LB_SETCURSEL, list_.itemIndex(), 0); break;
+      default: WindowPeer::changed(what, index);
     }
   }
 
@@ -648,14 +646,12 @@ class CheckListBoxPeer : public WindowPeer {
 
 std::unique_ptr<WindowPeer> makePeer(ui::Control& c, HWND parent, const Look& look) {
   switch (c.kind()) {
-    case ui::Kind::Form:
-      return std::make_unique<FormPeer>(static_cast<ui::Form&>(c), look);
+    case ui::Kind::Form: return std::make_unique<FormPeer>(static_cast<ui::Form&>(c), look);
     case ui::Kind::PageControl:
       return std::make_unique<PageControlPeer>(static_cast<ui::PageControl&>(c), parent, look);
     case ui::Kind::TabSheet:
       return std::make_unique<TabSheetPeer>(static_cast<ui::TabSheet&>(c), parent);
-    case ui::Kind::GroupBox:
-      return std::make_unique<GroupBoxPeer>(c, parent, look);
+    case ui::Kind::GroupBox: return std::make_unique<GroupBoxPeer>(c, parent, look);
     case ui::Kind::RadioGroup:
       return std::make_unique<RadioGroupPeer>(static_cast<ui::RadioGroup&>(c), parent, look);
     case ui::Kind::Button:
@@ -664,8 +660,7 @@ std::unique_ptr<WindowPeer> makePeer(ui::Control& c, HWND parent, const Look& lo
       return std::make_unique<CheckBoxPeer>(static_cast<ui::CheckBox&>(c), parent, look);
     case ui::Kind::Label:
       return std::make_unique<LabelPeer>(static_cast<ui::Label&>(c), parent, look);
-    case ui::Kind::Edit:
-      return std::make_unique<EditPeer>(static_cast<ui::Edit&>(c), parent, look);
+    case ui::Kind::Edit: return std::make_unique<EditPeer>(static_cast<ui::Edit&>(c), parent, look);
     case ui::Kind::ComboBox:
       return std::make_unique<ComboBoxPeer>(static_cast<ui::ComboBox&>(c), parent, look);
     case ui::Kind::ListBox:
@@ -698,17 +693,10 @@ HFONT Look::fontFor(int heightAt96) const {
 
 void WindowPeer::changed(ui::Change what, int) {
   switch (what) {
-    case ui::Change::Text:
-      quietly([&] { setWindowText(hwnd_, control_.text()); });
-      break;
-    case ui::Change::Enabled:
-      EnableWindow(hwnd_, control_.enabled());
-      break;
-    case ui::Change::Visible:
-      ShowWindow(hwnd_, control_.visible() ? SW_SHOW : SW_HIDE);
-      break;
-    default:
-      break;
+    case ui::Change::Text: quietly([&] { setWindowText(hwnd_, control_.text()); }); break;
+    case ui::Change::Enabled: EnableWindow(hwnd_, control_.enabled()); break;
+    case ui::Change::Visible: ShowWindow(hwnd_, control_.visible() ? SW_SHOW : SW_HIDE); break;
+    default: break;
   }
 }
 

@@ -58,8 +58,8 @@ BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
 }
 
 std::string narrowUtf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                              nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                              nullptr);
   std::string s(n, '\0');
   WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
                       nullptr);
@@ -102,7 +102,8 @@ void expect(bool ok, const std::string& what) {
 }
 
 void expectEq(const std::wstring& got, const std::wstring& want, const std::string& what) {
-  expect(got == want, what + ": got \"" + narrowUtf8(got) + "\", want \"" + narrowUtf8(want) + "\"");
+  expect(got == want,
+         what + ": got \"" + narrowUtf8(got) + "\", want \"" + narrowUtf8(want) + "\"");
 }
 
 void expectBytes(const std::string& got, const std::string& want, const std::string& what) {

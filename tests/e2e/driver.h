@@ -16,8 +16,8 @@ namespace e2e {
 using Scenario = std::function<void()>;
 int registerScenario(const char* name, Scenario run);
 
-#define SCENARIO(name)                                                    \
-  static void scenario_##name();                                          \
+#define SCENARIO(name)                                                          \
+  static void scenario_##name();                                                \
   static int registered_##name = e2e::registerScenario(#name, scenario_##name); \
   static void scenario_##name()
 
@@ -54,12 +54,12 @@ class Launcher {
   HWND radioItem(const char* group, int item) const;
 
   // Player actions; each returns once the launcher has handled it, unless it opens a box.
-  void click(HWND button) const;          // a button, check box or radio item
-  void clickAsync(HWND button) const;     // may open a message box
+  void click(HWND button) const;       // a button, check box or radio item
+  void clickAsync(HWND button) const;  // may open a message box
   void chooseTab(int index) const;
   void selectItem(HWND list, int index, int x = 20) const;  // a click on an entry
-  void doubleClickItem(HWND list, int index) const;  // posted: it may launch or show a box
-  void pressKey(HWND target, UINT vk) const;    // posted, as from the keyboard
+  void doubleClickItem(HWND list, int index) const;         // posted: it may launch or show a box
+  void pressKey(HWND target, UINT vk) const;                // posted, as from the keyboard
   void typeText(HWND edit, const std::wstring& text) const;
 
   std::wstring text(HWND hwnd) const;

@@ -50,7 +50,8 @@ SCENARIO(join_over_internet) {
   app.pressKey(list, VK_RETURN);
   expectBytes(launchesAfter(2), want + want, "Enter in the list launches");
   app.doubleClickItem(list, 0);
-  expectBytes(launchesAfter(3), want + want + "-host -profilenr=1 -join_timeout= -join=10.0.0.5:23756\n",
+  expectBytes(launchesAfter(3),
+              want + want + "-host -profilenr=1 -join_timeout= -join=10.0.0.5:23756\n",
               "a double click launches the entry under the mouse");
   expect(app.close(), "the launcher closes");
 }

@@ -13,7 +13,8 @@ SCENARIO(mods_reorder_and_save) {
   expect(app.items(list) == std::vector<std::wstring>{L"b", L"a", L"c"}, "the list's order");
   expect(app.marks(list) == std::vector<bool>{true, true, false}, "the marks from patch");
   app.selectItem(list, 2, 4);  // a click on the mark
-  expect(waitFor([&]() -> bool { return app.marks(list)[2]; }), "a click on the mark checks the entry");
+  expect(waitFor([&]() -> bool { return app.marks(list)[2]; }),
+         "a click on the mark checks the entry");
   app.selectItem(list, 0);
   expect(app.marks(list)[0], "a click on the text turns no mark");
   app.pressKey(list, VK_SPACE);

@@ -113,9 +113,9 @@ SCENARIO(profiles_from_the_save_files) {
   writeSave(1, L"Вася");
   writeSave(3, L"Ёжик");
   Launcher app;
-  expect(app.items(app.control("ComboBox2")) ==
-             std::vector<std::wstring>{L"(нет)", L"1 (Вася)", L"2", L"3 (Ёжик)", L"4", L"5", L"6",
-                                       L"7", L"8"},
+  expect(app.items(app.control("ComboBox2")) == std::vector<std::wstring>{L"(нет)", L"1 (Вася)",
+                                                                          L"2", L"3 (Ёжик)", L"4",
+                                                                          L"5", L"6", L"7", L"8"},
          "the profile items");
   expect(app.close(), "the launcher closes");
 }
@@ -127,9 +127,9 @@ SCENARIO(a_save_file_held_open) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   expect(held != INVALID_HANDLE_VALUE, "the save file is held");
   Launcher app;
-  std::wstring want = L"Cannot open file \"" + fromCp1251(fullPath("Savegame\\player002.sav")) + L"\". ";
-  expect(app.startMessages().size() == 2 &&
-             app.startMessages()[1].substr(0, want.size()) == want,
+  std::wstring want =
+      L"Cannot open file \"" + fromCp1251(fullPath("Savegame\\player002.sav")) + L"\". ";
+  expect(app.startMessages().size() == 2 && app.startMessages()[1].substr(0, want.size()) == want,
          "the open error names the file");
   expect(app.items(app.control("ComboBox2")) == std::vector<std::wstring>{L"(нет)", L"1 (Вася)"},
          "the profiles stop at that slot");

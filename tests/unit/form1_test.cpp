@@ -39,7 +39,7 @@ TEST_F(Form1Test, TheModeSetsTheEnableMatrix) {
       {0, M{false, false, false, true, true}},
       {1, M{true, true, true, false, true}},
       {2, M{false, false, false, false, false}},
-      {1, M{true, true, true, false, true}},  // back from single player
+      {1, M{true, true, true, false, true}},   // back from single player
       {-1, M{true, true, true, false, true}},  // clearing leaves the flags
   };
   form.RadioGroup3.setItemIndex(0);

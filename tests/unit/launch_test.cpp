@@ -41,7 +41,8 @@ TEST(ParStr, ComposesEveryModeNetworkAndExport) {
       {choices(-1, -1, -1), "-profilenr=P -join_timeout=T "},
       {choices(-1, 0, 0), "-lan -exportstats=X -profilenr=P -join_timeout=T "},
       // Texts go in whole and unquoted.
-      {choices(1, 1, -1, "my server 1:23"), "-host -profilenr=P -join_timeout=T -join=my server 1:23"},
+      {choices(1, 1, -1, "my server 1:23"),
+       "-host -profilenr=P -join_timeout=T -join=my server 1:23"},
       {choices(1, 1, -1, ""), "-host -profilenr=P -join_timeout=T -join="},
   };
   for (const auto& c : cases) EXPECT_EQ(launch::ParStr(c.in), c.out);
@@ -55,8 +56,9 @@ TEST(ParStr, TakesProfileTimeOutAndStatsNameWhole) {
   EXPECT_EQ(launch::ParStr(c), "-lan -exportstats=fo_stats.xml -profilenr= -join_timeout= -host");
   c.profile = "3 (Vasya Pupkin)";
   c.timeout = "thirty";
-  EXPECT_EQ(launch::ParStr(c),
-            "-lan -exportstats=fo_stats.xml -profilenr=3 (Vasya Pupkin) -join_timeout=thirty -host");
+  EXPECT_EQ(
+      launch::ParStr(c),
+      "-lan -exportstats=fo_stats.xml -profilenr=3 (Vasya Pupkin) -join_timeout=thirty -host");
   // Export "yes" while its group is disabled does not count.
   c = choices(2, 0, 0);
   c.exportEnabled = true;
@@ -74,8 +76,7 @@ TEST(Complete, RefusesIncompleteChoices) {
       {choices(0, 0, -1), false},      // server without an export choice
       {choices(1, 0, -1), false},      // joining without a server
       {choices(1, 0, -1, "S"), true},  // export does not count when joining
-      {choices(0, 1, 1), true},
-      {choices(2, 1, -1), true},
+      {choices(0, 1, 1), true},       {choices(2, 1, -1), true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(launch::Complete(c.in), c.ok) << launch::ParStr(c.in) << " mode " << c.in.mode;

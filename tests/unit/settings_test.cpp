@@ -13,14 +13,24 @@ TEST(StrToInt, ReadsDecimalAndHexadecimal) {
     std::string text;
     int value;
   } good[] = {
-      {"0", 0},         {"-1", -1},       {"+7", 7},          {"  12", 12},
-      {"2147483647", 2147483647},         {"-2147483648", -2147483647 - 1},
-      {"$1F", 31},      {"x1f", 31},      {"X10", 16},        {"0x10", 16},
-      {"0XfF", 255},    {"-$10", -16},    {"$FFFFFFFF", -1},  {"007", 7},
+      {"0", 0},
+      {"-1", -1},
+      {"+7", 7},
+      {"  12", 12},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"$1F", 31},
+      {"x1f", 31},
+      {"X10", 16},
+      {"0x10", 16},
+      {"0XfF", 255},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"007", 7},
   };
   for (const auto& c : good) EXPECT_EQ(base::StrToInt(c.text), c.value) << c.text;
-  for (std::string bad : {"", " ", "1 ", "1x", "--1", "2147483648", "-2147483649", "$",
-                          "0x", "$100000000", "\t1", "1.0", "+"}) {
+  for (std::string bad : {"", " ", "1 ", "1x", "--1", "2147483648", "-2147483649", "$", "0x",
+                          "$100000000", "\t1", "1.0", "+"}) {
     try {
       base::StrToInt(bad);
       ADD_FAILURE() << "'" << bad << "' converted";
@@ -145,10 +155,11 @@ TEST_F(Startup, TheModeLineRunsTheMatrixOnlyForAnItem) {
 
 // One bad line costs no other setting.
 TEST_F(Startup, ABadLineIsReportedAndTheRestIsRestored) {
-  GameFolder::write("config.cfg", "1 \r\n1\r\nzz\r\n4\r\n-1\r\nServList_cn.txt\r\n9\r\n1\r\n1\r\n1\r\nt\r\n");
+  GameFolder::write("config.cfg",
+                    "1 \r\n1\r\nzz\r\n4\r\n-1\r\nServList_cn.txt\r\n9\r\n1\r\n1\r\n1\r\nt\r\n");
   auto form = start();
   EXPECT_EQ(services.errors, (std::vector<std::string>{"'1 ' is not a valid integer value.",
-                                                         "'zz' is not a valid integer value."}));
+                                                       "'zz' is not a valid integer value."}));
   EXPECT_EQ(form->RadioGroup1.itemIndex(), -1);
   EXPECT_EQ(form->RadioGroup2.itemIndex(), 1);
   EXPECT_EQ(form->RadioGroup3.itemIndex(), -1);
@@ -168,7 +179,7 @@ TEST_F(Startup, AShortFileReportsItsFirstMissingLineOnce) {
     auto form = start();
     std::size_t missing = count == 4 ? 5 : count;
     EXPECT_EQ(services.errors, std::vector<std::string>{"List index out of bounds (" +
-                                                         std::to_string(missing) + ")"})
+                                                        std::to_string(missing) + ")"})
         << count << " lines";
     EXPECT_EQ(form->ComboBox2.items().size(), 9u);
   }

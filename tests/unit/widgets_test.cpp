@@ -31,12 +31,12 @@ TEST_F(Widgets, RadioGroupSetFromCodeRunsTheHandlerOnlyWhenTheItemChanges) {
     int set, index;
     std::vector<int> seen;
   } steps[] = {
-      {2, 2, {2}},         // -1 -> 2 runs once
-      {2, 2, {2}},         // the same again runs nothing
-      {-1, -1, {2}},       // clearing runs nothing
-      {7, 2, {2, 2}},      // clamps to the last item, which is new again
-      {0, 0, {2, 2, 0}},   //
-      {-5, -1, {2, 2, 0}}, // clears silently
+      {2, 2, {2}},          // -1 -> 2 runs once
+      {2, 2, {2}},          // the same again runs nothing
+      {-1, -1, {2}},        // clearing runs nothing
+      {7, 2, {2, 2}},       // clamps to the last item, which is new again
+      {0, 0, {2, 2, 0}},    //
+      {-5, -1, {2, 2, 0}},  // clears silently
   };
   for (const auto& s : steps) {
     group.setItemIndex(s.set);
