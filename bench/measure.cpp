@@ -3,8 +3,9 @@
 //                                      answering, RUNS interleaved runs of each; medians
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
 // Each prints "name value" lines that the benchmark script turns into its table.
-#include <tlhelp32.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
