@@ -255,7 +255,7 @@ class RadioGroupPeer : public GroupBoxPeer {
     int top = textHeight + 1 + (area % std::max(n, 1)) / 2;
     int width = look.scale(group.bounds().width) - 10;
     for (int i = 0; i < n; ++i) {
-      DWORD style = WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | (i == 0 ? WS_GROUP : 0) |
+      DWORD style = WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | BS_NOTIFY | (i == 0 ? WS_GROUP : 0) |
                     (group.enabled() ? 0 : WS_DISABLED);
       HWND item = CreateWindowExW(0, L"BUTTON", widen(group.items()[i]).c_str(), style, 8,
                                   top + i * rowHeight, width, rowHeight, hwnd_,
@@ -271,7 +271,9 @@ class RadioGroupPeer : public GroupBoxPeer {
 
   void command(WORD code, HWND from) override {
     auto it = std::find(items_.begin(), items_.end(), from);
-    if (code == BN_CLICKED && it != items_.end() && !echo_)
+    // An item that gets the focus is chosen, as Windows does for the arrow keys.
+    bool chosen = code == BN_CLICKED || code == BN_SETFOCUS;
+    if (chosen && it != items_.end() && !echo_)
       group_.choose(static_cast<int>(it - items_.begin()));
   }
 

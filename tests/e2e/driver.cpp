@@ -262,6 +262,15 @@ void Launcher::typeText(HWND edit, const std::wstring& value) const {
   expect(waitFor([&] { return text(edit) == value; }), "typed text arrives");
 }
 
+HWND Launcher::focus() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(pi_.dwThreadId, &info)) return nullptr;
+  HWND f = info.hwndFocus;
+  if (f && className(GetParent(f)) == L"ComboBox") f = GetParent(f);
+  return f;
+}
+
 std::wstring Launcher::text(HWND hwnd) const {
   LRESULT n = 0;
   sendBounded(hwnd, WM_GETTEXTLENGTH, 0, 0, &n);

@@ -62,6 +62,8 @@ class Launcher {
   void pressKey(HWND target, UINT vk) const;                // posted, as from the keyboard
   void typeText(HWND edit, const std::wstring& text) const;
 
+  // The control that has the keyboard focus in the launcher (a combo box for its edit field).
+  HWND focus() const;
   std::wstring text(HWND hwnd) const;
   bool checked(HWND button) const;
   bool enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != FALSE; }
