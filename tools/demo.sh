@@ -25,7 +25,7 @@ if ! timeout 30 bash -c 'until xdotool search --onlyvisible --name "^Zandrel$" >
   exit 1
 fi
 sleep 1  # let the first paint finish before the picture is taken
-shot=$root/build/demo.png
+shot=$root/build/demo${ZANDREL_DPI:+-${ZANDREL_DPI}dpi}.png
 eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Zandrel$' | head -n 1)")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
 kill "$launcher" 2>/dev/null || true

@@ -1,8 +1,11 @@
 # Sourced: the Wine settings of the build's own prefix, never the user's.
-# Needs $build, the build folder that holds the prefix.
-export WINEPREFIX="$build/wine"
+# Needs $build, the build folder that holds the prefixes. ZANDREL_DPI picks a prefix whose
+# screen has that many pixels per inch (96 when unset).
+dpi=${ZANDREL_DPI:-96}
+if [ "$dpi" = 96 ]; then export WINEPREFIX="$build/wine"; else export WINEPREFIX="$build/wine-dpi$dpi"; fi
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Russian settings, as the players have: code page 1251, dd.MM.yyyy dates.
-export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+# Russian settings, as the players have: code page 1251, dd.MM.yyyy dates. The shell itself
+# may lack that locale, which is no matter to Wine.
+{ export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null

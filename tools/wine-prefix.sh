@@ -4,16 +4,21 @@ set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 source "$(dirname "$0")/wine-env.sh"
 mkdir -p "$build"
-exec 9>"$build/wine.lock"
+exec 9>"$WINEPREFIX.lock"
 flock -w 120 9
+ready() {
+  grep -qs '"LocaleName"="ru-RU"' "$WINEPREFIX/user.reg" &&
+    grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg" &&
+    grep -qs "\"LogPixels\"=dword:$(printf '%08x' "$dpi")" "$WINEPREFIX/user.reg"
+}
 # A prefix made under other settings is made anew.
-if ! grep -qs '"LocaleName"="ru-RU"' "$WINEPREFIX/user.reg" ||
-   ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
+if ! ready; then
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   # The virtual display has no window manager: windows that Wine leaves to none do not wait
   # for one when they hide.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
 fi
-test -f "$WINEPREFIX/system.reg"
+ready

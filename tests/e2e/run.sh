@@ -5,6 +5,11 @@ set -euo pipefail
 build=$1
 scenario=$2
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+# Scenarios named dpi<N>_... run on a screen of N pixels per inch, in a prefix of their own.
+if [[ $scenario =~ ^dpi([0-9]+)_ ]]; then
+  export ZANDREL_DPI=${BASH_REMATCH[1]}
+  "$tools/wine-prefix.sh" "$build"
+fi
 source "$tools/wine-env.sh"
 source "$tools/xvfb.sh"
 
