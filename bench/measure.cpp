@@ -2,6 +2,7 @@
 //   measure startup RUNS A.exe B.exe   time from process start to the main window shown and
 //                                      answering, RUNS interleaved runs of each; medians
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
+//   measure refresh RUNS Zandrel.exe   time of a click on the mods tab's refresh button
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
 // after windows.h, which it needs
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "win32/control_id.h"
 
 namespace {
 
@@ -98,6 +101,19 @@ double cpuMs(DWORD pid) {
   return total;
 }
 
+BOOL CALLBACK matchRefresh(HWND hwnd, LPARAM lp) {
+  if (GetDlgCtrlID(hwnd) != win32::controlId("Button5")) return TRUE;
+  *reinterpret_cast<HWND*>(lp) = hwnd;
+  return FALSE;
+}
+
+// The mods tab's "Обновить" button.
+HWND findButton(HWND root) {
+  HWND found = nullptr;
+  EnumChildWindows(root, matchRefresh, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 std::string name(const std::wstring& exe) {
   std::string s(exe.begin(), exe.end());
   return s.substr(0, s.find('.'));
@@ -106,12 +122,27 @@ std::string name(const std::wstring& exe) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 5) {
-    std::printf("usage: measure startup RUNS A.exe B.exe | measure idle SECONDS A.exe B.exe\n");
+  if (argc < 4) {
+    std::printf("usage: measure startup|idle N A.exe B.exe | measure refresh N Zandrel.exe\n");
     return 2;
   }
   std::wstring mode = argv[1];
   int n = _wtoi(argv[2]);
+  if (mode == L"refresh") {
+    Running r = start(argv[3]);
+    HWND button = r.window ? findButton(r.window) : nullptr;
+    std::vector<double> times;
+    for (int i = 0; i < n && button; ++i) {
+      DWORD_PTR result;
+      double t0 = now();
+      SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result);
+      times.push_back(now() - t0);
+    }
+    std::printf("refresh %.1f\n", median(times));
+    stop(r);
+    return 0;
+  }
+  if (argc != 5) return 2;
   std::wstring exes[2] = {argv[3], argv[4]};
   if (mode == L"startup") {
     std::vector<double> times[2];

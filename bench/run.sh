@@ -10,8 +10,9 @@ source "$root/tools/xvfb.sh"
 # Native benchmarks, built optimised.
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/bench" --target benchmarks >/dev/null
-csv=$("$root/build/bench/bench/benchmarks" --benchmark_format=csv 2>/dev/null)
-ns() { printf '%s\n' "$csv" | awk -F, -v n="\"$1\"" '$1 == n { print $4 }'; }
+csv=$("$root/build/bench/bench/benchmarks" --benchmark_format=csv --benchmark_repetitions=7 \
+  --benchmark_report_aggregates_only=true 2>/dev/null)
+ns() { printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n { print $4 }'; }
 
 # Under Wine, in a demo game folder of its own.
 folder=$(mktemp -d)
@@ -22,7 +23,34 @@ export STANDIN_QUIET=1
 start_xvfb
 cd "$folder/game"
 startup=$(wine measure.exe startup 10 Zandrel.exe minimal.exe)
-idle=$(wine measure.exe idle 20 Zandrel.exe minimal.exe)
+
+# Idle CPU from the kernel's own count, in nanoseconds over all threads of each process.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
+wine Zandrel.exe &
+launcher=$!
+wine minimal.exe &
+minimal=$!
+timeout 30 bash -c 'until xdotool search --onlyvisible --name "^(Zandrel|Minimal)$" | sed -n 2p | grep -q .; do sleep 0.2; done'
+sleep 1  # past the first paint
+a0=$(cpu_ns $launcher) b0=$(cpu_ns $minimal)
+sleep 20
+a1=$(cpu_ns $launcher) b1=$(cpu_ns $minimal)
+kill $launcher $minimal
+wait $launcher $minimal 2>/dev/null || true
+idle="Zandrel $(( (a1 - a0) / 1000000 )).$(( (a1 - a0) / 100000 % 10 ))
+minimal $(( (b1 - b0) / 1000000 )).$(( (b1 - b0) / 100000 % 10 ))"
+# The refresh of a folder with 10,000 mod archives, half of them in "patch".
+mkdir "$folder/many"
+cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
+(
+  cd "$folder/many"
+  printf 'patch1.bfs' >patch
+  for i in $(seq 1 10000); do
+    : >"mod_$i.bfs"
+    [ $((i % 2)) = 0 ] && printf '\r\nmod_%d.bfs' "$i" >>patch
+  done
+)
+refresh=$(cd "$folder/many" && wine measure.exe refresh 5 Zandrel.exe)
 value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
 
 row() {  # row FIGURE VALUE BASELINE GOAL
@@ -37,4 +65,6 @@ row "idle CPU over 20 s, ms" "$(value "$idle" Zandrel)" "$(value "$idle" minimal
 for b in LoadMods TextListLoad; do
   [ -n "$(ns "$b/20000")" ] && row "$b 20000 vs 10000, ns" "$(ns "$b/20000")" "$(ns "$b/10000")" "<=2.3"
 done
+printf '| %-38s | %12s | %12s | %6s | %-6s |\n' "refresh of 10,000 archives, median ms" \
+  "$(value "$refresh" refresh)" "-" "-" "-"
 row "exe size, bytes" "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" "-"

@@ -33,16 +33,6 @@ bool Form::requestClose() {
   return ok;
 }
 
-bool Form::guard(const std::function<void()>& action) {
-  try {
-    action();
-    return true;
-  } catch (const std::exception& e) {
-    report(e.what());
-    return false;
-  }
-}
-
 void Form::report(const std::string& message) { services_.showError(errorReportText(message)); }
 
 std::string errorReportText(const std::string& message) {

@@ -12,6 +12,8 @@
 //   and goes on.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,19 @@ class Form : public Control {
 
   // Runs an action; an error that escapes it goes to the default error report.
   // Returns false when it failed.
-  bool guard(const std::function<void()>& action);
+  bool guard(const std::function<void()>& action) { return guarded(action); }
+  // The same for any callable, without wrapping it: the window procedures run every message
+  // through it.
+  template <class F>
+  bool guarded(F&& action) {
+    try {
+      action();
+      return true;
+    } catch (const std::exception& e) {
+      report(e.what());
+      return false;
+    }
+  }
   // Shows an error's text in the default error report.
   void report(const std::string& message);
 

@@ -17,7 +17,6 @@ namespace win32 {
 
 namespace {
 
-constexpr wchar_t kPeerProp[] = L"Zandrel.Peer";
 constexpr wchar_t kFormClass[] = L"ZandrelForm";
 constexpr wchar_t kPageClass[] = L"ZandrelPage";
 
@@ -25,7 +24,7 @@ LRESULT CALLBACK containerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
   if (WindowPeer* peer = peerOf(hwnd)) {
     LRESULT result = 0;
     bool handled = false;
-    peer->control().form().guard([&] {
+    peer->control().form().guarded([&] {
       handled = reflect(msg, wparam, lparam, result) || peer->filter(msg, wparam, lparam, result);
     });
     if (handled) return result;
@@ -33,17 +32,14 @@ LRESULT CALLBACK containerProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
   return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
-LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                             DWORD_PTR ref) {
-  auto* peer = reinterpret_cast<WindowPeer*>(ref);
+LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  WindowPeer* peer = peerOf(hwnd);
   LRESULT result = 0;
   bool handled = false;
-  peer->control().form().guard([&] {
+  peer->control().form().guarded([&] {
     handled = reflect(msg, wparam, lparam, result) || peer->filter(msg, wparam, lparam, result);
   });
-  if (handled) return result;
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, controlProc, 1);
-  return DefSubclassProc(hwnd, msg, wparam, lparam);
+  return handled ? result : peer->callOriginal(msg, wparam, lparam);
 }
 
 HWND createChild(const wchar_t* cls, ui::Control& c, DWORD style, DWORD exStyle, HWND parent,
@@ -317,7 +313,7 @@ class ButtonPeer : public WindowPeer {
   // Enter on the focused button clicks it, as in any dialog; no button is a default button.
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (msg == WM_GETDLGCODE && wantsEnter(lparam)) {
-      result = DefSubclassProc(hwnd_, msg, wparam, lparam) | DLGC_WANTMESSAGE;
+      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
       return true;
     }
     if (msg == WM_CHAR && wparam == '\r') {
@@ -522,7 +518,7 @@ class ListBoxPeer : public WindowPeer {
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     // The list wants Enter for itself, so that the dialog keys do not take it.
     if (msg == WM_GETDLGCODE && ButtonPeer::wantsEnter(lparam)) {
-      result = DefSubclassProc(hwnd_, msg, wparam, lparam) | DLGC_WANTMESSAGE;
+      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
       return true;
     }
     if (msg == WM_CHAR) {
@@ -576,7 +572,7 @@ class CheckListBoxPeer : public WindowPeer {
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
-      result = DefSubclassProc(hwnd_, msg, wparam, lparam);
+      result = callOriginal(msg, wparam, lparam);
       if (GET_X_LPARAM(lparam) < itemHeight_) {
         LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
         if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.toggle(LOWORD(hit));
@@ -705,14 +701,19 @@ void WindowPeer::changed(ui::Change what, int) {
 void WindowPeer::adopt(HWND hwnd, HFONT font) {
   hwnd_ = hwnd;
   mapToPeer(hwnd, this);
-  SetWindowSubclass(hwnd, controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc)));
   SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   control_.attach(this);
 }
 
-WindowPeer* peerOf(HWND hwnd) { return static_cast<WindowPeer*>(GetPropW(hwnd, kPeerProp)); }
+WindowPeer* peerOf(HWND hwnd) {
+  return reinterpret_cast<WindowPeer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
-void mapToPeer(HWND hwnd, WindowPeer* peer) { SetPropW(hwnd, kPeerProp, peer); }
+void mapToPeer(HWND hwnd, WindowPeer* peer) {
+  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+}
 
 bool reflect(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   switch (msg) {

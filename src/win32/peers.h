@@ -35,10 +35,16 @@ class WindowPeer : public ui::Peer {
   virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
   // A message to the control's own window before its class sees it; true when handled.
   virtual bool filter(UINT /*msg*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+  // The standard class's own handling of a message.
+  LRESULT callOriginal(UINT msg, WPARAM wparam, LPARAM lparam) {
+    return CallWindowProcW(original_, hwnd_, msg, wparam, lparam);
+  }
 
  protected:
   explicit WindowPeer(ui::Control& control) : control_(control) {}
-  // Takes over a new window: maps it to this peer, subclasses it and sets the font.
+  // Takes over a new window: maps it to this peer, subclasses it and sets the font. The peer
+  // lives in the window's user data, which the standard classes leave to the program: window
+  // properties would cost Wine a server call on every message.
   void adopt(HWND hwnd, HFONT font);
   // Runs an update of the window that must not come back as the player's input.
   template <class F>
@@ -51,6 +57,7 @@ class WindowPeer : public ui::Peer {
   bool echo_ = false;
   ui::Control& control_;
   HWND hwnd_ = nullptr;
+  WNDPROC original_ = nullptr;
 };
 
 WindowPeer* peerOf(HWND hwnd);
