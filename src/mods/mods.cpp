@@ -1,6 +1,7 @@
 #include "mods/mods.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,16 +32,20 @@ std::vector<Mod> LoadMods(const std::vector<std::string>& found,
                           const std::optional<base::Lines>& patch) {
   std::vector<Mod> list;
   if (!patch) return list;
-  // How often each name was found: a line yields one checked mod for each.
-  std::unordered_map<std::string, int> count;
+  // How often each name was found: a line yields one checked mod for each. The keys view the
+  // found names, which outlive both tables.
+  std::unordered_map<std::string_view, int> count;
+  count.reserve(found.size());
   for (const auto& name : found) ++count[name];
+  std::unordered_set<std::string_view> listed;
+  listed.reserve(count.size());
   for (std::size_t i = 1; i < patch->size(); ++i) {
-    auto it = count.find(Cut((*patch)[i]));
+    std::string_view line = (*patch)[i];
+    auto it = count.find(line.size() < 4 ? line : line.substr(0, line.size() - 4));
     if (it == count.end()) continue;
-    for (int k = 0; k < it->second; ++k) list.push_back({it->first, true});
+    for (int k = 0; k < it->second; ++k) list.push_back({std::string(it->first), true});
+    listed.insert(it->first);
   }
-  std::unordered_set<std::string> listed;
-  for (const auto& mod : list) listed.insert(mod.name);
   for (const auto& name : found)
     if (listed.insert(name).second) list.push_back({name, false});
   return list;

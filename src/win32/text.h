@@ -12,7 +12,5 @@ std::string narrow(const std::wstring& text);
 // A window's text, as 1251 bytes.
 std::string windowText(HWND hwnd);
 void setWindowText(HWND hwnd, const std::string& text);
-// The system's own words for an error code.
-std::string systemMessage(DWORD code);
 
 }  // namespace win32
