@@ -6,7 +6,15 @@
 #include "base/files.h"
 
 struct Fault {
-  enum Kind { DiskFull, ShortWrite, AccessDenied, SharingViolation, FailedReplace } kind;
+  enum Kind {
+    DiskFull,
+    ShortWrite,
+    AccessDenied,
+    SharingViolation,
+    FailedReplace,
+    FailedFlush,  // a full disk found only when the data goes out, as delayed allocation does
+    FailedClose,  // a delayed write error reported by the close, as network shares do
+  } kind;
   std::size_t atByte = 0;  // where a full disk or a short write stops the writing
 };
 
@@ -31,8 +39,14 @@ class FaultyFiles : public base::FileOps {
     // A short write reports success with fewer bytes; a full disk reports its error.
     return fault_.kind == Fault::ShortWrite ? Result{true, 0} : Result{false, ENOSPC};
   }
-  Result flush(Handle h) override { return sys().flush(h); }
-  Result close(Handle h) override { return sys().close(h); }
+  Result flush(Handle h) override {
+    if (fault_.kind == Fault::FailedFlush) return {false, ENOSPC};
+    return sys().flush(h);
+  }
+  Result close(Handle h) override {
+    Result r = sys().close(h);  // a failed close still lets the handle go
+    return fault_.kind == Fault::FailedClose ? Result{false, EIO} : r;
+  }
   Result replace(const std::string& from, const std::string& to) override {
     if (fault_.kind == Fault::SharingViolation) return {false, EBUSY};
     if (fault_.kind == Fault::FailedReplace) return {false, EIO};

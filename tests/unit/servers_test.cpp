@@ -1,19 +1,15 @@
 #include "servers/servers.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "base/files.h"
 #include "base/textlist.h"
 #include "fake_services.h"
+#include "faulty_files.h"
+#include "game_folder.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -65,57 +61,16 @@ TEST(Servers, FileAndCaptionOfEachProvider) {
   for (const auto& c : captions) EXPECT_EQ(servers::ServCaption(c.file), c.caption) << c.file;
 }
 
-// Every saveFile write fails as on a full disk.
-class FullDisk : public base::FileOps {
- public:
-  Result checkWritable(const std::string& p) override { return sys().checkWritable(p); }
-  Result createNew(const std::string& p, Handle& h) override { return sys().createNew(p, h); }
-  Result write(Handle, std::string_view, std::size_t& written) override {
-    written = 0;
-    return {false, ENOSPC};
-  }
-  Result flush(Handle h) override { return sys().flush(h); }
-  Result close(Handle h) override { return sys().close(h); }
-  Result replace(const std::string& f, const std::string& t) override {
-    return sys().replace(f, t);
-  }
-  void remove(const std::string& p) override { sys().remove(p); }
-  std::string reason(int error) override { return sys().reason(error); }
-
- private:
-  static base::FileOps& sys() { return base::systemFileOps(); }
-};
-
-// Both windows in a fresh temporary folder that is the current directory.
+// Both windows in a fresh game folder.
 struct ServersTest : testing::Test {
+  GameFolder folder;
   FakeServices services;
   TForm1 form{services};
   TForm2 editor{services};
-  fs::path home = fs::current_path();
-  fs::path folder;
 
-  ServersTest() {
-    std::string pattern = (fs::temp_directory_path() / "zandrel-servers-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    fs::current_path(folder);
-    Form2 = &editor;
-  }
-  ~ServersTest() override {
-    Form2 = nullptr;
-    base::setFileOps(nullptr);
-    fs::current_path(home);
-    fs::remove_all(folder);
-  }
+  ServersTest() { Form2 = &editor; }
+  ~ServersTest() override { Form2 = nullptr; }
 
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
   // A regular file whose every read fails.
   static void unreadable(const std::string& name) { fs::create_symlink("/proc/self/mem", name); }
 
@@ -132,8 +87,8 @@ std::ostream& operator<<(std::ostream& os, const ServersTest::State& s) {
 }
 
 TEST_F(ServersTest, ChoosingAProviderLoadsItsListAndCaption) {
-  write("ServList_cn.txt", "10.0.0.1\r\n\r\nmy server\nlast");
-  write("ServList_morg.txt", "");
+  GameFolder::write("ServList_cn.txt", "10.0.0.1\r\n\r\nmy server\nlast");
+  GameFolder::write("ServList_morg.txt", "");
   EXPECT_EQ(form.RadioGroup4.items(), (Lines{"НовоТелеком"_cp, "МоргНет"_cp}));
 
   form.RadioGroup4.choose(0);
@@ -159,7 +114,7 @@ TEST_F(ServersTest, AMissingFileKeepsThePreviousProvidersList) {
     fs::remove_all("ServList_morg.txt");
     services.messages.clear();
     std::string previous = servers::ServFile(c.first), missing = servers::ServFile(c.second);
-    write(previous, "a\r\nb\r\n");
+    GameFolder::write(previous, "a\r\nb\r\n");
     if (c.directory) fs::create_directory(missing);
     form.RadioGroup4.setItemIndex(-1);
     form.RadioGroup4.choose(c.first);
@@ -178,15 +133,15 @@ TEST_F(ServersTest, AnUnreadableFileIsReportedAndTouchesNothing) {
   unreadable("ServList_cn.txt");
   form.RadioGroup4.choose(0);
   ASSERT_EQ(services.errors.size(), 1u);
-  EXPECT_TRUE(services.errors[0].starts_with("Cannot open file \"" +
-                                             (folder / "ServList_cn.txt").string() + "\". "));
+  EXPECT_TRUE(services.errors[0].starts_with(
+      "Cannot open file \"" + (fs::current_path() / "ServList_cn.txt").string() + "\". "));
   EXPECT_EQ(form.ListBox1.items(), Lines{"kept"});
   EXPECT_EQ(form.GroupBox1.text(), "Сервер"_cp);
   EXPECT_TRUE(services.messages.empty());
 }
 
 TEST_F(ServersTest, TheHandshakeDisablesTheMainWindowUntilTheTickAfterClosing) {
-  write("ServList_cn.txt", "a\r\nb\r\n");
+  GameFolder::write("ServList_cn.txt", "a\r\nb\r\n");
   form.RadioGroup4.choose(0);
   form.ListBox1.select(1);
   using S = State;
@@ -217,7 +172,7 @@ TEST_F(ServersTest, TheHandshakeDisablesTheMainWindowUntilTheTickAfterClosing) {
     }
   }
   EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(read("ServList_cn.txt"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\nb\r\nc\r\n");
   EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "b", "c"}));
   EXPECT_EQ(form.ListBox1.itemIndex(), -1);
   EXPECT_TRUE(services.messages.empty());
@@ -233,7 +188,7 @@ TEST_F(ServersTest, WithNoProviderChosenTheSecondFileIsEditedAndNothingReloaded)
   form.Timer1.tick();
   EXPECT_EQ(state(), (State{false, true, true, false}));
   EXPECT_TRUE(fs::is_regular_file("ServList_morg.txt"));
-  EXPECT_EQ(read("ServList_morg.txt"), "");
+  EXPECT_EQ(GameFolder::read("ServList_morg.txt"), "");
   EXPECT_EQ(form.ListBox1.items(), Lines{"x"});
   EXPECT_EQ(form.GroupBox1.text(), "Сервер"_cp);
   EXPECT_TRUE(services.messages.empty());
@@ -251,18 +206,18 @@ TEST_F(ServersTest, ClosingTheEditorRewritesTheFileWithCrLf) {
   };
   for (const auto& c : cases) {
     fs::remove("ServList_cn.txt");
-    if (c.before) write("ServList_cn.txt", c.before);
+    if (c.before) GameFolder::write("ServList_cn.txt", c.before);
     editor.ListFile = "ServList_cn.txt";
     editor.show();
     ASSERT_TRUE(editor.requestClose());
-    EXPECT_EQ(read("ServList_cn.txt"), c.after) << (c.before ? c.before : "missing");
+    EXPECT_EQ(GameFolder::read("ServList_cn.txt"), c.after) << (c.before ? c.before : "missing");
   }
   EXPECT_TRUE(services.messages.empty());
   EXPECT_TRUE(services.errors.empty());
 }
 
 TEST_F(ServersTest, AddAppendsTheTextAsTyped) {
-  write("ServList_cn.txt", "a\r\n");
+  GameFolder::write("ServList_cn.txt", "a\r\n");
   editor.ListFile = "ServList_cn.txt";
   editor.show();
   editor.ListBox1.select(0);
@@ -285,7 +240,7 @@ TEST_F(ServersTest, AddAppendsTheTextAsTyped) {
 }
 
 TEST_F(ServersTest, DeleteRemovesOnlyTheSelectedEntry) {
-  write("ServList_cn.txt", "a\r\nb\r\nc\r\n");
+  GameFolder::write("ServList_cn.txt", "a\r\nb\r\nc\r\n");
   editor.ListFile = "ServList_cn.txt";
   editor.show();
   editor.Button1.click();
@@ -315,7 +270,7 @@ TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
   EXPECT_EQ(state(), (State{false, true, true, false}));
 
   fs::remove("ServList_morg.txt");
-  write("ServList_morg.txt", "m\r\n");
+  GameFolder::write("ServList_morg.txt", "m\r\n");
   form.Button7.click();  // readable again: the editor works as before
   EXPECT_EQ(editor.ListBox1.items(), Lines{"m"});
   EXPECT_TRUE(editor.Button2.enabled());
@@ -324,35 +279,34 @@ TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
 }
 
 TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
-  write("ServList_cn.txt", "a\r\n");
-  write("ServList_morg.txt", "m\r\n");
+  GameFolder::write("ServList_cn.txt", "a\r\n");
+  GameFolder::write("ServList_morg.txt", "m\r\n");
   form.RadioGroup4.choose(0);
   form.Button7.click();
   editor.Edit1.typed("new");
   editor.Button2.click();
 
-  FullDisk fullDisk;
-  base::setFileOps(&fullDisk);
-  EXPECT_FALSE(editor.requestClose());
-  EXPECT_EQ(services.errors, Lines{"Stream write error."});
-  EXPECT_EQ(read("ServList_cn.txt"), "a\r\n");
-  EXPECT_FALSE(fs::exists("ServList_cn.txt.tmp"));
-  EXPECT_EQ(state(), (State{true, false, true, true}));
-  form.Timer1.tick();  // the main window comes back with the unchanged file
-  EXPECT_EQ(state(), (State{true, true, true, false}));
-  EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
+  {
+    FaultyFiles fullDisk({Fault::DiskFull, 0});  // every write fails
+    EXPECT_FALSE(editor.requestClose());
+    EXPECT_EQ(services.errors, Lines{"Stream write error."});
+    EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\n");
+    EXPECT_FALSE(fs::exists("ServList_cn.txt.tmp"));
+    EXPECT_EQ(state(), (State{true, false, true, true}));
+    form.Timer1.tick();  // the main window comes back with the unchanged file
+    EXPECT_EQ(state(), (State{true, true, true, false}));
+    EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
 
-  // The other provider now, while the editor still holds the first one's entries.
-  form.RadioGroup4.choose(1);
-  form.Button7.click();
-  EXPECT_EQ(state(), (State{true, false, false, true}));
-  EXPECT_EQ(editor.ListFile, "ServList_cn.txt");
-  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "new"}));
-
-  base::setFileOps(nullptr);
+    // The other provider now, while the editor still holds the first one's entries.
+    form.RadioGroup4.choose(1);
+    form.Button7.click();
+    EXPECT_EQ(state(), (State{true, false, false, true}));
+    EXPECT_EQ(editor.ListFile, "ServList_cn.txt");
+    EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "new"}));
+  }
   EXPECT_TRUE(editor.requestClose());
-  EXPECT_EQ(read("ServList_cn.txt"), "a\r\nnew\r\n");
-  EXPECT_EQ(read("ServList_morg.txt"), "m\r\n");
+  EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\nnew\r\n");
+  EXPECT_EQ(GameFolder::read("ServList_morg.txt"), "m\r\n");
   form.Timer1.tick();
   EXPECT_EQ(form.ListBox1.items(), Lines{"m"});
   EXPECT_EQ(form.GroupBox1.text(), "Сервер [MORG]"_cp);
