@@ -78,6 +78,10 @@ void TForm1::restoreChoices() {
 }
 
 void TForm1::restoreLine(int number, const std::string& line) {
+  // Exactly "1" checks a box; anything else leaves it as it is.
+  auto check = [&](ui::CheckBox& box) {
+    if (line == "1") box.setChecked(true);
+  };
   switch (number) {
     case 0: return RadioGroup1.setItemIndex(base::StrToInt(line));
     case 1: return RadioGroup2.setItemIndex(base::StrToInt(line));
@@ -85,9 +89,9 @@ void TForm1::restoreLine(int number, const std::string& line) {
     case 3: return ComboBox2.setText(line);
     case 5: return RadioGroup4.setItemIndex(line == servers::ServFile(0) ? 0 : 1);
     case 6: return Edit1.setText(line);
-    case 7: return CheckBox1.setChecked(line == "1" || CheckBox1.checked());
-    case 8: return CheckBox2.setChecked(line == "1" || CheckBox2.checked());
-    case 9: return CheckBox3.setChecked(line == "1" || CheckBox3.checked());
+    case 7: return check(CheckBox1);
+    case 8: return check(CheckBox2);
+    case 9: return check(CheckBox3);
     case 10: return Edit2.setText(line);
   }
 }
