@@ -4,13 +4,15 @@
 set -euo pipefail
 
 need=()
-have() { command -v "$1" >/dev/null 2>&1; }
 pkg_ok() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang \
+# Build and unit tests; the fuzzers; Wine for the end-to-end layer; the virtual display with
+# its screenshot tools.
+for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format \
+         clang libclang-rt-14-dev \
          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-         wine wine64 wine32:i386 xvfb xauth x11-apps imagemagick \
-         xdotool libfaketime; do
+         wine wine64 wine32:i386 \
+         xvfb xauth xdotool imagemagick; do
   pkg_ok "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0
