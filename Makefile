@@ -1,21 +1,32 @@
 # The two commands of the README: `make run` and `make test`. Each installs what is missing.
-.PHONY: run test build setup bench
+.PHONY: run test setup native win32 fuzz-build bench fuzz
+SECONDS ?= 600
 
 setup:
 	bash tools/setup.sh
 
-build: setup
+native: setup
 	cmake --preset native
 	cmake --build --preset native
+
+win32: setup
 	cmake --preset win32
 	cmake --build --preset win32
 
-test: build
+fuzz-build: setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+
+test: native fuzz-build win32
 	ctest --preset native
+	ctest --preset fuzz
 	ctest --preset win32
 
-run: build
+run: win32
 	bash tools/demo.sh
 
-bench: build
+bench: native win32
 	bash bench/run.sh
+
+fuzz: setup
+	bash tools/fuzz.sh $(SECONDS)
