@@ -24,21 +24,30 @@ start_xvfb
 cd "$folder/game"
 startup=$(wine measure.exe startup 10 Zandrel.exe minimal.exe)
 
-# Idle CPU from the kernel's own count, in nanoseconds over all threads of each process.
+# Idle CPU from the kernel's own count, in nanoseconds over all threads of each process; the
+# median of three rounds of 20 s, both programs side by side.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
-wine Zandrel.exe &
-launcher=$!
-wine minimal.exe &
-minimal=$!
-timeout 30 bash -c 'until xdotool search --onlyvisible --name "^(Zandrel|Minimal)$" | sed -n 2p | grep -q .; do sleep 0.2; done'
-sleep 1  # past the first paint
-a0=$(cpu_ns $launcher) b0=$(cpu_ns $minimal)
-sleep 20
-a1=$(cpu_ns $launcher) b1=$(cpu_ns $minimal)
-kill $launcher $minimal
-wait $launcher $minimal 2>/dev/null || true
-idle="Zandrel $(( (a1 - a0) / 1000000 )).$(( (a1 - a0) / 100000 % 10 ))
-minimal $(( (b1 - b0) / 1000000 )).$(( (b1 - b0) / 100000 % 10 ))"
+idle_round() {
+  wine Zandrel.exe &
+  local launcher=$!
+  wine minimal.exe &
+  local minimal=$!
+  timeout 30 bash -c 'until xdotool search --onlyvisible --name "^(Zandrel|Minimal)$" | sed -n 2p | grep -q .; do sleep 0.2; done'
+  sleep 1  # past the first paint
+  local a0 b0 a1 b1
+  a0=$(cpu_ns $launcher) b0=$(cpu_ns $minimal)
+  sleep 20
+  a1=$(cpu_ns $launcher) b1=$(cpu_ns $minimal)
+  kill $launcher $minimal
+  wait $launcher $minimal 2>/dev/null || true
+  echo "$((a1 - a0)) $((b1 - b0))"
+}
+rounds=$(for i in 1 2 3; do idle_round; done)
+idle=$(printf '%s\n' "$rounds" | awk '{ r[NR] = $2 > 0 ? $1 / $2 : 0; a[NR] = $1; b[NR] = $2 }
+  END { m = 1; for (i = 1; i <= NR; i++) { n = 0; for (j = 1; j <= NR; j++) n += r[j] < r[i];
+          if (n == 1) m = i }
+        printf "Zandrel %.1f\nminimal %.1f\n", a[m] / 1e6, b[m] / 1e6 }')
+
 # The refresh of a folder with 10,000 mod archives, half of them in "patch".
 mkdir "$folder/many"
 cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
@@ -61,7 +70,7 @@ row() {  # row FIGURE VALUE BASELINE GOAL
 echo "| figure                                 |      Zandrel |     baseline |  ratio | goal   |"
 echo "|----------------------------------------|--------------|--------------|--------|--------|"
 row "start-up to a shown window, median ms" "$(value "$startup" Zandrel)" "$(value "$startup" minimal)" "<=1.25"
-row "idle CPU over 20 s, ms" "$(value "$idle" Zandrel)" "$(value "$idle" minimal)" "<=1.1"
+row "idle CPU over 20 s (median of 3), ms" "$(value "$idle" Zandrel)" "$(value "$idle" minimal)" "<=1.1"
 for b in LoadMods TextListLoad; do
   [ -n "$(ns "$b/20000")" ] && row "$b 20000 vs 10000, ns" "$(ns "$b/20000")" "$(ns "$b/10000")" "<=2.3"
 done

@@ -167,12 +167,15 @@ std::string TForm1::CompName() { return services().computerName(); }
 
 void TForm1::CheckBox3Click(ui::Control&) { Edit2.setEnabled(CheckBox3.checked()); }
 
-// The tick only reads controls and joins short texts; unchanged texts reach no window.
+// The tick only reads controls and joins short texts, and only when a control changed since
+// the last one: the result is the same as long as its inputs are.
 void TForm1::Timer2Timer(ui::Timer&) {
+  if (revision() == previewRevision_) return;
   XmlName = launch::XmlStr(CheckBox1.checked(), CheckBox2.checked(), CheckBox3.checked(),
                            Edit2.text(), TodayStr, CompStr);
   Label2.setText(XmlName);
   Button9.setText("Запуск\r("_cp + ParStr() + ")");
+  previewRevision_ = revision();
 }
 
 void TForm1::AddServ(const std::string& fileName) {

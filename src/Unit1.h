@@ -105,6 +105,7 @@ class TForm1 : public ui::Form {
   void Timer1Timer(ui::Timer& Sender);
 
  private:
+  unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows
   launch::Choices choices();
   settings::Choices savedChoices();
   void restoreChoices();

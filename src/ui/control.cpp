@@ -19,6 +19,16 @@ Form& Control::form() {
   return static_cast<Form&>(*c);
 }
 
+void Control::notify(Change what, int index) {
+  form().touch();
+  if (peer_) peer_->changed(what, index);
+}
+
+void Control::storeTyped(const std::string& text) {
+  text_ = text;
+  form().touch();
+}
+
 void Control::setText(const std::string& text) {
   if (text == text_) return;
   text_ = text;

@@ -74,11 +74,10 @@ class Control {
   void attach(Peer* peer) { peer_ = peer; }
 
  protected:
-  void notify(Change what, int index = -1) {
-    if (peer_) peer_->changed(what, index);
-  }
+  // Tells the form and the peer that the state changed.
+  void notify(Change what, int index = -1);
   // Stores a text that the player typed: the peer already shows it.
-  void storeTyped(const std::string& text) { text_ = text; }
+  void storeTyped(const std::string& text);
   // Runs a player's action under the form's error guard.
   void asPlayer(const std::function<void()>& action);
 

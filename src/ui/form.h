@@ -41,6 +41,11 @@ class Form : public Control {
   bool isMain() const { return main_; }
   void makeMain() { main_ = true; }
 
+  // Counts the changes of the controls' state, so that a tick can tell whether anything
+  // changed since the last one.
+  unsigned long revision() const { return revision_; }
+  void touch() { ++revision_; }
+
   const std::vector<Timer*>& timers() const { return timers_; }
   void addTimer(Timer& timer) { timers_.push_back(&timer); }
 
@@ -65,6 +70,7 @@ class Form : public Control {
  private:
   Services& services_;
   bool main_ = false;
+  unsigned long revision_ = 0;
   std::vector<Timer*> timers_;
 };
 

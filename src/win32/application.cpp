@@ -53,7 +53,10 @@ void Application::build(ui::Form& form) {
 int Application::run() {
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    // Only keys can be dialog keys (Tab, arrows, Esc, mnemonics); the timers' ticks and the
+    // rest go straight to their windows.
+    bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+    HWND root = key ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (root && IsDialogMessageW(root, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
