@@ -345,6 +345,16 @@ std::wstring Launcher::messageText(HWND box) const {
   return all;
 }
 
+std::wstring Launcher::takeMessage(const std::string& what) const {
+  HWND box = messageBox();
+  expect(box != nullptr, "a message box: " + what);
+  if (!box) return {};
+  expectEq(text(box), L"Zandrel", "the title of the message box: " + what);
+  std::wstring message = messageText(box);
+  closeMessage(box);
+  return message;
+}
+
 void Launcher::closeMessage(HWND box) const {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   expect(waitFor([&] { return !IsWindow(box); }), "the message box closes");

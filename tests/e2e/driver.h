@@ -72,6 +72,9 @@ class Launcher {
   // The check marks of a check list, kept as its entries' item data.
   std::vector<bool> marks(HWND list) const;
 
+  // Waits for the launcher's next message box, checks its title, closes it with OK and
+  // returns its text; empty, and a failed check, when none shows.
+  std::wstring takeMessage(const std::string& what) const;
   // The message box the launcher shows now, if any; its text; then closes it with OK.
   HWND messageBox(int timeoutMs = 10000) const;
   std::wstring messageText(HWND box) const;

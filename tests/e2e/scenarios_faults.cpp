@@ -34,12 +34,7 @@ SCENARIO(full_disk_at_close) {
   app.typeText(app.control("Edit1"), L"45");  // so that a good save would change the file
 
   PostMessageW(app.window(), WM_CLOSE, 0, 0);
-  HWND box = app.messageBox();
-  expect(box != nullptr, "the error report");
-  if (box) {
-    expectEq(app.messageText(box), L"Stream write error.", "the report");
-    app.closeMessage(box);
-  }
+  expectEq(app.takeMessage("the error report"), L"Stream write error.", "the report");
   expect(app.waitExit(500) == -1 && IsWindowVisible(app.window()), "the window stays open");
   expectBytes(readFile("config.cfg"), before, "config.cfg");
   expect(folderNames() == names, "no temporary file is left");

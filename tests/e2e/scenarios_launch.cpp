@@ -60,12 +60,7 @@ SCENARIO(incomplete_choices_start_nothing) {
   Launcher app;
   auto refused = [&](const char* what) {
     app.clickAsync(app.control("Button9"));
-    HWND box = app.messageBox();
-    expect(box != nullptr, std::string("a message for ") + what);
-    if (!box) return;
-    expectEq(app.text(box), L"Zandrel", "the message's title");
-    expectEq(app.messageText(box), L"Проверьте все параметры запуска", "the message");
-    app.closeMessage(box);
+    expectEq(app.takeMessage(what), L"Проверьте все параметры запуска", what);
   };
   refused("no mode");
   app.click(app.radioItem("RadioGroup1", 2));
@@ -109,11 +104,6 @@ SCENARIO(blank_area_answers) {
   HWND blank = app.control("Label3");
   PostMessageW(blank, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   PostMessageW(blank, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-  HWND box = app.messageBox();
-  expect(box != nullptr, "a message");
-  if (box) {
-    expectEq(app.messageText(box), L"Чо тыкаешь везде?", "the message");
-    app.closeMessage(box);
-  }
+  expectEq(app.takeMessage("the blank area"), L"Чо тыкаешь везде?", "the message");
   expect(app.close(), "the launcher closes");
 }

@@ -13,12 +13,8 @@ SCENARIO(provider_lists) {
          "the first network's servers");
   expectEq(app.text(app.control("GroupBox1")), L"Сервер [CN]", "the group names the network");
   app.clickAsync(app.radioItem("RadioGroup4", 1));
-  HWND box = app.messageBox();
-  expect(box != nullptr, "a message for the missing list");
-  if (box) {
-    expectEq(app.messageText(box), L"Файл не найден: ServList_morg.txt", "the message");
-    app.closeMessage(box);
-  }
+  expectEq(app.takeMessage("the missing list"), L"Файл не найден: ServList_morg.txt",
+           "the message");
   expect(app.items(list).size() == 3, "the first network's servers stay");
   expectEq(app.text(app.control("GroupBox1")), L"Сервер [CN]", "the caption stays");
   expect(app.close(), "the launcher closes");

@@ -95,14 +95,9 @@ SCENARIO(read_only_settings_at_close) {
   SetFileAttributesA("config.cfg", FILE_ATTRIBUTE_READONLY);
   Launcher app;
   PostMessageW(app.window(), WM_CLOSE, 0, 0);
-  HWND box = app.messageBox();
-  expect(box != nullptr, "the error report");
-  if (box) {
-    std::wstring want = L"Cannot create file \"" + fromCp1251(fullPath("config.cfg")) + L"\". ";
-    std::wstring got = app.messageText(box);
-    expectEq(got.substr(0, want.size()), want, "the report names the file");
-    app.closeMessage(box);
-  }
+  std::wstring want = L"Cannot create file \"" + fromCp1251(fullPath("config.cfg")) + L"\". ";
+  expectEq(app.takeMessage("the error report").substr(0, want.size()), want,
+           "the report names the file");
   expect(app.waitExit(500) == -1 && IsWindowVisible(app.window()), "the window stays open");
   SetFileAttributesA("config.cfg", FILE_ATTRIBUTE_NORMAL);
   expect(app.close(), "the second close succeeds");
