@@ -365,6 +365,11 @@ bool Launcher::close(int timeoutMs) {
   return waitExit(timeoutMs) != -1;
 }
 
+void Launcher::terminate() {
+  TerminateProcess(pi_.hProcess, 1);
+  waitExit();
+}
+
 int Launcher::waitExit(int timeoutMs) {
   if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
   ended_ = true;

@@ -84,6 +84,8 @@ class Launcher {
   bool close(int timeoutMs = 10000);
   // Waits for the process to end by itself; its exit status, or -1.
   int waitExit(int timeoutMs = 10000);
+  // Ends the process at once, as Windows does at the end of a session.
+  void terminate();
 
  private:
   PROCESS_INFORMATION pi_{};

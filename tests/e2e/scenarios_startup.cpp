@@ -131,3 +131,14 @@ SCENARIO(a_save_file_held_open) {
   expect(app.close(), "the launcher closes");
   CloseHandle(held);
 }
+
+SCENARIO(shutdown_writes_nothing) {
+  Launcher app;
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutW(app.window(), WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  expect(answer != 0, "the launcher lets Windows end the session");
+  SendMessageTimeoutW(app.window(), WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+  // Windows ends the process after the session's end; the launcher is ended here the same way.
+  app.terminate();
+  expect(!exists("config.cfg"), "no settings were written");
+}
