@@ -47,7 +47,12 @@ void Control::setVisible(bool on) {
   notify(Change::Visible);
 }
 
-void Control::asPlayer(const std::function<void()>& action) { form().guard(action); }
+// A disabled control, or one inside a disabled parent, takes no input from the player.
+void Control::asPlayer(const std::function<void()>& action) {
+  for (Control* c = this; c; c = c->parent_)
+    if (!c->enabled_) return;
+  form().guard(action);
+}
 
 TabSheet::TabSheet(PageControl& parent, std::string name, std::string caption)
     : Control(&parent, std::move(name), {}, -1, std::move(caption)) {}

@@ -6,7 +6,8 @@
 // - A text is replaced only when it differs, so an unchanged text reaches no peer.
 // - A control's own enabled flag reads back as it was set, whatever its parent's state.
 // - Player actions enter through the controls' public "player" functions (choose, click,
-//   typed, ...). They run the handlers under the form's error guard.
+//   typed, ...). They run the handlers under the form's error guard, and do nothing while the
+//   control or one of its parents is disabled.
 #pragma once
 
 #include <functional>

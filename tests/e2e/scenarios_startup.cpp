@@ -142,3 +142,21 @@ SCENARIO(shutdown_writes_nothing) {
   app.terminate();
   expect(!exists("config.cfg"), "no settings were written");
 }
+
+SCENARIO(profile_typing_completes) {
+  writeSave(3, L"Ёжик");
+  Launcher app;
+  HWND box = app.control("ComboBox2");
+  HWND field = FindWindowExW(box, nullptr, L"Edit", nullptr);
+  expect(field != nullptr, "the combo box has its edit field");
+  PostMessageW(field, EM_SETSEL, 0, -1);
+  PostMessageW(field, WM_CHAR, L'3', 1);
+  expect(waitFor([&] { return app.text(box) == L"3 (Ёжик)"; }),
+         "typing completes from the first matching item");
+  app.click(app.radioItem("RadioGroup2", 0));  // a network, though single play ignores it
+  app.click(app.radioItem("RadioGroup1", 2));
+  app.clickAsync(app.control("Button9"));
+  waitFor([] { return !launches().empty(); });
+  expectBytes(launches(), "-profilenr=" + cp1251(L"3 (Ёжик)") + " \n", "the game's tail");
+  expect(app.close(), "the launcher closes");
+}

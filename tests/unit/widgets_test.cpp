@@ -68,6 +68,26 @@ TEST_F(Widgets, ErrorsOfPlayerActionsAndTicksGoToTheReportAndTheProgramGoesOn) {
   EXPECT_THROW(group.setItemIndex(2), std::runtime_error);
 }
 
+TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
+  ui::GroupBox box{form, "GroupBox1", "box", {}, 0};
+  ui::RadioGroup inner{box, "RadioGroup2", "inner", {}, 0, {"x", "y"}};
+  ui::Button button{form, "Button1", "b", {}, 1};
+  int clicks = 0;
+  button.onClick = [&](ui::Control&) { ++clicks; };
+  button.setEnabled(false);
+  button.click();
+  group.setEnabled(false);
+  group.choose(1);
+  box.setEnabled(false);
+  inner.choose(1);  // its own flag is set, its parent's is not
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(inner.itemIndex(), -1);
+  box.setEnabled(true);
+  inner.choose(1);
+  EXPECT_EQ(inner.itemIndex(), 1);
+}
+
 TEST_F(Widgets, ACheckBoxRunsItsHandlerWhenItsStateChanges) {
   ui::CheckBox box{form, "CheckBox1", "x", {}, 0};
   int runs = 0;
