@@ -106,12 +106,11 @@ class FormPeer : public WindowPeer {
   }
 
   void changed(ui::Change what, int index) override {
-    if (what == ui::Change::Shown) {
-      ShowWindow(hwnd_, SW_SHOW);
+    // Shown follows the window's Visible change: it only brings the window to the front.
+    if (what == ui::Change::Shown)
       SetForegroundWindow(hwnd_);
-    } else {
+    else
       WindowPeer::changed(what, index);
-    }
   }
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
