@@ -107,10 +107,18 @@ class FormPeer : public WindowPeer {
 
   void changed(ui::Change what, int index) override {
     // Shown follows the window's Visible change: it only brings the window to the front.
-    if (what == ui::Change::Shown)
+    if (what == ui::Change::Shown) {
       SetForegroundWindow(hwnd_);
-    else
-      WindowPeer::changed(what, index);
+      return;
+    }
+    // The main window's first showing takes the show state the program was started with,
+    // minimised from a shortcut for instance.
+    if (what == ui::Change::Visible && form_.visible() && form_.isMain() && !shownBefore_) {
+      shownBefore_ = true;
+      ShowWindow(hwnd_, SW_SHOWDEFAULT);
+      return;
+    }
+    WindowPeer::changed(what, index);
   }
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
@@ -153,6 +161,7 @@ class FormPeer : public WindowPeer {
   ui::Form& form_;
   std::vector<std::unique_ptr<TimerLink>> timers_;
   HWND lastFocus_ = nullptr;
+  bool shownBefore_ = false;
 };
 
 class PageControlPeer : public WindowPeer {
