@@ -27,7 +27,6 @@ class ListBox : public Control {
   const std::string& item(int index) const;  // throws the list-index error
   // Replaces every entry; nothing is selected afterwards.
   void setItems(std::vector<std::string> items);
-  void clear() { setItems({}); }
   void add(const std::string& item);
   // Deletes an entry; deleting the selected one leaves nothing selected.
   void remove(int index);

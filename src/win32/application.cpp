@@ -22,6 +22,16 @@ HFONT tahoma(int pixels) {
                      DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
 }
 
+int lineHeight(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight;
+}
+
 HWND windowOf(ui::Form& form) {
   auto* peer = dynamic_cast<WindowPeer*>(form.peer());
   return peer ? peer->hwnd() : nullptr;
@@ -36,6 +46,7 @@ Application::Application(std::string title) : title_(widen(title)) {
   look_.dpi = screenDpi();
   look_.font = tahoma(look_.scale(11));
   look_.smallFont = tahoma(look_.scale(9));
+  look_.textHeight = lineHeight(look_.font);
 }
 
 Application::~Application() {

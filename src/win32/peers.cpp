@@ -58,16 +58,6 @@ DWORD visibleEnabled(const ui::Control& c) {
   return (c.visible() ? WS_VISIBLE : 0) | (c.enabled() ? 0 : WS_DISABLED);
 }
 
-int fontHeight(HWND hwnd, HFONT font) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return tm.tmHeight;
-}
-
 // --- forms and containers ---------------------------------------------------------------
 
 class TimerLink : public ui::TimerPeer {
@@ -253,7 +243,7 @@ class RadioGroupPeer : public GroupBoxPeer {
   RadioGroupPeer(ui::RadioGroup& group, HWND parent, const Look& look)
       : GroupBoxPeer(group, parent, look), group_(group) {
     int n = static_cast<int>(group.items().size());
-    int textHeight = fontHeight(hwnd_, look.font);
+    int textHeight = look.textHeight;
     int area = look.scale(group.bounds().height) - textHeight - 5;
     int rowHeight = area / std::max(n, 1);
     int top = textHeight + 1 + (area % std::max(n, 1)) / 2;
@@ -568,7 +558,7 @@ class CheckListBoxPeer : public WindowPeer {
                           WS_VSCROLL | WS_TABSTOP | visibleEnabled(list),
                       WS_EX_CLIENTEDGE, parent, look),
           look.font);
-    itemHeight_ = fontHeight(hwnd_, look.font) + 2;
+    itemHeight_ = look.textHeight + 2;
     SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight_);
     changed(ui::Change::Items, -1);
   }

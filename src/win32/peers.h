@@ -18,6 +18,7 @@ struct Look {
   int dpi = 96;
   HFONT font = nullptr;       // Tahoma, 11 px at 96 dpi
   HFONT smallFont = nullptr;  // Tahoma, 9 px at 96 dpi
+  int textHeight = 13;        // the height of a line in the main font
   int scale(int v) const { return MulDiv(v, dpi, 96); }
   HFONT fontFor(int heightAt96) const;
 };
