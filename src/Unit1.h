@@ -5,7 +5,10 @@
 #include <string>
 
 #include "base/cp1251.h"
+#include "lan/watch.h"
 #include "launch/params.h"
+#include "mods/codeworker.h"
+#include "mods/mods.h"
 #include "servers/servers.h"
 #include "settings/settings.h"
 #include "ui/button.h"
@@ -13,6 +16,7 @@
 #include "ui/form.h"
 #include "ui/lists.h"
 #include "ui/radiogroup.h"
+#include "ui/statusbar.h"
 #include "ui/timer.h"
 
 class TForm1 : public ui::Form {
@@ -68,8 +72,14 @@ class TForm1 : public ui::Form {
       TabSheet3, "Button8", "Стандартные настройки (видео, звук)"_cp, {3, 139, 478, 25}, 3};
   ui::Label Label3{TabSheet3, "Label3", "", {3, 168, 481, 133}, 0, false};
 
+  // Below the tabs: the mod-set code, and this computer's addresses in host mode.
+  ui::StatusBar StatusBar1{*this, "StatusBar1", {250, 244}};
+
   ui::Timer Timer1{*this, "Timer1", 100, false};
   ui::Timer Timer2{*this, "Timer2", 100, true};
+  // Runs while the mod-set code is being computed, and while the addresses are watched.
+  ui::Timer Timer3{*this, "Timer3", 20, false};
+  ui::Timer Timer4{*this, "Timer4", 100, false};
 
   std::string XmlName, TodayStr, CompStr;
 
@@ -103,6 +113,11 @@ class TForm1 : public ui::Form {
   void RadioGroup4Click(ui::Control& Sender);
   void Button7Click(ui::Control& Sender);
   void Timer1Timer(ui::Timer& Sender);
+  void CheckListBox1ClickCheck(ui::Control& Sender);
+  void StatusBar1Click(ui::Control& Sender, int Section);
+  void FormActivate(ui::Control& Sender);
+  void Timer3Timer(ui::Timer& Sender);
+  void Timer4Timer(ui::Timer& Sender);
 
  private:
   unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows
@@ -111,6 +126,18 @@ class TForm1 : public ui::Form {
   void restoreChoices();
   void restoreLine(int number, const std::string& line);
   void checkAll(bool on);
+  std::vector<ui::CheckEntry> loadedMods();
+  std::vector<mods::Mod> modList();
+  // Starts on the code of the list as shown; Timer3 shows it.
+  void modsChanged();
+  void watchAddresses(bool on);
+
+  mods::CodeWorker modSet_;
+  unsigned long codeRequest_ = 0;
+  int codeTicks_ = 0;
+  std::string shownCode_;  // the code that the bar shows, for copying
+  lan::AddressWatch addresses_{[this] { return services().hostAddresses(); }};
+  std::vector<base::HostAddress> shownAddresses_;
 };
 
 // The main window, set by the entry routine before its creation handler runs.

@@ -32,7 +32,8 @@ enum class Kind {
   Edit,
   ComboBox,
   ListBox,
-  CheckListBox
+  CheckListBox,
+  StatusBar
 };
 
 // What a peer is told; index names the item for Item, -1 otherwise.

@@ -8,6 +8,7 @@
 // - requestClose() is the player closing the window: onClose runs under the guard. It returns
 //   true when the close goes on, false when the handler failed (the window stays open).
 //   A window other than the main one is then hidden, not destroyed.
+// - activate() is the window becoming the active one: onActivate runs under the guard.
 // - The guard reports an error's text with "." appended when its last byte comes after "."
 //   and goes on.
 #pragma once
@@ -31,12 +32,17 @@ class Form : public Control {
   Kind kind() const override { return Kind::Form; }
   Services& services() { return services_; }
 
-  Handler onCreate, onShow, onClose;
+  Handler onCreate, onShow, onClose, onActivate;
 
   void create();
   void show();
   void hide() { setVisible(false); }
   bool requestClose();
+  void activate() {
+    guard([&] {
+      if (onActivate) onActivate(*this);
+    });
+  }
   // The main window: closing it ends the program.
   bool isMain() const { return main_; }
   void makeMain() { main_ = true; }

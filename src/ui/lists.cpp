@@ -91,7 +91,10 @@ void CheckListBox::setItemIndex(int index) {
 }
 
 void CheckListBox::toggle(int index) {
-  asPlayer([&] { setChecked(index, !checked(index)); });
+  asPlayer([&] {
+    setChecked(index, !checked(index));
+    if (onClickCheck) onClickCheck(*this);
+  });
 }
 
 }  // namespace ui

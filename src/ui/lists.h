@@ -5,7 +5,7 @@
 // - select(i) is the player's selection; keyPress(key) runs onKeyPress under the guard and the
 //   key then still reaches the list; dblClick() runs onDblClick under the guard.
 // - In the check list, setChecked raises no event and an unchanged mark reaches no peer;
-//   toggle(i) is the player turning entry i's mark over.
+//   toggle(i) is the player turning entry i's mark over; onClickCheck then runs under the guard.
 #pragma once
 
 #include <vector>
@@ -68,6 +68,7 @@ class CheckListBox : public Control {
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int index);
 
+  Handler onClickCheck;
   void select(int index) { setItemIndex(index); }
   void toggle(int index);
 

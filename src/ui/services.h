@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "base/hostaddress.h"
 
 namespace ui {
 
@@ -22,6 +25,9 @@ class Services {
   virtual std::string shortDate() = 0;
   // Puts the Windows-1251 text on the clipboard as Unicode text; throws on failure.
   virtual void copyText(const std::string& text) = 0;
+  // This computer's IPv4 addresses on adapters that are up, loopback aside, in adapter order.
+  // Any thread may ask; the answer may take a while.
+  virtual std::vector<base::HostAddress> hostAddresses() = 0;
   // Ends the process at once.
   [[noreturn]] virtual void exitProcess(int status) = 0;
 };

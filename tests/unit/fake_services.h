@@ -1,6 +1,7 @@
 // A recording stand-in for the system services, for the headless window tests.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,18 @@ class FakeServices : public ui::Services {
   std::string computerName() override { return name; }
   std::string shortDate() override { return date; }
   void copyText(const std::string& text) override { copied.push_back(text); }
+  // The addresses are read on the watch's own thread.
+  void setAddresses(std::vector<base::HostAddress> list) {
+    std::lock_guard lock(addressLock_);
+    addresses_ = std::move(list);
+  }
+  std::vector<base::HostAddress> hostAddresses() override {
+    std::lock_guard lock(addressLock_);
+    return addresses_;
+  }
   [[noreturn]] void exitProcess(int status) override { throw ProcessExit{status}; }
+
+ private:
+  std::mutex addressLock_;
+  std::vector<base::HostAddress> addresses_;
 };

@@ -1,0 +1,145 @@
+#include "mods/codeworker.h"
+
+#include "base/cp1251.h"
+#include "base/files.h"
+#include "base/textlist.h"
+#include "mods/mods.h"
+#include "mods/modset.h"
+#include "mods/xxh3.h"
+
+namespace mods {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+// Whether "patch" on disk names other files than these, so that the list is not saved.
+bool differsFromPatch(const std::vector<std::string>& files) {
+  try {
+    return !base::fileExists(kPatchFile) || base::loadLines(kPatchFile) != files;
+  } catch (const base::Error&) {
+    return true;
+  }
+}
+
+}  // namespace
+
+std::string CodeText(const CodeState& state) {
+  switch (state.phase) {
+    case CodeState::Phase::Done: return "Моды: "_cp + state.code + (state.unsaved ? " *" : "");
+    case CodeState::Phase::Failed: return "Моды: нет доступа к "_cp + state.failed;
+    case CodeState::Phase::Working: break;
+  }
+  std::string text = "Моды: …"_cp;
+  if (state.bytesToRead > 0)
+    text += " " + std::to_string(state.bytesRead * 100 / state.bytesToRead) + "%";
+  return text;
+}
+
+std::string CodeTip(const CodeState& state) {
+  switch (state.phase) {
+    case CodeState::Phase::Done:
+      return state.unsaved ? "Список не сохранён"_cp : "Код набора модов. Щелчок копирует его"_cp;
+    case CodeState::Phase::Failed: return "Архив не читается: "_cp + state.failed;
+    case CodeState::Phase::Working: break;
+  }
+  return "Идёт подсчёт кода набора модов"_cp;
+}
+
+CodeWorker::~CodeWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  cancel_ = true;
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+unsigned long CodeWorker::start(std::vector<std::string> files) {
+  std::lock_guard lock(mutex_);
+  pending_ = std::move(files);
+  cancel_ = true;
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  wake_.notify_one();
+  return ++requested_;
+}
+
+CodeState CodeWorker::state() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+void CodeWorker::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || pending_; });
+    if (stop_) return;
+    std::vector<std::string> files = std::move(*pending_);
+    pending_.reset();
+    current_ = requested_;
+    cancel_ = false;
+    state_ = CodeState{.request = current_};
+    lock.unlock();
+    compute(files);
+    lock.lock();
+  }
+}
+
+void CodeWorker::compute(const std::vector<std::string>& files) {
+  std::vector<Archive> archives;
+  std::vector<std::size_t> toRead;
+  CodeState progress{.request = current_};
+  for (const auto& file : files) {
+    auto stamp = base::fileStamp(file);
+    if (!stamp)
+      return publish({.phase = CodeState::Phase::Failed, .request = current_, .failed = file});
+    auto it = known_.find(file);
+    bool known = it != known_.end() && it->second.stamp == *stamp;
+    archives.push_back({file, known ? it->second.digest : 0});
+    if (!known) {
+      toRead.push_back(archives.size() - 1);
+      progress.bytesToRead += stamp->size;
+    }
+  }
+  publish(progress);
+  for (std::size_t index : toRead) {
+    auto found = digest(archives[index].file);
+    if (cancel_) return;
+    if (!found)
+      return publish(
+          {.phase = CodeState::Phase::Failed, .request = current_, .failed = archives[index].file});
+    archives[index].digest = *found;
+  }
+  publish({.phase = CodeState::Phase::Done,
+           .request = current_,
+           .code = SetCode(SetDigest(archives)),
+           .unsaved = differsFromPatch(files)});
+}
+
+// Reads a whole archive; the digest is kept under the stamp of the file as it was opened, so
+// a change made while reading shows as a new stamp next time.
+std::optional<std::uint64_t> CodeWorker::digest(const std::string& file) {
+  buffer_.resize(kBlock);
+  Xxh3 hash;
+  auto opened = base::readBlocks(file, buffer_, [&](std::string_view block) {
+    hash.update(block);
+    addProgress(block.size());
+    return !cancel_;
+  });
+  if (!opened || cancel_) return std::nullopt;
+  known_[file] = {*opened, hash.digest()};
+  return hash.digest();
+}
+
+void CodeWorker::publish(const CodeState& state) {
+  std::lock_guard lock(mutex_);
+  if (!cancel_) state_ = state;
+}
+
+void CodeWorker::addProgress(std::uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  state_.bytesRead += bytes;
+}
+
+}  // namespace mods

@@ -1,0 +1,25 @@
+// XXH3-64 with seed 0, from the xxHash library, fed in pieces. On 32-bit x86 the bulk of the
+// work takes SSE2 where the processor has it: several times faster, and the same digests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace mods {
+
+class Xxh3 {
+ public:
+  Xxh3();
+  void update(std::string_view bytes);
+  std::uint64_t digest() const;
+  // The digest of bytes in one piece.
+  static std::uint64_t of(std::string_view bytes);
+
+  static constexpr std::size_t kStateSize = 576;
+
+ private:
+  alignas(64) unsigned char state_[kStateSize];
+};
+
+}  // namespace mods
