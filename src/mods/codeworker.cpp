@@ -89,32 +89,36 @@ void CodeWorker::run() {
 void CodeWorker::compute(const std::vector<std::string>& files) {
   std::vector<Archive> archives;
   std::vector<std::size_t> toRead;
-  CodeState progress{.request = current_};
+  std::uint64_t bytes = 0;
   for (const auto& file : files) {
     auto stamp = base::fileStamp(file);
-    if (!stamp)
-      return publish({.phase = CodeState::Phase::Failed, .request = current_, .failed = file});
+    if (!stamp) return fail(file);
     auto it = known_.find(file);
     bool known = it != known_.end() && it->second.stamp == *stamp;
     archives.push_back({file, known ? it->second.digest : 0});
-    if (!known) {
-      toRead.push_back(archives.size() - 1);
-      progress.bytesToRead += stamp->size;
-    }
+    if (!known) toRead.push_back(archives.size() - 1), bytes += stamp->size;
   }
-  publish(progress);
+  update([&](CodeState& s) { s.bytesToRead = bytes; });
   for (std::size_t index : toRead) {
     auto found = digest(archives[index].file);
     if (cancel_) return;
-    if (!found)
-      return publish(
-          {.phase = CodeState::Phase::Failed, .request = current_, .failed = archives[index].file});
+    if (!found) return fail(archives[index].file);
     archives[index].digest = *found;
   }
-  publish({.phase = CodeState::Phase::Done,
-           .request = current_,
-           .code = SetCode(SetDigest(archives)),
-           .unsaved = differsFromPatch(files)});
+  std::string code = SetCode(SetDigest(archives));
+  bool unsaved = differsFromPatch(files);
+  update([&](CodeState& s) {
+    s.phase = CodeState::Phase::Done;
+    s.code = code;
+    s.unsaved = unsaved;
+  });
+}
+
+void CodeWorker::fail(const std::string& file) {
+  update([&](CodeState& s) {
+    s.phase = CodeState::Phase::Failed;
+    s.failed = file;
+  });
 }
 
 // Reads a whole archive; the digest is kept under the stamp of the file as it was opened, so
@@ -124,7 +128,7 @@ std::optional<std::uint64_t> CodeWorker::digest(const std::string& file) {
   Xxh3 hash;
   auto opened = base::readBlocks(file, buffer_, [&](std::string_view block) {
     hash.update(block);
-    addProgress(block.size());
+    update([&](CodeState& s) { s.bytesRead += block.size(); });
     return !cancel_;
   });
   if (!opened || cancel_) return std::nullopt;
@@ -132,14 +136,10 @@ std::optional<std::uint64_t> CodeWorker::digest(const std::string& file) {
   return hash.digest();
 }
 
-void CodeWorker::publish(const CodeState& state) {
+// A cancelled request's state is left as it is: the next one replaces it.
+void CodeWorker::update(const std::function<void(CodeState&)>& change) {
   std::lock_guard lock(mutex_);
-  if (!cancel_) state_ = state;
-}
-
-void CodeWorker::addProgress(std::uint64_t bytes) {
-  std::lock_guard lock(mutex_);
-  state_.bytesRead += bytes;
+  if (!cancel_) change(state_);
 }
 
 }  // namespace mods

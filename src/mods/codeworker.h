@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,8 +52,8 @@ class CodeWorker {
   void run();
   void compute(const std::vector<std::string>& files);
   std::optional<std::uint64_t> digest(const std::string& file);
-  void publish(const CodeState& state);
-  void addProgress(std::uint64_t bytes);
+  void fail(const std::string& file);
+  void update(const std::function<void(CodeState&)>& change);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
