@@ -5,6 +5,7 @@
 
 #include "base/cp1251.h"
 #include "base/error.h"
+#include "win32/addresses.h"
 #include "win32/clipboard.h"
 #include "win32/text.h"
 
@@ -110,6 +111,8 @@ void Application::copyText(const std::string& text) {
   if (!setClipboardText(main_ ? windowOf(*main_) : nullptr, text))
     throw base::Error("Не удалось скопировать в буфер обмена. "_cp + systemReason(GetLastError()));
 }
+
+std::vector<base::HostAddress> Application::hostAddresses() { return readHostAddresses(); }
 
 void Application::exitProcess(int status) { ExitProcess(status); }
 

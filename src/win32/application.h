@@ -30,6 +30,7 @@ class Application : public ui::Services {
   std::string computerName() override;
   std::string shortDate() override;
   void copyText(const std::string& text) override;
+  std::vector<base::HostAddress> hostAddresses() override;
   [[noreturn]] void exitProcess(int status) override;
 
  private:
