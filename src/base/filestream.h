@@ -1,13 +1,11 @@
-// Large files read block by block, and a file's stamp (its size and last write), by which a
+// Large files read piece by piece, and a file's stamp (its size and last write), by which a
 // digest of its content can be kept until the file changes.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace base {
 
@@ -20,11 +18,23 @@ struct FileStamp {
 // The stamp of a regular file; none for a folder or a missing entry.
 std::optional<FileStamp> fileStamp(const std::string& name);
 
-// Reads a regular file from start to end into buffer, one block at a time, and hands each block
-// to take, which returns false to stop early. Others may read and write the file meanwhile.
-// Returns the stamp of the file as opened, none when it cannot be opened or read (missing, a
-// folder, held by another program without sharing).
-std::optional<FileStamp> readBlocks(const std::string& name, std::span<char> buffer,
-                                    const std::function<bool(std::string_view)>& take);
+// A regular file open for reading; others may read and write it meanwhile.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& name);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // The stamp of the file as opened; none when it could not be opened (missing, a folder,
+  // held by another program without sharing).
+  const std::optional<FileStamp>& stamp() const { return stamp_; }
+  // Reads the next bytes into buffer: how many, 0 at the end, none when reading fails.
+  std::optional<std::size_t> read(std::span<char> buffer);
+
+ private:
+  long long handle_ = -1;
+  std::optional<FileStamp> stamp_;
+};
 
 }  // namespace base

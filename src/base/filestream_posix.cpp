@@ -1,4 +1,4 @@
-// The POSIX twin of the block reader, for the native build.
+// The POSIX twin of the file reader, for the native build.
 #ifndef _WIN32
 
 #include <fcntl.h>
@@ -25,18 +25,20 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
   return stampOf(st);
 }
 
-std::optional<FileStamp> readBlocks(const std::string& name, std::span<char> buffer,
-                                    const std::function<bool(std::string_view)>& take) {
-  int fd = open(name.c_str(), O_RDONLY);
-  if (fd < 0) return std::nullopt;
+FileReader::FileReader(const std::string& name) : handle_(open(name.c_str(), O_RDONLY)) {
   struct stat st;
-  std::optional<FileStamp> stamp;
-  if (fstat(fd, &st) == 0) stamp = stampOf(st);
-  ssize_t n = 0;
-  while (stamp && (n = read(fd, buffer.data(), buffer.size())) > 0)
-    if (!take({buffer.data(), static_cast<std::size_t>(n)})) break;
-  close(fd);
-  return n < 0 ? std::nullopt : stamp;
+  if (handle_ >= 0 && fstat(static_cast<int>(handle_), &st) == 0) stamp_ = stampOf(st);
+}
+
+FileReader::~FileReader() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
+  if (!stamp_) return std::nullopt;
+  ssize_t n = ::read(static_cast<int>(handle_), buffer.data(), buffer.size());
+  if (n < 0) return std::nullopt;
+  return static_cast<std::size_t>(n);
 }
 
 }  // namespace base

@@ -1,4 +1,4 @@
-// The Windows block reader. Names are the launcher's bytes, as for the other file primitives.
+// The Windows file reader. Names are the launcher's bytes, as for the other file primitives.
 #ifdef _WIN32
 
 #include <windows.h>
@@ -15,6 +15,8 @@ FileStamp stampOf(DWORD sizeHigh, DWORD sizeLow, FILETIME written) {
                                     written.dwLowDateTime)};
 }
 
+HANDLE toHandle(long long h) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(h)); }
+
 }  // namespace
 
 std::optional<FileStamp> fileStamp(const std::string& name) {
@@ -25,23 +27,27 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
   return stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
 }
 
-std::optional<FileStamp> readBlocks(const std::string& name, std::span<char> buffer,
-                                    const std::function<bool(std::string_view)>& take) {
-  // A folder cannot be opened this way, which is what the caller wants.
+// A folder cannot be opened this way, which is what the reader wants.
+FileReader::FileReader(const std::string& name) {
   HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (h == INVALID_HANDLE_VALUE) return;
+  handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
   BY_HANDLE_FILE_INFORMATION info;
-  std::optional<FileStamp> stamp;
   if (GetFileInformationByHandle(h, &info))
-    stamp = stampOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+    stamp_ = stampOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+}
+
+FileReader::~FileReader() {
+  if (handle_ != -1) CloseHandle(toHandle(handle_));
+}
+
+std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
   DWORD n = 0;
-  BOOL ok = TRUE;
-  while (stamp &&
-         (ok = ReadFile(h, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) && n > 0)
-    if (!take({buffer.data(), n})) break;
-  CloseHandle(h);
-  return ok ? stamp : std::nullopt;
+  if (!stamp_ ||
+      !ReadFile(toHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+    return std::nullopt;
+  return n;
 }
 
 }  // namespace base

@@ -5,7 +5,6 @@
 #include "base/textlist.h"
 #include "mods/mods.h"
 #include "mods/modset.h"
-#include "mods/xxh3.h"
 
 namespace mods {
 
@@ -71,6 +70,7 @@ CodeState CodeWorker::state() const {
 }
 
 void CodeWorker::run() {
+  HashPipe hash;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || pending_; });
@@ -81,12 +81,12 @@ void CodeWorker::run() {
     cancel_ = false;
     state_ = CodeState{.request = current_};
     lock.unlock();
-    compute(files);
+    compute(files, hash);
     lock.lock();
   }
 }
 
-void CodeWorker::compute(const std::vector<std::string>& files) {
+void CodeWorker::compute(const std::vector<std::string>& files, HashPipe& hash) {
   std::vector<Archive> archives;
   std::vector<std::size_t> toRead;
   std::uint64_t bytes = 0;
@@ -100,7 +100,7 @@ void CodeWorker::compute(const std::vector<std::string>& files) {
   }
   update([&](CodeState& s) { s.bytesToRead = bytes; });
   for (std::size_t index : toRead) {
-    auto found = digest(archives[index].file);
+    auto found = digest(archives[index].file, hash);
     if (cancel_) return;
     if (!found) return fail(archives[index].file);
     archives[index].digest = *found;
@@ -121,19 +121,27 @@ void CodeWorker::fail(const std::string& file) {
   });
 }
 
-// Reads a whole archive; the digest is kept under the stamp of the file as it was opened, so
-// a change made while reading shows as a new stamp next time.
-std::optional<std::uint64_t> CodeWorker::digest(const std::string& file) {
-  buffer_.resize(kBlock);
-  Xxh3 hash;
-  auto opened = base::readBlocks(file, buffer_, [&](std::string_view block) {
-    hash.update(block);
-    update([&](CodeState& s) { s.bytesRead += block.size(); });
-    return !cancel_;
-  });
-  if (!opened || cancel_) return std::nullopt;
-  known_[file] = {*opened, hash.digest()};
-  return hash.digest();
+// Reads a whole archive into two buffers in turn, hashing one while reading the other. The
+// digest is kept under the stamp of the file as it was opened, so a change made while reading
+// shows as a new stamp next time.
+std::optional<std::uint64_t> CodeWorker::digest(const std::string& file, HashPipe& hash) {
+  base::FileReader reader(file);
+  if (!reader.stamp()) return std::nullopt;
+  hash.reset();
+  for (auto& buffer : buffers_) buffer.resize(kBlock);
+  for (int k = 0;; k ^= 1) {
+    auto n = reader.read(buffers_[k]);
+    if (!n || cancel_) {
+      hash.reset();  // the buffers are free again
+      return std::nullopt;
+    }
+    if (*n == 0) break;
+    hash.add({buffers_[k].data(), *n});
+    update([&](CodeState& s) { s.bytesRead += *n; });
+  }
+  std::uint64_t digest = hash.digest();
+  known_[file] = {*reader.stamp(), digest};
+  return digest;
 }
 
 // A cancelled request's state is left as it is: the next one replaces it.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/filestream.h"
+#include "mods/hashpipe.h"
 
 namespace mods {
 
@@ -50,8 +51,8 @@ class CodeWorker {
     std::uint64_t digest;
   };
   void run();
-  void compute(const std::vector<std::string>& files);
-  std::optional<std::uint64_t> digest(const std::string& file);
+  void compute(const std::vector<std::string>& files, HashPipe& hash);
+  std::optional<std::uint64_t> digest(const std::string& file, HashPipe& hash);
   void fail(const std::string& file);
   void update(const std::function<void(CodeState&)>& change);
 
@@ -65,7 +66,7 @@ class CodeWorker {
   // Used by the worker's thread alone.
   unsigned long current_ = 0;
   std::unordered_map<std::string, Known> known_;
-  std::vector<char> buffer_;
+  std::vector<char> buffers_[2];
   std::thread thread_;
 };
 
