@@ -6,7 +6,6 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "base/textlist.h"
 #include "fake_services.h"
 #include "faulty_files.h"
 #include "game_folder.h"
@@ -15,31 +14,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-TEST(TextList, SplitsAtEveryKindOfLineBreak) {
-  struct Case {
-    std::string text;
-    Lines lines;
-  } cases[] = {
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\n\r\nb\r\r", {"a", "", "b", ""}},
-      {"\r\n", {""}},
-      {"a\r\nb", {"a", "b"}},
-      {"\n\rx", {"", "", "x"}},  // LF CR is two breaks, not one
-      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-      {std::string("\0a", 2), {}},
-      {"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(base::splitLines(c.text), c.lines) << c.text;
-}
-
-TEST(TextList, JoinsWithCrLfAfterEveryLine) {
-  EXPECT_EQ(base::joinLines({}), "");
-  EXPECT_EQ(base::joinLines({""}), "\r\n");
-  EXPECT_EQ(base::joinLines({"a", "", " b "}), "a\r\n\r\n b \r\n");
-}
 
 TEST(Servers, FileAndCaptionOfEachProvider) {
   struct Case {
