@@ -4,11 +4,8 @@
 
 #include <filesystem>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "fake_services.h"
 #include "faulty_files.h"
-#include "game_folder.h"
+#include "launcher.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -35,16 +32,7 @@ TEST(Servers, FileAndCaptionOfEachProvider) {
   for (const auto& c : captions) EXPECT_EQ(servers::ServCaption(c.file), c.caption) << c.file;
 }
 
-// Both windows in a fresh game folder.
-struct ServersTest : testing::Test {
-  GameFolder folder;
-  FakeServices services;
-  TForm1 form{services};
-  TForm2 editor{services};
-
-  ServersTest() { Form2 = &editor; }
-  ~ServersTest() override { Form2 = nullptr; }
-
+struct ServersTest : testing::Test, Launcher {
   // A regular file whose every read fails.
   static void unreadable(const std::string& name) { fs::create_symlink("/proc/self/mem", name); }
 
