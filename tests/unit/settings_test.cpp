@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "base/textlist.h"
+#include "enable_matrix.h"
 #include "fake_services.h"
 #include "faulty_files.h"
 #include "game_folder.h"
@@ -25,10 +26,6 @@ struct Startup : testing::Test {
     auto form = std::make_unique<TForm1>(services);
     form->create();
     return form;
-  }
-  std::vector<bool> matrix(TForm1& f) {
-    return {f.GroupBox1.enabled(), f.Button7.enabled(), f.ListBox1.enabled(),
-            f.RadioGroup3.enabled(), f.RadioGroup2.enabled()};
   }
 };
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/cp1251.h"
+#include "counting_peer.h"
 #include "fake_services.h"
 #include "ui/button.h"
 #include "ui/edit.h"
@@ -12,11 +13,6 @@
 #include "ui/timer.h"
 
 namespace {
-
-struct CountingPeer : ui::Peer {
-  int updates = 0;
-  void changed(ui::Change, int) override { ++updates; }
-};
 
 struct Widgets : testing::Test {
   FakeServices services;
