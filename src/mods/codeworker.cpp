@@ -5,6 +5,7 @@
 #include "base/textlist.h"
 #include "mods/mods.h"
 #include "mods/modset.h"
+#include "mods/xxh3.h"
 
 namespace mods {
 
@@ -66,11 +67,12 @@ unsigned long CodeWorker::start(std::vector<std::string> files) {
 
 CodeState CodeWorker::state() const {
   std::lock_guard lock(mutex_);
-  return state_;
+  CodeState state = state_;
+  state.bytesRead = bytesRead_;
+  return state;
 }
 
 void CodeWorker::run() {
-  HashPipe hash;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || pending_; });
@@ -80,13 +82,14 @@ void CodeWorker::run() {
     current_ = requested_;
     cancel_ = false;
     state_ = CodeState{.request = current_};
+    bytesRead_ = 0;
     lock.unlock();
-    compute(files, hash);
+    compute(files);
     lock.lock();
   }
 }
 
-void CodeWorker::compute(const std::vector<std::string>& files, HashPipe& hash) {
+void CodeWorker::compute(const std::vector<std::string>& files) {
   std::vector<Archive> archives;
   std::vector<std::size_t> toRead;
   std::uint64_t bytes = 0;
@@ -100,7 +103,7 @@ void CodeWorker::compute(const std::vector<std::string>& files, HashPipe& hash) 
   }
   update([&](CodeState& s) { s.bytesToRead = bytes; });
   for (std::size_t index : toRead) {
-    auto found = digest(archives[index].file, hash);
+    auto found = digest(archives[index].file);
     if (cancel_) return;
     if (!found) return fail(archives[index].file);
     archives[index].digest = *found;
@@ -121,27 +124,22 @@ void CodeWorker::fail(const std::string& file) {
   });
 }
 
-// Reads a whole archive into two buffers in turn, hashing one while reading the other. The
-// digest is kept under the stamp of the file as it was opened, so a change made while reading
-// shows as a new stamp next time.
-std::optional<std::uint64_t> CodeWorker::digest(const std::string& file, HashPipe& hash) {
+// Reads a whole archive. The digest is kept under the stamp of the file as it was opened, so a
+// change made while reading shows as a new stamp next time.
+std::optional<std::uint64_t> CodeWorker::digest(const std::string& file) {
   base::FileReader reader(file);
   if (!reader.stamp()) return std::nullopt;
-  hash.reset();
-  for (auto& buffer : buffers_) buffer.resize(kBlock);
-  for (int k = 0;; k ^= 1) {
-    auto n = reader.read(buffers_[k]);
-    if (!n || cancel_) {
-      hash.reset();  // the buffers are free again
-      return std::nullopt;
-    }
+  buffer_.resize(kBlock);
+  Xxh3 hash;
+  for (;;) {
+    auto n = reader.read(buffer_);
+    if (!n || cancel_) return std::nullopt;
     if (*n == 0) break;
-    hash.add({buffers_[k].data(), *n});
-    update([&](CodeState& s) { s.bytesRead += *n; });
+    hash.update({buffer_.data(), *n});
+    bytesRead_ += *n;
   }
-  std::uint64_t digest = hash.digest();
-  known_[file] = {*reader.stamp(), digest};
-  return digest;
+  known_[file] = {*reader.stamp(), hash.digest()};
+  return hash.digest();
 }
 
 // A cancelled request's state is left as it is: the next one replaces it.

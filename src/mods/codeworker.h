@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "base/filestream.h"
-#include "mods/hashpipe.h"
 
 namespace mods {
 
@@ -51,8 +50,8 @@ class CodeWorker {
     std::uint64_t digest;
   };
   void run();
-  void compute(const std::vector<std::string>& files, HashPipe& hash);
-  std::optional<std::uint64_t> digest(const std::string& file, HashPipe& hash);
+  void compute(const std::vector<std::string>& files);
+  std::optional<std::uint64_t> digest(const std::string& file);
   void fail(const std::string& file);
   void update(const std::function<void(CodeState&)>& change);
 
@@ -62,11 +61,12 @@ class CodeWorker {
   unsigned long requested_ = 0;
   bool stop_ = false;
   std::atomic<bool> cancel_{false};
+  std::atomic<std::uint64_t> bytesRead_{0};  // of the request in progress
   CodeState state_;
   // Used by the worker's thread alone.
   unsigned long current_ = 0;
   std::unordered_map<std::string, Known> known_;
-  std::vector<char> buffers_[2];
+  std::vector<char> buffer_;
   std::thread thread_;
 };
 

@@ -5,8 +5,9 @@
 
 namespace mods {
 
-// In xxh3_sse2.cpp, which is built for SSE2.
+// In xxh3_sse2.cpp and xxh3_avx2.cpp, each built for its vector unit.
 void xxh3UpdateSse2(void* state, const void* bytes, std::size_t size);
+void xxh3UpdateAvx2(void* state, const void* bytes, std::size_t size);
 
 namespace {
 
@@ -17,9 +18,17 @@ const XXH3_state_t* stateOf(const unsigned char* bytes) {
   return reinterpret_cast<const XXH3_state_t*>(bytes);
 }
 
-bool haveSse2() {
-  static const bool yes = __builtin_cpu_supports("sse2");
-  return yes;
+using Update = void (*)(void*, const void*, std::size_t);
+
+void updatePlain(void* state, const void* bytes, std::size_t size) {
+  XXH3_64bits_update(static_cast<XXH3_state_t*>(state), bytes, size);
+}
+
+// The check of AVX2 includes the system's support of its registers.
+Update bestUpdate() {
+  if (__builtin_cpu_supports("avx2")) return xxh3UpdateAvx2;
+  if (__builtin_cpu_supports("sse2")) return xxh3UpdateSse2;
+  return updatePlain;
 }
 
 }  // namespace
@@ -27,10 +36,8 @@ bool haveSse2() {
 Xxh3::Xxh3() { XXH3_64bits_reset(stateOf(state_)); }
 
 void Xxh3::update(std::string_view bytes) {
-  if (haveSse2())
-    xxh3UpdateSse2(state_, bytes.data(), bytes.size());
-  else
-    XXH3_64bits_update(stateOf(state_), bytes.data(), bytes.size());
+  static const Update best = bestUpdate();
+  best(state_, bytes.data(), bytes.size());
 }
 
 std::uint64_t Xxh3::digest() const { return XXH3_64bits_digest(stateOf(state_)); }

@@ -1,5 +1,6 @@
-// XXH3-64 with seed 0, from the xxHash library, fed in pieces. On 32-bit x86 the bulk of the
-// work takes SSE2 where the processor has it: several times faster, and the same digests.
+// XXH3-64 with seed 0, from the xxHash library, fed in pieces. The bulk of the work takes the
+// widest vector unit that the processor has (AVX2, SSE2, or none on an old 32-bit one): the
+// digests are the same, and reading a file is then the larger part of hashing it.
 #pragma once
 
 #include <cstddef>

@@ -7,9 +7,9 @@
 namespace win32 {
 
 constexpr int controlId(std::string_view name) {
-  constexpr std::string_view kinds[] = {"",         "Button",       "Edit",        "ListBox",
-                                        "ComboBox", "CheckBox",     "RadioGroup",  "GroupBox",
-                                        "Label",    "CheckListBox", "PageControl", "TabSheet"};
+  constexpr std::string_view kinds[] = {
+      "",         "Button", "Edit",         "ListBox",     "ComboBox", "CheckBox", "RadioGroup",
+      "GroupBox", "Label",  "CheckListBox", "PageControl", "TabSheet", "StatusBar"};
   std::size_t digits = name.find_first_of("0123456789");
   if (digits == std::string_view::npos) return 0;
   int number = 0;
@@ -19,6 +19,7 @@ constexpr int controlId(std::string_view name) {
   return 0;
 }
 
-static_assert(controlId("Button9") == 109 && controlId("CheckListBox1") == 901);
+static_assert(controlId("Button9") == 109 && controlId("CheckListBox1") == 901 &&
+              controlId("StatusBar1") == 1201);
 
 }  // namespace win32
