@@ -71,6 +71,10 @@ class Launcher {
   int selection(HWND list) const;
   // The check marks of a check list, kept as its entries' item data.
   std::vector<bool> marks(HWND list) const;
+  // A section of the main window's status bar: its text, its tooltip, a click on it.
+  std::wstring statusText(int section) const;
+  std::wstring statusTip(int section) const;
+  void clickStatus(int section) const;
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and
   // returns its text; empty, and a failed check, when none shows.
@@ -93,6 +97,9 @@ class Launcher {
   bool ended_ = false;
   std::vector<std::wstring> startMessages_;
 };
+
+// The clipboard's Unicode text; empty when it holds none.
+std::wstring clipboardText();
 
 // The stand-in game's record of launches, one tail a line.
 std::string launches();
