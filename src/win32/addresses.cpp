@@ -3,6 +3,7 @@
 // winsock2.h must come before windows.h, which iphlpapi.h pulls in.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// iphlpapi.h needs both before it.
 #include <iphlpapi.h>
 
 #include "win32/text.h"

@@ -46,11 +46,16 @@ void codeFollowsTheList() {
   GetClientRect(app.window(), &client);
   GetWindowRect(app.control("StatusBar1"), &bar);
   MapWindowPoints(nullptr, app.window(), reinterpret_cast<POINT*>(&bar), 2);
-  expect(bar.bottom == client.bottom && bar.top > 0, "the bar lies along the bottom");
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  // The design's 292 pixels stay above the bar.
+  expect(bar.bottom == client.bottom && bar.top == MulDiv(292, dpi, 96),
+         "the bar lies below the design: top " + std::to_string(bar.top));
   expectCode(app, L"0HGJ-95J2", "the code of patch1, a, b");
   app.chooseTab(1);
   HWND list = app.control("CheckListBox1");
-  app.selectItem(list, 0, 80);  // on the text, past the mark at any dpi
+  app.selectItem(list, 0, 80);        // on the text, past the mark at any dpi
   app.click(app.control("Button2"));  // Вниз
   expectCode(app, L"F8F1-036H *", "swapped, not saved");
   expectEq(app.statusTip(0),

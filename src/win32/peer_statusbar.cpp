@@ -1,10 +1,10 @@
-#include "win32/statusbar.h"
-
-#include <commctrl.h>
-
+// The status bar's peer: a standard status bar below the form's other controls, which grows
+// the form's client area by its own height, with a tooltip for each section.
 #include <vector>
 
+#include "ui/statusbar.h"
 #include "win32/control_id.h"
+#include "win32/peers_internal.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -20,10 +20,9 @@ int heightOf(HWND hwnd) {
 class StatusBarPeer : public WindowPeer {
  public:
   StatusBarPeer(ui::StatusBar& bar, HWND parent, const Look& look) : WindowPeer(bar), bar_(bar) {
+    // The bar places itself along the parent's bottom edge.
     HWND hwnd =
-        CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(bar.name()))),
-                        GetModuleHandleW(nullptr), nullptr);
+        createChild(STATUSCLASSNAMEW, L"", WS_VISIBLE, 0, RECT{}, parent, controlId(bar.name()));
     adopt(hwnd, look.font);
     SendMessageW(hwnd_, WM_SIZE, 0, 0);  // its height from the font
     growParent(parent);
@@ -107,7 +106,7 @@ class StatusBarPeer : public WindowPeer {
 
 }  // namespace
 
-std::unique_ptr<WindowPeer> makeStatusBarPeer(ui::StatusBar& bar, HWND parent, const Look& look) {
+PeerPtr makePeer(ui::StatusBar& bar, HWND parent, const Look& look) {
   return std::make_unique<StatusBarPeer>(bar, parent, look);
 }
 
