@@ -20,7 +20,8 @@ constexpr bool kEnableMatrix[3][5] = {
 
 }  // namespace
 
-TForm1::TForm1(ui::Services& services) : ui::Form(services, "Form1", "Zandrel", 494, 292) {
+TForm1::TForm1(ui::Services& services)
+    : ui::Form(services, "Form1", {.caption = "Zandrel", .clientWidth = 494, .clientHeight = 292}) {
   onCreate = [this](ui::Control& s) { FormCreate(s); };
   onClose = [this](ui::Control& s) { FormClose(s); };
   RadioGroup1.onClick = [this](ui::Control& s) { RadioGroup1Click(s); };

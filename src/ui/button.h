@@ -13,10 +13,15 @@ namespace ui {
 
 class Button : public Control {
  public:
-  // wrap: the caption wraps onto several lines, and a lone CR breaks the line.
-  Button(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder,
-         bool wrap = false)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)), wrap_(wrap) {}
+  struct Args {
+    std::string caption;
+    Rect bounds = {};
+    int tabOrder = 0;
+    bool wrap = false;  // the caption wraps onto several lines, and a lone CR breaks the line
+  };
+  Button(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)),
+        wrap_(args.wrap) {}
   Kind kind() const override { return Kind::Button; }
   bool wraps() const { return wrap_; }
   Handler onClick;
@@ -32,8 +37,13 @@ class Button : public Control {
 
 class CheckBox : public Control {
  public:
-  CheckBox(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)) {}
+  struct Args {
+    std::string caption;
+    Rect bounds = {};
+    int tabOrder = 0;
+  };
+  CheckBox(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)) {}
   Kind kind() const override { return Kind::CheckBox; }
   bool checked() const { return checked_; }
   void setChecked(bool on) {
@@ -53,13 +63,17 @@ class CheckBox : public Control {
 
 class Label : public Control {
  public:
-  // fontHeight: the label's own character height in pixels at 96 dpi; 0 takes the form's font.
-  // autoSize: the label sizes itself to its text.
-  Label(Control& parent, std::string name, std::string caption, Rect bounds, int fontHeight = 0,
-        bool autoSize = true)
-      : Control(&parent, std::move(name), bounds, -1, std::move(caption)),
-        fontHeight_(fontHeight),
-        autoSize_(autoSize) {}
+  // A label takes no part in the tab order.
+  struct Args {
+    std::string caption;
+    Rect bounds = {};
+    int fontHeight = 0;    // its own character height in pixels at 96 dpi; 0: the form's font
+    bool autoSize = true;  // it sizes itself to its text
+  };
+  Label(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, -1, std::move(args.caption)),
+        fontHeight_(args.fontHeight),
+        autoSize_(args.autoSize) {}
   Kind kind() const override { return Kind::Label; }
   int fontHeight() const { return fontHeight_; }
   bool autoSize() const { return autoSize_; }

@@ -107,8 +107,13 @@ class Control {
 // Containers: they only hold children and a caption.
 class GroupBox : public Control {
  public:
-  GroupBox(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)) {}
+  struct Args {
+    std::string caption;
+    Rect bounds = {};
+    int tabOrder = 0;
+  };
+  GroupBox(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)) {}
   Kind kind() const override { return Kind::GroupBox; }
 };
 
@@ -116,7 +121,11 @@ class PageControl;
 
 class TabSheet : public Control {
  public:
-  TabSheet(PageControl& parent, std::string name, std::string caption);
+  // A sheet takes its place from its page control and no part in the tab order.
+  struct Args {
+    std::string caption;
+  };
+  TabSheet(PageControl& parent, std::string name, Args args);
   Kind kind() const override { return Kind::TabSheet; }
 };
 
@@ -124,8 +133,12 @@ class TabSheet : public Control {
 // selectTab (the player's choice) runs no handler.
 class PageControl : public Control {
  public:
-  PageControl(Control& parent, std::string name, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  struct Args {
+    Rect bounds = {};
+    int tabOrder = 0;
+  };
+  PageControl(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder) {}
   Kind kind() const override { return Kind::PageControl; }
   int activeIndex() const { return active_; }
   void setActiveIndex(int index);

@@ -26,8 +26,11 @@ class Timer;
 
 class Form : public Control {
  public:
-  Form(Services& services, std::string name, std::string caption, int clientWidth,
-       int clientHeight);
+  struct Args {
+    std::string caption;
+    int clientWidth = 0, clientHeight = 0;
+  };
+  Form(Services& services, std::string name, Args args);
   Kind kind() const override { return Kind::Form; }
   Services& services() { return services_; }
 

@@ -18,8 +18,12 @@ using KeyHandler = std::function<void(Control& sender, char& key)>;
 
 class ListBox : public Control {
  public:
-  ListBox(Control& parent, std::string name, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  struct Args {
+    Rect bounds = {};
+    int tabOrder = 0;
+  };
+  ListBox(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder) {}
   Kind kind() const override { return Kind::ListBox; }
 
   const std::vector<std::string>& items() const { return items_; }
@@ -52,8 +56,12 @@ struct CheckEntry {
 
 class CheckListBox : public Control {
  public:
-  CheckListBox(Control& parent, std::string name, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  struct Args {
+    Rect bounds = {};
+    int tabOrder = 0;
+  };
+  CheckListBox(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder) {}
   Kind kind() const override { return Kind::CheckListBox; }
 
   const std::vector<CheckEntry>& entries() const { return entries_; }

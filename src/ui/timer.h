@@ -15,8 +15,12 @@ class TimerPeer {
 
 class Timer {
  public:
-  Timer(Form& form, std::string name, int intervalMs, bool enabled)
-      : form_(form), name_(std::move(name)), interval_(intervalMs), enabled_(enabled) {
+  struct Args {
+    int intervalMs = 0;
+    bool enabled = false;
+  };
+  Timer(Form& form, std::string name, Args args)
+      : form_(form), name_(std::move(name)), interval_(args.intervalMs), enabled_(args.enabled) {
     form.addTimer(*this);
   }
   Timer(const Timer&) = delete;

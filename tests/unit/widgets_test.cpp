@@ -18,8 +18,8 @@ struct CountingPeer : ui::Peer {
 
 struct Widgets : testing::Test {
   FakeServices services;
-  ui::Form form{services, "Form", "Test", 100, 100};
-  ui::RadioGroup group{form, "RadioGroup1", "Mode", {}, 0, {"a", "b", "c"}};
+  ui::Form form{services, "Form", {.caption = "Test", .clientWidth = 100, .clientHeight = 100}};
+  ui::RadioGroup group{form, "RadioGroup1", {.caption = "Mode", .items = {"a", "b", "c"}}};
   std::vector<int> seen;  // the item index each handler run saw
   void SetUp() override {
     group.onClick = [&](ui::Control&) { seen.push_back(group.itemIndex()); };
@@ -59,7 +59,7 @@ TEST_F(Widgets, ErrorsOfPlayerActionsAndTicksGoToTheReportAndTheProgramGoesOn) {
   group.onClick = [](ui::Control&) { throw std::runtime_error("boom"); };
   group.choose(1);
   EXPECT_EQ(group.itemIndex(), 1);
-  ui::Timer timer{form, "Timer1", 100, true};
+  ui::Timer timer{form, "Timer1", {.intervalMs = 100, .enabled = true}};
   timer.onTimer = [](ui::Timer&) { throw std::runtime_error("tick failed)"); };
   timer.tick();
   EXPECT_TRUE(timer.enabled());
@@ -69,9 +69,9 @@ TEST_F(Widgets, ErrorsOfPlayerActionsAndTicksGoToTheReportAndTheProgramGoesOn) {
 }
 
 TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
-  ui::GroupBox box{form, "GroupBox1", "box", {}, 0};
-  ui::RadioGroup inner{box, "RadioGroup2", "inner", {}, 0, {"x", "y"}};
-  ui::Button button{form, "Button1", "b", {}, 1};
+  ui::GroupBox box{form, "GroupBox1", {.caption = "box"}};
+  ui::RadioGroup inner{box, "RadioGroup2", {.caption = "inner", .items = {"x", "y"}}};
+  ui::Button button{form, "Button1", {.caption = "b", .tabOrder = 1}};
   int clicks = 0;
   button.onClick = [&](ui::Control&) { ++clicks; };
   button.setEnabled(false);
@@ -89,7 +89,7 @@ TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
 }
 
 TEST_F(Widgets, ACheckBoxRunsItsHandlerWhenItsStateChanges) {
-  ui::CheckBox box{form, "CheckBox1", "x", {}, 0};
+  ui::CheckBox box{form, "CheckBox1", {.caption = "x"}};
   int runs = 0;
   box.onClick = [&](ui::Control&) { ++runs; };
   box.setChecked(false);
@@ -102,7 +102,7 @@ TEST_F(Widgets, ACheckBoxRunsItsHandlerWhenItsStateChanges) {
 }
 
 TEST_F(Widgets, AnUnchangedTextReachesNoPeer) {
-  ui::Button button{form, "Button1", "old", {}, 0};
+  ui::Button button{form, "Button1", {.caption = "old"}};
   CountingPeer peer;
   button.attach(&peer);
   button.setText("old");
@@ -114,7 +114,7 @@ TEST_F(Widgets, AnUnchangedTextReachesNoPeer) {
 }
 
 TEST_F(Widgets, ListBoxDeletionAndSelection) {
-  ui::ListBox list{form, "ListBox1", {}, 0};
+  ui::ListBox list{form, "ListBox1", {}};
   list.setItems({"a", "b", "c", "b"});
   list.select(3);
   list.remove(0);
@@ -133,7 +133,8 @@ TEST_F(Widgets, ListBoxDeletionAndSelection) {
 }
 
 TEST_F(Widgets, ComboBoxCompletesFromTheFirstMatchingItem) {
-  ui::ComboBox box{form, "ComboBox1", "1", {}, 0, {"(none)", "1 (Ann)", "1 (Bob)", "12"}};
+  ui::ComboBox box{
+      form, "ComboBox1", {.text = "1", .items = {"(none)", "1 (Ann)", "1 (Bob)", "12"}}};
   EXPECT_EQ(box.completion("1"), "1 (Ann)");
   EXPECT_EQ(box.completion("12"), "12");
   EXPECT_EQ(box.completion("x"), std::nullopt);
