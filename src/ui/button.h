@@ -24,7 +24,7 @@ class Button : public Control {
         wrap_(args.wrap) {}
   Kind kind() const override { return Kind::Button; }
   bool wraps() const { return wrap_; }
-  Handler onClick;
+  Handler onClick;  // fired by click() only: no setter fires it
   void click() {
     asPlayer([&] {
       if (onClick) onClick(*this);
@@ -52,7 +52,7 @@ class CheckBox : public Control {
     notify(Change::Checked);
     if (onClick) onClick(*this);
   }
-  Handler onClick;
+  Handler onClick;  // fired by setChecked on a change, from code or through click()
   void click() {
     asPlayer([&] { setChecked(!checked_); });
   }
@@ -77,7 +77,7 @@ class Label : public Control {
   Kind kind() const override { return Kind::Label; }
   int fontHeight() const { return fontHeight_; }
   bool autoSize() const { return autoSize_; }
-  Handler onClick;
+  Handler onClick;  // fired by click() only: no setter fires it
   void click() {
     asPlayer([&] {
       if (onClick) onClick(*this);

@@ -8,6 +8,14 @@
 // - Player actions enter through the controls' public "player" functions (choose, click,
 //   typed, ...). They run the handlers under the form's error guard, and do nothing while the
 //   control or one of its parents is disabled.
+//
+// Adding a control kind:
+// 1. Its name at the end of Kind and of kKindNames: the place gives its window IDs.
+// 2. A class here in ui/ with an Args aggregate, its event rules at the top of its header and
+//    a note on each handler saying what fires it.
+// 3. Its peer in a win32/peer_*.cpp file, a makePeer for it in win32/peers_internal.h and its
+//    case in win32/build_windows.cpp.
+// 4. Unit tests of its rules, and an end-to-end case that drives its window.
 #pragma once
 
 #include <functional>

@@ -34,7 +34,9 @@ class Form : public Control {
   Kind kind() const override { return Kind::Form; }
   Services& services() { return services_; }
 
-  Handler onCreate, onShow, onClose;
+  Handler onCreate;  // fired by create()
+  Handler onShow;    // fired by show() when the form was hidden; setVisible fires nothing
+  Handler onClose;   // fired by requestClose(); hide() fires nothing
 
   void create();
   void show();

@@ -37,8 +37,8 @@ class ListBox : public Control {
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int index);
 
-  KeyHandler onKeyPress;
-  Handler onDblClick;
+  KeyHandler onKeyPress;  // fired by keyPress() only: no setter fires it
+  Handler onDblClick;     // fired by dblClick() only: no setter fires it
   void select(int index) { setItemIndex(index); }
   void keyPress(char& key);
   void dblClick();

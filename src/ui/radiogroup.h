@@ -30,7 +30,7 @@ class RadioGroup : public Control {
   const std::vector<std::string>& items() const { return items_; }
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int value);
-  Handler onClick;
+  Handler onClick;  // fired by setItemIndex on a change to an item; choose() goes through it
   void choose(int item);
 
  private:

@@ -33,7 +33,7 @@ class Timer {
     enabled_ = on;
     if (peer_) peer_->changed();
   }
-  std::function<void(Timer& sender)> onTimer;
+  std::function<void(Timer& sender)> onTimer;  // fired by tick() while enabled
 
   void tick() {
     if (enabled_ && onTimer) form_.guard([&] { onTimer(*this); });
