@@ -68,6 +68,14 @@ TEST_F(Widgets, ErrorsOfPlayerActionsAndTicksGoToTheReportAndTheProgramGoesOn) {
   EXPECT_THROW(group.setItemIndex(2), std::runtime_error);
 }
 
+TEST_F(Widgets, AnErrorThatIsNoStandardExceptionIsReportedAsWell) {
+  group.onClick = [](ui::Control&) { throw 42; };
+  group.choose(1);
+  EXPECT_EQ(group.itemIndex(), 1);
+  EXPECT_FALSE(form.guard([] { throw "no exception"; }));
+  EXPECT_EQ(services.errors, (std::vector<std::string>{"Unknown error.", "Unknown error."}));
+}
+
 TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
   ui::GroupBox box{form, "GroupBox1", {.caption = "box"}};
   ui::RadioGroup inner{box, "RadioGroup2", {.caption = "inner", .items = {"x", "y"}}};
