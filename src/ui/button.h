@@ -37,13 +37,9 @@ class Button : public Control {
 
 class CheckBox : public Control {
  public:
-  struct Args {
-    std::string caption;
-    Rect bounds = {};
-    int tabOrder = 0;
-  };
+  using Args = CaptionArgs;
   CheckBox(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)) {}
+      : Control(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::CheckBox; }
   bool checked() const { return checked_; }
   void setChecked(bool on) {

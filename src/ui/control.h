@@ -62,6 +62,22 @@ class Peer {
   virtual void changed(Change what, int index) = 0;
 };
 
+// Creation arguments that several kinds share; each kind calls its own Args.
+struct PlacedArgs {
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+struct CaptionArgs {
+  std::string caption;
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+struct TextArgs {
+  std::string text;
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+
 class Form;
 class Control;
 using Handler = std::function<void(Control& sender)>;
@@ -93,6 +109,12 @@ class Control {
   void attach(Peer* peer) { peer_ = peer; }
 
  protected:
+  Control(Control& parent, std::string name, PlacedArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder) {}
+  Control(Control& parent, std::string name, CaptionArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.caption)) {}
+  Control(Control& parent, std::string name, TextArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.text)) {}
   // Tells the form and the peer that the state changed.
   void notify(Change what, int index = -1);
   // Stores a text that the player typed: the peer already shows it.
@@ -115,13 +137,9 @@ class Control {
 // Containers: they only hold children and a caption.
 class GroupBox : public Control {
  public:
-  struct Args {
-    std::string caption;
-    Rect bounds = {};
-    int tabOrder = 0;
-  };
+  using Args = CaptionArgs;
   GroupBox(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)) {}
+      : Control(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::GroupBox; }
 };
 
@@ -141,12 +159,9 @@ class TabSheet : public Control {
 // selectTab (the player's choice) runs no handler.
 class PageControl : public Control {
  public:
-  struct Args {
-    Rect bounds = {};
-    int tabOrder = 0;
-  };
+  using Args = PlacedArgs;
   PageControl(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder) {}
+      : Control(parent, std::move(name), args) {}
   Kind kind() const override { return Kind::PageControl; }
   int activeIndex() const { return active_; }
   void setActiveIndex(int index);

@@ -16,13 +16,9 @@ namespace ui {
 
 class Edit : public Control {
  public:
-  struct Args {
-    std::string text;
-    Rect bounds = {};
-    int tabOrder = 0;
-  };
+  using Args = TextArgs;
   Edit(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.text)) {}
+      : Control(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::Edit; }
   void typed(const std::string& text) { storeTyped(text); }
 };

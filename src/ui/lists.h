@@ -18,12 +18,8 @@ using KeyHandler = std::function<void(Control& sender, char& key)>;
 
 class ListBox : public Control {
  public:
-  struct Args {
-    Rect bounds = {};
-    int tabOrder = 0;
-  };
-  ListBox(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder) {}
+  using Args = PlacedArgs;
+  ListBox(Control& parent, std::string name, Args args) : Control(parent, std::move(name), args) {}
   Kind kind() const override { return Kind::ListBox; }
 
   const std::vector<std::string>& items() const { return items_; }
@@ -56,12 +52,9 @@ struct CheckEntry {
 
 class CheckListBox : public Control {
  public:
-  struct Args {
-    Rect bounds = {};
-    int tabOrder = 0;
-  };
+  using Args = PlacedArgs;
   CheckListBox(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder) {}
+      : Control(parent, std::move(name), args) {}
   Kind kind() const override { return Kind::CheckListBox; }
 
   const std::vector<CheckEntry>& entries() const { return entries_; }
