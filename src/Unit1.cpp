@@ -102,20 +102,20 @@ void TForm1::restoreLine(int number, const std::string& line) {
   }
 }
 
+// The launch tab's choices as choices() reads them, and what the settings keep besides.
 settings::Choices TForm1::savedChoices() {
-  settings::Choices c;
-  c.mode = RadioGroup1.itemIndex();
-  c.network = RadioGroup2.itemIndex();
-  c.exportStats = RadioGroup3.itemIndex();
-  c.profile = ComboBox2.text();
-  c.server = ListBox1.itemIndex();
-  c.provider = RadioGroup4.itemIndex();
-  c.timeout = Edit1.text();
-  c.addDate = CheckBox1.checked();
-  c.addName = CheckBox2.checked();
-  c.addText = CheckBox3.checked();
-  c.text = Edit2.text();
-  return c;
+  launch::Choices now = choices();
+  return {.mode = now.mode,
+          .network = now.network,
+          .exportStats = now.exportStats,
+          .profile = std::move(now.profile),
+          .server = ListBox1.itemIndex(),
+          .provider = RadioGroup4.itemIndex(),
+          .timeout = std::move(now.timeout),
+          .addDate = CheckBox1.checked(),
+          .addName = CheckBox2.checked(),
+          .addText = CheckBox3.checked(),
+          .text = Edit2.text()};
 }
 
 void TForm1::FormClose(ui::Control&) {
