@@ -4,9 +4,9 @@
 
 namespace ui {
 
-StatusBar::StatusBar(Form& form, std::string name, std::vector<int> widths)
+StatusBar::StatusBar(Form& form, std::string name, Args args)
     : Control(&form, std::move(name), {0, form.bounds().height, form.bounds().width, 0}, -1) {
-  for (int w : widths) sections_.push_back({w, {}, {}});
+  for (int w : args.widths) sections_.push_back({w, {}, {}});
 }
 
 const StatusBar::Section& StatusBar::at(int section) const {

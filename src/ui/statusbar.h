@@ -14,8 +14,10 @@ namespace ui {
 
 class StatusBar : public Control {
  public:
-  // widths: each section's width in pixels at 96 dpi; the last one takes the rest.
-  StatusBar(Form& form, std::string name, std::vector<int> widths);
+  struct Args {
+    std::vector<int> widths;  // each section's, in pixels at 96 dpi; the last takes the rest
+  };
+  StatusBar(Form& form, std::string name, Args args);
   Kind kind() const override { return Kind::StatusBar; }
 
   int count() const { return static_cast<int>(sections_.size()); }
@@ -24,7 +26,7 @@ class StatusBar : public Control {
   const std::string& tip(int section) const { return at(section).tip; }
   void setSection(int section, const std::string& text, const std::string& tip);
 
-  std::function<void(Control& sender, int section)> onClick;
+  std::function<void(Control& sender, int section)> onClick;  // fired by click()
   void click(int section);
 
  private:
