@@ -1,5 +1,7 @@
 #include "mods/codeworker.h"
 
+#include <algorithm>
+
 #include "base/cp1251.h"
 #include "base/files.h"
 #include "base/textlist.h"
@@ -31,9 +33,10 @@ std::string CodeText(const CodeState& state) {
     case CodeState::Phase::Working: break;
   }
   std::string text = "Моды: …"_cp;
-  if (state.bytesToRead > 0)
-    text += " " + std::to_string(state.bytesRead * 100 / state.bytesToRead) + "%";
-  return text;
+  if (state.bytesToRead == 0) return text;
+  // An archive that grew since it was measured would read past 100%.
+  auto percent = std::min<std::uint64_t>(100, state.bytesRead * 100 / state.bytesToRead);
+  return text + " " + std::to_string(percent) + "%";
 }
 
 std::string CodeTip(const CodeState& state) {
