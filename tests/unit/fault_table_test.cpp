@@ -90,7 +90,7 @@ std::vector<FaultCase> faults(std::size_t size) {
 std::string describe(const std::optional<Fault>& fault) {
   static const char* names[] = {"disk full",         "short write",    "access denied",
                                 "sharing violation", "failed replace", "failed flush",
-                                "failed close"};
+                                "failed close",      "name taken",     "none"};
   if (!fault) return "no fault";
   return names[fault->kind] + std::string(" at byte ") + std::to_string(fault->atByte);
 }

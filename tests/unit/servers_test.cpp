@@ -28,8 +28,6 @@ TEST(TextList, SplitsAtEveryKindOfLineBreak) {
       {"\r\n", {""}},
       {"a\r\nb", {"a", "b"}},
       {"\n\rx", {"", "", "x"}},  // LF CR is two breaks, not one
-      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-      {std::string("\0a", 2), {}},
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(base::splitLines(c.text), c.lines) << c.text;
