@@ -21,4 +21,11 @@ if ! ready; then
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
 fi
+# Wine's own Tahoma and the rest of its fonts, as players under Wine have them: Debian's Wine
+# does not look for them in its data folder, and falls back to a wider font.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for font in /usr/share/wine/fonts/*.ttf; do
+  [ -e "$font" ] && ln -sf "$font" "$fonts/"
+done
 ready
