@@ -16,7 +16,8 @@ ns() { printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n { print $4 }
 
 # Under Wine, in a demo game folder of its own.
 folder=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$folder"' EXIT
+# Wine's desktop process holds the display until the prefix's server ends.
+trap 'timeout 15 wineserver -w || true; stop_xvfb; rm -rf "$folder"' EXIT
 "$root/tools/demo-folder.sh" "$folder/game" "$build"
 cp "$build/bench/minimal.exe" "$build/bench/measure.exe" "$folder/game/"
 export STANDIN_QUIET=1

@@ -30,4 +30,7 @@ eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
 kill "$launcher" 2>/dev/null || true
 wait "$launcher" 2>/dev/null || true
+# Wine's desktop process holds the display until the prefix's server ends; ending the display
+# first would make it complain.
+timeout 15 wineserver -w || true
 echo "screenshot: $shot"
