@@ -7,26 +7,14 @@
 #include <optional>
 #include <set>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "fake_services.h"
 #include "faulty_files.h"
-#include "game_folder.h"
+#include "launcher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kOld = "old bytes\r\n";
-
-// Both windows, headless, with the editor as the program-wide one.
-struct Launcher {
-  FakeServices services;
-  TForm1 form{services};
-  TForm2 editor{services};
-  Launcher() { Form2 = &editor; }
-  ~Launcher() { Form2 = nullptr; }
-};
 
 struct Save {
   std::string file;
@@ -95,18 +83,11 @@ std::string describe(const std::optional<Fault>& fault) {
   return names[fault->kind] + std::string(" at byte ") + std::to_string(fault->atByte);
 }
 
-std::set<std::string> folderNames() {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
-  return names;
-}
-
 void check(const Save& s, bool existed, const FaultCase& c) {
-  GameFolder folder;
-  if (existed) GameFolder::write(s.file, kOld);
   Launcher launcher;
+  if (existed) GameFolder::write(s.file, kOld);
   s.prepare(launcher);
-  std::set<std::string> names = folderNames();
+  std::set<std::string> names = GameFolder::names();
   {
     std::optional<FaultyFiles> faulty;
     if (c.fault) faulty.emplace(*c.fault);
@@ -116,14 +97,14 @@ void check(const Save& s, bool existed, const FaultCase& c) {
     EXPECT_EQ(GameFolder::read(s.file), existed ? s.savedOver : s.savedNew);
     EXPECT_TRUE(launcher.services.errors.empty());
     names.insert(s.file);
-    EXPECT_EQ(folderNames(), names);
+    EXPECT_EQ(GameFolder::names(), names);
     return;
   }
   if (existed)
     EXPECT_EQ(GameFolder::read(s.file), kOld);
   else
     EXPECT_FALSE(fs::exists(s.file));
-  EXPECT_EQ(folderNames(), names) << "a temporary file is left";
+  EXPECT_EQ(GameFolder::names(), names) << "a temporary file is left";
   std::string report =
       c.reason.empty()
           ? "Stream write error."

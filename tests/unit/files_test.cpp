@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> folderNames() {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
-  return names;
-}
-
 TEST(TempFiles, OtherProcessesTemporaryFilesAreLeftAlone) {
   GameFolder folder;
   // A file of the old naming, and one of another launcher saving at the same time.
@@ -30,7 +24,7 @@ TEST(TempFiles, OtherProcessesTemporaryFilesAreLeftAlone) {
   EXPECT_EQ(GameFolder::read("config.cfg"), "new");
   EXPECT_EQ(GameFolder::read("config.cfg.tmp"), "theirs");
   EXPECT_EQ(GameFolder::read("config.cfg.4242-0.tmp"), "theirs too");
-  EXPECT_EQ(folderNames(),
+  EXPECT_EQ(GameFolder::names(),
             (std::set<std::string>{"config.cfg", "config.cfg.tmp", "config.cfg.4242-0.tmp"}));
 }
 
@@ -55,7 +49,7 @@ TEST(TempFiles, ATakenNameIsPassedOverForAnotherOfItsOwn) {
       tried = faults.created;
     }
     EXPECT_EQ(GameFolder::read("patch"), c.saved ? "new" : "old");
-    EXPECT_EQ(folderNames(), std::set<std::string>{"patch"});
+    EXPECT_EQ(GameFolder::names(), std::set<std::string>{"patch"});
     EXPECT_EQ(error, c.saved ? ""
                              : "Cannot create file \"" + base::fullPath("patch") + "\". " +
                                    std::strerror(EEXIST));

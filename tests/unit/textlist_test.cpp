@@ -1,4 +1,4 @@
-// The text list's reading rules beyond the line breaks: zero bytes and byte-order marks.
+// The text list: line breaks, zero bytes and byte-order marks, and the lines written back.
 #include "base/textlist.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,29 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
+
+TEST(TextList, SplitsAtEveryKindOfLineBreak) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\r\nb\r\r", {"a", "", "b", ""}},
+      {"\r\n", {""}},
+      {"a\r\nb", {"a", "b"}},
+      {"\n\rx", {"", "", "x"}},  // LF CR is two breaks, not one
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::splitLines(c.text), c.lines) << c.text;
+}
+
+TEST(TextList, JoinsWithCrLfAfterEveryLine) {
+  EXPECT_EQ(base::joinLines({}), "");
+  EXPECT_EQ(base::joinLines({""}), "\r\n");
+  EXPECT_EQ(base::joinLines({"a", "", " b "}), "a\r\n\r\n b \r\n");
+}
 
 TEST(TextList, AZeroByteIsAnOrdinaryCharacterOfItsLine) {
   struct Case {
@@ -31,48 +54,29 @@ TEST(TextList, AZeroByteIsAnOrdinaryCharacterOfItsLine) {
   EXPECT_EQ(GameFolder::read("ServList_cn.txt"), file);
 }
 
+// The marks of UTF-8, UTF-16LE and UTF-16BE.
+const std::string kUtf8 = "\xEF\xBB\xBF", kLe = "\xFF\xFE", kBe = "\xFE\xFF";
+
 TEST(TextList, AByteOrderMarkSelectsTheEncoding) {
   struct Case {
     std::string bytes, text;
   } cases[] = {
-      {"\xEF\xBB\xBF"
-       "1\r\n",
-       "1\r\n"},
-      {"\xEF\xBB\xBF"
-       "Сервер №1",
-       "Сервер №1"_cp},
-      {"\xFF\xFE"
-       "s\0"s,
-       "s"},
-      {"\xFF\xFE\x21\x04\x0D\x00\x0A\x00"s, "С\r\n"_cp},
-      {"\xFE\xFF\x00s\x04\x01"s, "sЁ"_cp},
-      {"\xFF\xFE\0\0"s, "\0"s},  // a zero character stays one
+      {kUtf8 + "1\r\n", "1\r\n"},
+      {kUtf8 + "Сервер №1", "Сервер №1"_cp},
+      {kLe + "s\0"s, "s"},
+      {kLe + "\x21\x04\x0D\x00\x0A\x00"s, "С\r\n"_cp},
+      {kBe + "\x00s\x04\x01"s, "sЁ"_cp},
+      {kLe + "\0\0"s, "\0"s},  // a zero character stays one
       // What 1251 lacks, or what is no character at all, becomes "?" each.
-      {"\xEF\xBB\xBF"
-       "α日",
-       "??"},
-      {"\xFF\xFE\x3D\xD8\x00\xDE"
-       "a\0"s,
-       "?a"},  // a pair is one character
-      {"\xFF\xFE\x00\xDC"
-       "a\0"s,
-       "?a"},  // a lone half
-      {"\xFF\xFE"
-       "a\0b"s,
-       "a?"},  // half a character at the end
-      {"\xEF\xBB\xBF\xC0\x80"
-       "a\xE2\x82",
-       "??a??"},
-      {"\xEF\xBB\xBF\xED\xA0\x80", "???"},  // a surrogate written as UTF-8
+      {kUtf8 + "α日", "??"},
+      {kLe + "\x3D\xD8\x00\xDE"s + "a\0"s, "?a"},  // a pair is one character
+      {kLe + "\x00\xDC"s + "a\0"s, "?a"},          // a lone half
+      {kLe + "a\0b"s, "a?"},                       // half a character at the end
+      {kUtf8 + "\xC0\x80" + "a" + "\xE2\x82", "??a??"},
+      {kUtf8 + "\xED\xA0\x80", "???"},  // a surrogate written as UTF-8
       // Without a whole mark, the bytes are 1251 already.
-      {"\xEF\xBB"
-       "a",
-       "\xEF\xBB"
-       "a"},
-      {"\xFF"
-       "a",
-       "\xFF"
-       "a"},
+      {"\xEF\xBB" + "a"s, "\xEF\xBB" + "a"s},
+      {"\xFF" + "a"s, "\xFF" + "a"s},
       {"Сервер"_cp, "Сервер"_cp},
       {"", ""},
   };
@@ -81,13 +85,9 @@ TEST(TextList, AByteOrderMarkSelectsTheEncoding) {
 
 TEST(TextList, ReadsAFileThatNotepadSaved) {
   GameFolder folder;
-  GameFolder::write("config.cfg",
-                    "\xEF\xBB\xBF"
-                    "1\r\n-1\r\n");
+  GameFolder::write("config.cfg", kUtf8 + "1\r\n-1\r\n");
   EXPECT_EQ(base::loadLines("config.cfg"), (Lines{"1", "-1"}));
-  GameFolder::write("ServList_cn.txt",
-                    "\xFF\xFE"
-                    "a\0\r\0\n\0b\0"s);
+  GameFolder::write("ServList_cn.txt", kLe + "a\0\r\0\n\0b\0"s);
   EXPECT_EQ(base::loadLines("ServList_cn.txt"), (Lines{"a", "b"}));
   base::saveLines("ServList_cn.txt", base::loadLines("ServList_cn.txt"));
   EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\nb\r\n");  // written back as 1251
