@@ -46,8 +46,12 @@ SCENARIO(saves_in_a_folder_named_outside_the_code_page) {
   for (const wchar_t* file : {L"Zandrel.exe", L"Flatout2.exe", L"patch1.bfs"})
     CopyFileW(file, (folder + L"\\" + file).c_str(), TRUE);
   SetCurrentDirectoryW(folder.c_str());
-  writeFile("ServList_cn.txt", "a\r\n");
   Launcher app;
+  app.click(app.radioItem("RadioGroup2", 0));  // Lan
+  app.click(app.radioItem("RadioGroup1", 2));  // Одиночная
+  app.clickAsync(app.control("Button9"));      // Запуск
+  expect(waitFor([] { return !launches().empty(); }), "the game starts");
+  expectBytes(launches(), "-profilenr=1 \n", "the game's tail");
   app.chooseTab(1);
   app.click(app.control("Button6"));  // Сохранить
   expectBytes(readFile("patch"), "patch1.bfs", "patch");
@@ -61,7 +65,9 @@ SCENARIO(saves_in_a_folder_named_outside_the_code_page) {
   expectEq(app.takeMessage("the error report").substr(0, want.size()), want, "the report");
   SetFileAttributesW(L"config.cfg", FILE_ATTRIBUTE_NORMAL);
   expect(app.close(), "the launcher closes");
-  expectBytes(readFile("config.cfg"), kTimeout45, "config.cfg");
+  expectBytes(readFile("config.cfg"),
+              "2\r\n0\r\n-1\r\n1\r\n-1\r\nServList_morg.txt\r\n45\r\n0\r\n0\r\n0\r\n\r\n",
+              "config.cfg");
 }
 
 SCENARIO(another_launchers_temporary_files_are_left_alone) {
@@ -130,6 +136,8 @@ SCENARIO(archive_named_outside_the_code_page) {
   writeFile(cp1251(L"мод.bfs"), "bfs");
   writeFile("patch", "patch1.bfs");
   Launcher app;
+  expect(app.startMessages() == std::vector<std::wstring>{L"Файл конфигурации не найден"},
+         "nothing to report: the archive has a short name");
   app.chooseTab(1);
   HWND list = app.control("CheckListBox1");
   std::vector<std::wstring> names = app.items(list);
