@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/encoding.h"
@@ -24,6 +25,9 @@ std::wstring fromAnsi(const std::string& text) {
 
 // The ANSI name that opens the same entry, if the ANSI code page holds every letter.
 std::optional<std::string> toAnsi(const std::wstring& text) {
+  // Every ANSI code page holds ASCII: most names need no conversion at all.
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; }))
+    return std::string(text.begin(), text.end());
   int size = static_cast<int>(text.size());
   BOOL lost = FALSE;
   int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr,
