@@ -174,8 +174,8 @@ std::wstring windowText(HWND hwnd) {
 // The status bar shows a code, "Моды: XXXX-XXXX" and " *" after it for a list not saved, and
 // no progress.
 bool showsCode(const std::wstring& text) {
-  return (text.size() == 15 || text.size() == 17) &&
-         text.rfind(L"\u041c\u043e\u0434\u044b: ", 0) == 0 && text[10] == L'-';
+  return (text.size() == 15 || text.size() == 17) && text.rfind(L"Моды: ", 0) == 0 &&
+         text[10] == L'-';
 }
 
 // Waits up to 10 s for a code other than the one given; the time it took.

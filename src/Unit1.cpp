@@ -77,7 +77,10 @@ void TForm1::restoreChoices() {
     return;
   }
   base::Lines lines;
-  if (!guard([&] { lines = base::loadLines(settings::kFile); })) return;
+  if (!guard([&] { lines = base::loadLines(settings::kFile); })) {
+    unreadChoices_ = savedChoices();
+    return;
+  }
   for (int number : settings::kReadOrder) {
     if (number >= static_cast<int>(lines.size())) {
       report(base::listIndexError(number).what());
@@ -124,7 +127,10 @@ settings::Choices TForm1::savedChoices() {
           .text = Edit2.text()};
 }
 
+// A config.cfg that could not be read at start keeps the player's settings unless the player
+// chose anew: the window's values then are only the design's.
 void TForm1::FormClose(ui::Control&) {
+  if (unreadChoices_ && savedChoices() == *unreadChoices_) return;
   base::saveLines(settings::kFile, settings::ConfigLines(savedChoices()));
 }
 
@@ -258,12 +264,21 @@ void TForm1::Button4Click(ui::Control&) { checkAll(false); }
 // code then follows the empty list.
 void TForm1::Button5Click(ui::Control&) {
   CheckListBox1.clear();
-  guard([&] { CheckListBox1.setEntries(loadedMods()); });
+  std::vector<std::string> unnamed;
+  bool loaded = guard([&] { CheckListBox1.setEntries(loadedMods(unnamed)); });
   modsChanged();
+  if (!loaded || unnamed.empty()) return;
+  std::string message =
+      "Игра не сможет открыть эти архивы: в их именах есть буквы, которых нет в кодировке "
+      "системы. Переименуйте их:"_cp;
+  for (const auto& name : unnamed) message += "\r\n" + name;
+  services().showMessage(message);
 }
 
-std::vector<ui::CheckEntry> TForm1::loadedMods() {
-  std::vector<std::string> found = mods::BfsNames();
+// The merge of the folder's archives with "patch"; unnamed gets the archives that the game
+// could not open by their names.
+std::vector<ui::CheckEntry> TForm1::loadedMods(std::vector<std::string>& unnamed) {
+  std::vector<std::string> found = mods::BfsNames(&unnamed);
   std::optional<base::Lines> patch;
   if (base::fileExists(mods::kPatchFile)) patch = base::loadLines(mods::kPatchFile);
   std::vector<ui::CheckEntry> entries;

@@ -2,6 +2,7 @@
 // The controls are the launcher's state; other modules read and write them by name.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/cp1251.h"
@@ -185,12 +186,14 @@ class TForm1 : public ui::Form {
 
  private:
   unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows
+  // The choices the window showed when config.cfg existed but could not be read at start.
+  std::optional<settings::Choices> unreadChoices_;
   launch::Choices choices();
   settings::Choices savedChoices();
   void restoreChoices();
   void restoreLine(int number, const std::string& line);
   void checkAll(bool on);
-  std::vector<ui::CheckEntry> loadedMods();
+  std::vector<ui::CheckEntry> loadedMods(std::vector<std::string>& unnamed);
   std::vector<mods::Mod> modList();
   // Starts on the code of the list as shown; Timer3 shows it.
   void modsChanged();

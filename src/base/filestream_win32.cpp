@@ -1,8 +1,10 @@
-// The Windows file reader. Names are the launcher's bytes, as for the other file primitives.
+// The Windows file reader. Names are the launcher's bytes; the calls take the W path built from
+// the folder's real name, as the other file primitives do.
 #ifdef _WIN32
 
 #include <windows.h>
 
+#include "base/files.h"
 #include "base/filestream.h"
 
 namespace base {
@@ -21,7 +23,7 @@ HANDLE toHandle(long long h) { return reinterpret_cast<HANDLE>(static_cast<INT_P
 
 std::optional<FileStamp> fileStamp(const std::string& name) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data) ||
+  if (!GetFileAttributesExW(widePath(name).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return std::nullopt;
   return stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
@@ -29,8 +31,8 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
 
 // A folder cannot be opened this way, which is what the reader wants.
 FileReader::FileReader(const std::string& name) {
-  HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
   BY_HANDLE_FILE_INFORMATION info;

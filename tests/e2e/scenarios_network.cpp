@@ -6,7 +6,7 @@ using namespace e2e;
 
 namespace {
 
-const std::wstring kAddress = L"\u0410\u0434\u0440\u0435\u0441: ";  // "Адрес: "
+const std::wstring kAddress = L"Адрес: ";
 
 void addressInHostMode() {
   Launcher app;
@@ -14,7 +14,7 @@ void addressInHostMode() {
   app.click(app.radioItem("RadioGroup1", 0));  // Сервер
   waitFor([&] { return !app.statusText(1).empty(); });
   expectEq(app.statusText(1), kAddress + L"192.168.77.5", "host mode shows the address");
-  expectEq(app.statusTip(1), L"192.168.77.5 \u2014 d0", "the tooltip names the adapter");
+  expectEq(app.statusTip(1), L"192.168.77.5 — d0", "the tooltip names the adapter");
   app.clickStatus(1);
   expect(waitFor([] { return clipboardText() == L"192.168.77.5"; }), "a click copies the address");
   for (int mode : {1, 2}) {

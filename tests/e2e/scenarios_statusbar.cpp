@@ -8,7 +8,7 @@ using namespace e2e;
 
 namespace {
 
-const std::wstring kMods = L"\u041c\u043e\u0434\u044b: ";  // "Моды: "
+const std::wstring kMods = L"Моды: ";
 
 // A game folder with two mods, both checked, a then b.
 void twoMods() {
@@ -58,10 +58,7 @@ void codeFollowsTheList() {
   app.selectItem(list, 0, 80);        // on the text, past the mark at any dpi
   app.click(app.control("Button2"));  // Вниз
   expectCode(app, L"F8F1-036H *", "swapped, not saved");
-  expectEq(app.statusTip(0),
-           L"\u0421\u043f\u0438\u0441\u043e\u043a \u043d\u0435 "
-           L"\u0441\u043e\u0445\u0440\u0430\u043d\u0451\u043d",
-           "the tooltip says the list is not saved");
+  expectEq(app.statusTip(0), L"Список не сохранён", "the tooltip says the list is not saved");
   app.click(app.control("Button1"));  // Вверх
   expectCode(app, L"0HGJ-95J2", "swapped back");
   writeFile("a.bfs", "alphb");
@@ -106,9 +103,7 @@ SCENARIO(modset_held_archive) {
   HANDLE held = CreateFileA("b.bfs", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   expect(held != INVALID_HANDLE_VALUE, "the archive is held");
   Launcher app;
-  expect(shows(app, 0,
-               kMods + L"\u043d\u0435\u0442 \u0434\u043e\u0441\u0442\u0443\u043f\u0430 "
-                       L"\u043a b.bfs"),
+  expect(shows(app, 0, kMods + L"нет доступа к b.bfs"),
          "the access error names the archive: " + cp1251(app.statusText(0)));
   CloseHandle(held);
   app.chooseTab(1);
