@@ -1,9 +1,16 @@
 #include "mods/codeworker.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/filestream.h"
 #include "base/textlist.h"
 #include "mods/mods.h"
 #include "mods/modset.h"
@@ -49,33 +56,60 @@ std::string CodeTip(const CodeState& state) {
   return "Идёт подсчёт кода набора модов"_cp;
 }
 
+struct CodeWorker::Core {
+  struct Known {
+    base::FileStamp stamp;
+    std::uint64_t digest;
+  };
+  void run();
+  void compute(const std::vector<std::string>& files);
+  std::optional<std::uint64_t> digest(const std::string& file);
+  void fail(const std::string& file);
+  void update(const std::function<void(CodeState&)>& change);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<std::vector<std::string>> pending_;
+  unsigned long requested_ = 0;
+  bool stop_ = false;
+  std::atomic<bool> cancel_{false};
+  std::atomic<std::uint64_t> bytesRead_{0};  // of the request in progress
+  CodeState state_;
+  // Used by the worker's thread alone.
+  unsigned long current_ = 0;
+  std::unordered_map<std::string, Known> known_;
+  std::vector<char> buffer_;
+};
+
+CodeWorker::CodeWorker() : core_(std::make_shared<Core>()) {}
+
 CodeWorker::~CodeWorker() {
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
+    std::lock_guard lock(core_->mutex_);
+    core_->stop_ = true;
   }
-  cancel_ = true;
-  wake_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  core_->cancel_ = true;
+  core_->wake_.notify_one();
+  if (thread_.joinable()) thread_.detach();
 }
 
 unsigned long CodeWorker::start(std::vector<std::string> files) {
-  std::lock_guard lock(mutex_);
-  pending_ = std::move(files);
-  cancel_ = true;
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-  wake_.notify_one();
-  return ++requested_;
+  std::lock_guard lock(core_->mutex_);
+  core_->pending_ = std::move(files);
+  core_->cancel_ = true;
+  if (!thread_.joinable()) thread_ = std::thread([core = core_] { core->run(); });
+  core_->wake_.notify_one();
+  return ++core_->requested_;
 }
 
 CodeState CodeWorker::state() const {
-  std::lock_guard lock(mutex_);
-  CodeState state = state_;
-  state.bytesRead = bytesRead_;
+  std::lock_guard lock(core_->mutex_);
+  CodeState state = core_->state_;
+  state.bytesRead = core_->bytesRead_;
   return state;
 }
 
-void CodeWorker::run() {
+void CodeWorker::Core::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || pending_; });
@@ -92,11 +126,12 @@ void CodeWorker::run() {
   }
 }
 
-void CodeWorker::compute(const std::vector<std::string>& files) {
+void CodeWorker::Core::compute(const std::vector<std::string>& files) {
   std::vector<Archive> archives;
   std::vector<std::size_t> toRead;
   std::uint64_t bytes = 0;
   for (const auto& file : files) {
+    if (cancel_) return;
     auto stamp = base::fileStamp(file);
     if (!stamp) return fail(file);
     auto it = known_.find(file);
@@ -120,7 +155,7 @@ void CodeWorker::compute(const std::vector<std::string>& files) {
   });
 }
 
-void CodeWorker::fail(const std::string& file) {
+void CodeWorker::Core::fail(const std::string& file) {
   update([&](CodeState& s) {
     s.phase = CodeState::Phase::Failed;
     s.failed = file;
@@ -129,7 +164,7 @@ void CodeWorker::fail(const std::string& file) {
 
 // Reads a whole archive. The digest is kept under the stamp of the file as it was opened, so a
 // change made while reading shows as a new stamp next time.
-std::optional<std::uint64_t> CodeWorker::digest(const std::string& file) {
+std::optional<std::uint64_t> CodeWorker::Core::digest(const std::string& file) {
   base::FileReader reader(file);
   if (!reader.stamp()) return std::nullopt;
   buffer_.resize(kBlock);
@@ -146,7 +181,7 @@ std::optional<std::uint64_t> CodeWorker::digest(const std::string& file) {
 }
 
 // A cancelled request's state is left as it is: the next one replaces it.
-void CodeWorker::update(const std::function<void(CodeState&)>& change) {
+void CodeWorker::Core::update(const std::function<void(CodeState&)>& change) {
   std::lock_guard lock(mutex_);
   if (!cancel_) change(state_);
 }

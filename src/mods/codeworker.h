@@ -3,18 +3,11 @@
 // request cancels the one in progress; the window polls state().
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
-
-#include "base/filestream.h"
 
 namespace mods {
 
@@ -34,8 +27,8 @@ std::string CodeTip(const CodeState& state);
 
 class CodeWorker {
  public:
-  CodeWorker() = default;
-  // Waits for the block being read, if any, and no longer.
+  CodeWorker();
+  // Waits for nothing: a block being read finishes on the worker's own thread, which then ends.
   ~CodeWorker();
   CodeWorker(const CodeWorker&) = delete;
   CodeWorker& operator=(const CodeWorker&) = delete;
@@ -45,28 +38,9 @@ class CodeWorker {
   CodeState state() const;
 
  private:
-  struct Known {
-    base::FileStamp stamp;
-    std::uint64_t digest;
-  };
-  void run();
-  void compute(const std::vector<std::string>& files);
-  std::optional<std::uint64_t> digest(const std::string& file);
-  void fail(const std::string& file);
-  void update(const std::function<void(CodeState&)>& change);
-
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::optional<std::vector<std::string>> pending_;
-  unsigned long requested_ = 0;
-  bool stop_ = false;
-  std::atomic<bool> cancel_{false};
-  std::atomic<std::uint64_t> bytesRead_{0};  // of the request in progress
-  CodeState state_;
-  // Used by the worker's thread alone.
-  unsigned long current_ = 0;
-  std::unordered_map<std::string, Known> known_;
-  std::vector<char> buffer_;
+  // What the worker's thread uses; it lives as long as the longer of the two.
+  struct Core;
+  std::shared_ptr<Core> core_;
   std::thread thread_;
 };
 
