@@ -20,6 +20,8 @@ class Services {
   virtual std::string computerName() = 0;
   // Today's date, date only, in the user's short date format.
   virtual std::string shortDate() = 0;
+  // Puts the Windows-1251 text on the clipboard as Unicode text; throws on failure.
+  virtual void copyText(const std::string& text) = 0;
   // Ends the process at once.
   [[noreturn]] virtual void exitProcess(int status) = 0;
 };

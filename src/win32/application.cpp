@@ -3,6 +3,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "base/cp1251.h"
+#include "base/error.h"
+#include "win32/clipboard.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -56,8 +59,10 @@ Application::~Application() {
 }
 
 void Application::build(ui::Form& form) {
-  if (!haveMain_) form.makeMain();
-  haveMain_ = true;
+  if (!main_) {
+    form.makeMain();
+    main_ = &form;
+  }
   for (auto& peer : buildWindows(form, look_)) peers_.push_back(std::move(peer));
 }
 
@@ -99,6 +104,11 @@ std::string Application::shortDate() {
   wchar_t buf[128];
   int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buf, 128);
   return n > 0 ? narrow(std::wstring(buf, n - 1)) : std::string();
+}
+
+void Application::copyText(const std::string& text) {
+  if (!setClipboardText(main_ ? windowOf(*main_) : nullptr, text))
+    throw base::Error("Не удалось скопировать в буфер обмена. "_cp + systemReason(GetLastError()));
 }
 
 void Application::exitProcess(int status) { ExitProcess(status); }

@@ -29,12 +29,13 @@ class Application : public ui::Services {
   void shellOpen(ui::Form& owner, const std::string& file, const std::string& params) override;
   std::string computerName() override;
   std::string shortDate() override;
+  void copyText(const std::string& text) override;
   [[noreturn]] void exitProcess(int status) override;
 
  private:
   std::wstring title_;
   Look look_;
-  bool haveMain_ = false;
+  ui::Form* main_ = nullptr;
   std::vector<std::unique_ptr<ui::Peer>> peers_;
 };
 

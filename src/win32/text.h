@@ -12,5 +12,7 @@ std::string narrow(const std::wstring& text);
 // A window's text, as 1251 bytes.
 std::string windowText(HWND hwnd);
 void setWindowText(HWND hwnd, const std::string& text);
+// The system's words for an error code, as 1251 bytes, without the closing line break.
+std::string systemReason(DWORD error);
 
 }  // namespace win32

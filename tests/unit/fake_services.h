@@ -20,6 +20,7 @@ class FakeServices : public ui::Services {
 
   std::vector<std::string> messages, errors;
   std::vector<Launch> launches;
+  std::vector<std::string> copied;
   std::string name = "PC1";
   std::string date = "21.12.2024";
 
@@ -30,5 +31,6 @@ class FakeServices : public ui::Services {
   }
   std::string computerName() override { return name; }
   std::string shortDate() override { return date; }
+  void copyText(const std::string& text) override { copied.push_back(text); }
   [[noreturn]] void exitProcess(int status) override { throw ProcessExit{status}; }
 };
