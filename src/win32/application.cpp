@@ -6,6 +6,7 @@
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "win32/clipboard.h"
+#include "win32/shortcut.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -33,6 +34,24 @@ int lineHeight(HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return tm.tmHeight;
+}
+
+// A file of the current folder by its full path, built from the folder's real name.
+std::wstring inCurrentFolder(const std::string& file) {
+  std::wstring name = widen(file);
+  DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(name.c_str(), n, full.data(), nullptr);
+  full.resize(n < full.size() ? n : 0);
+  return full.empty() ? name : full;
+}
+
+std::wstring currentFolder() {
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring folder(n, L'\0');
+  n = GetCurrentDirectoryW(n, folder.data());
+  folder.resize(n < folder.size() ? n : 0);
+  return folder;
 }
 
 HWND windowOf(ui::Form& form) {
@@ -109,6 +128,30 @@ std::string Application::shortDate() {
 void Application::copyText(const std::string& text) {
   if (!setClipboardText(main_ ? windowOf(*main_) : nullptr, text))
     throw base::Error("Не удалось скопировать в буфер обмена. "_cp + systemReason(GetLastError()));
+}
+
+bool Application::askYesNo(const std::string& text) {
+  return MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_YESNO | MB_TASKMODAL) ==
+         IDYES;
+}
+
+bool Application::desktopHas(const std::string& name) {
+  std::wstring desktop = desktopFolder();
+  DWORD attr = GetFileAttributesW((desktop + L"\\" + widen(name)).c_str());
+  return !desktop.empty() && attr != INVALID_FILE_ATTRIBUTES;
+}
+
+void Application::createShortcut(const std::string& name, const std::string& file,
+                                 const std::string& params) {
+  std::wstring desktop = desktopFolder();
+  std::wstring path = desktop + L"\\" + widen(name);
+  HRESULT hr = desktop.empty()
+                   ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)
+                   : saveShortcut(path, inCurrentFolder(file), widen(params), currentFolder());
+  if (SUCCEEDED(hr)) return;
+  // A system error wrapped as an HRESULT is worded by its own code.
+  DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr;
+  throw base::Error("Не удалось создать ярлык \""_cp + narrow(path) + "\". " + systemReason(code));
 }
 
 void Application::exitProcess(int status) { ExitProcess(status); }

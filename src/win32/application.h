@@ -30,6 +30,10 @@ class Application : public ui::Services {
   std::string computerName() override;
   std::string shortDate() override;
   void copyText(const std::string& text) override;
+  bool askYesNo(const std::string& text) override;
+  bool desktopHas(const std::string& name) override;
+  void createShortcut(const std::string& name, const std::string& file,
+                      const std::string& params) override;
   [[noreturn]] void exitProcess(int status) override;
 
  private:
