@@ -5,7 +5,9 @@ dpi=${ZANDREL_DPI:-96}
 if [ "$dpi" = 96 ]; then export WINEPREFIX="$build/wine"; else export WINEPREFIX="$build/wine-dpi$dpi"; fi
 export WINEARCH=win32
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko prompts; no menu builder, so that nothing Wine does lands among the
+# machine's desktop entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Russian settings, as the players have: code page 1251, dd.MM.yyyy dates. The shell itself
 # may lack that locale, which is no matter to Wine.
 { export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null

@@ -6,7 +6,21 @@ source "$(dirname "$0")/wine-env.sh"
 mkdir -p "$build"
 exec 9>"$WINEPREFIX.lock"
 flock -w 120 9
+# A fresh prefix links the user's Desktop, Documents and the like to $HOME itself; the tests
+# get folders of their own there instead, so that a shortcut never lands in the home folder.
+own_folders() {
+  local d
+  for d in "$WINEPREFIX"/drive_c/users/*/{Desktop,Documents,Downloads,Music,Pictures,Videos,Templates}; do
+    if [ -L "$d" ]; then rm "$d" && mkdir "$d"; fi
+  done
+}
+has_own_desktop() {
+  local d
+  for d in "$WINEPREFIX"/drive_c/users/*/Desktop; do [ -L "$d" ] && return 1; done
+  return 0
+}
 ready() {
+  has_own_desktop &&
   grep -qs '"LocaleName"="ru-RU"' "$WINEPREFIX/user.reg" &&
     grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg" &&
     grep -qs "\"LogPixels\"=dword:$(printf '%08x' "$dpi")" "$WINEPREFIX/user.reg"
@@ -20,5 +34,6 @@ if ! ready; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
+  own_folders
 fi
 ready
