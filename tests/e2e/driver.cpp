@@ -271,6 +271,12 @@ HWND Launcher::focus() const {
   return f;
 }
 
+HWND Launcher::capture() const {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(pi_.dwThreadId, &info) ? info.hwndCapture : nullptr;
+}
+
 std::wstring Launcher::text(HWND hwnd) const {
   LRESULT n = 0;
   sendBounded(hwnd, WM_GETTEXTLENGTH, 0, 0, &n);
@@ -333,6 +339,30 @@ HWND Launcher::messageBox(int timeoutMs) const {
       },
       timeoutMs);
   return box;
+}
+
+HWND Launcher::popupMenu(int timeoutMs) const {
+  HWND menu = nullptr;
+  waitFor(
+      [&] {
+        menu = findTopLevel(pi_.dwProcessId,
+                            [](HWND h) { return IsWindowVisible(h) && className(h) == L"#32768"; });
+        return menu != nullptr;
+      },
+      timeoutMs);
+  return menu;
+}
+
+// The menu's own loop takes the keys of its thread, whichever of its windows they were sent to.
+void Launcher::chooseMenuItem(HWND menu, int index) const {
+  for (int i = 0; i <= index; ++i) pressKey(menu, VK_DOWN);
+  pressKey(menu, VK_RETURN);
+  expect(waitFor([&] { return !IsWindowVisible(menu); }), "the menu closes");
+}
+
+void Launcher::answer(HWND box, bool yes) const {
+  PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0);
+  expect(waitFor([&] { return !IsWindow(box); }), "the question closes");
 }
 
 std::wstring Launcher::messageText(HWND box) const {

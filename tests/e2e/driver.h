@@ -64,6 +64,8 @@ class Launcher {
 
   // The control that has the keyboard focus in the launcher (a combo box for its edit field).
   HWND focus() const;
+  // The window that has captured the pointer in the launcher, if any.
+  HWND capture() const;
   std::wstring text(HWND hwnd) const;
   bool checked(HWND button) const;
   bool enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != FALSE; }
@@ -77,6 +79,11 @@ class Launcher {
   std::wstring takeMessage(const std::string& what) const;
   // The message box the launcher shows now, if any; its text; then closes it with OK.
   HWND messageBox(int timeoutMs = 10000) const;
+  // The context menu the launcher shows now, if any; choosing an item closes it.
+  HWND popupMenu(int timeoutMs = 10000) const;
+  void chooseMenuItem(HWND menu, int index) const;
+  // Answers the yes/no question that the launcher shows now.
+  void answer(HWND box, bool yes) const;
   std::wstring messageText(HWND box) const;
   void closeMessage(HWND box) const;
 

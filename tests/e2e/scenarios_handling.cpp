@@ -1,0 +1,200 @@
+// The handling beyond the buttons: dragging mods into order, Alt+arrows, the editor's keys and
+// the launch button's menu.
+#include "driver.h"
+#include "shell.h"
+
+using namespace e2e;
+
+namespace {
+
+using Items = std::vector<std::wstring>;
+using Marks = std::vector<bool>;
+
+int rowHeight(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)); }
+int topIndex(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); }
+
+// A point on an entry's text, right of its check box, on the screen; x counts at 96 dpi.
+std::string entryPoint(HWND list, int index, int x = 60) {
+  int h = rowHeight(list);
+  return screenPoint(list, x * h / 15, (index - topIndex(list)) * h + h / 2);
+}
+
+// The insertion mark, read from the screen: a dark line along the top or bottom edge of an
+// entry, where the rest of the row is the window's colour.
+bool markShown(HWND list, int index, bool below) {
+  RECT rc;
+  GetClientRect(list, &rc);
+  int h = rowHeight(list);
+  POINT p{rc.right - 4, (index - topIndex(list)) * h + (below ? h - 1 : 0)};
+  ClientToScreen(list, &p);
+  HDC dc = GetDC(nullptr);
+  COLORREF c = GetPixel(dc, p.x, p.y);
+  ReleaseDC(nullptr, dc);
+  return c == GetSysColor(COLOR_WINDOWTEXT);
+}
+
+// Presses the button on an entry's text and moves the pointer away from it, as a player does,
+// each step once the launcher has taken the one before. A second press soon at the same place
+// would be a double click, so the cases press at different places along the text.
+void press(const Launcher& app, HWND list, int from, int x = 60) {
+  xdotool("mousemove " + entryPoint(list, from, x));
+  xdotool("mousedown 1");
+  expect(waitFor([&] { return app.capture() == list; }), "the list takes the pointer");
+  xdotool("mousemove " + entryPoint(list, from, x + 15));
+}
+
+// Drags entry from to the point where the mark shows at entry mark's edge.
+void drag(const Launcher& app, HWND list, int from, const std::string& to, int mark, int x = 60) {
+  press(app, list, from, x);
+  xdotool("mousemove " + to);
+  expect(waitFor([&] { return markShown(list, mark, mark > from); }),
+         "the mark shows at entry " + std::to_string(mark));
+  xdotool("mouseup 1");
+}
+
+void drag(const Launcher& app, HWND list, int from, int to) {
+  drag(app, list, from, entryPoint(list, to), to);
+}
+
+void expectList(const Launcher& app, HWND list, const Items& items, const Marks& marks,
+                const std::string& what) {
+  expect(waitFor([&] { return app.items(list) == items; }, 5000), what + ": the order");
+  expect(app.marks(list) == marks, what + ": the marks");
+}
+
+// Five archives, the first four checked in "patch", dragged about and saved.
+void dragScenario() {
+  for (const char* f : {"a.bfs", "b.bfs", "c.bfs", "d.bfs", "e.bfs"}) writeFile(f, "bfs");
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\nd.bfs");
+  Launcher app;
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  app.click(app.control("Button5"));
+  expectList(app, list, {L"a", L"b", L"c", L"d", L"e"}, {1, 1, 1, 1, 0}, "refreshed");
+
+  drag(app, list, 4, 1);
+  expectList(app, list, {L"a", L"e", L"b", L"c", L"d"}, {1, 0, 1, 1, 1}, "dragged up");
+  expect(app.selection(list) == 1, "the moved entry is selected");
+  drag(app, list, 0, 4);
+  expectList(app, list, {L"e", L"b", L"c", L"d", L"a"}, {0, 1, 1, 1, 1}, "dragged to the end");
+  drag(app, list, 0, entryPoint(list, 7), 4, 100);  // below the entries
+  expectList(app, list, {L"b", L"c", L"d", L"a", L"e"}, {1, 1, 1, 1, 0}, "dropped below");
+
+  xdotool("mousemove " + entryPoint(list, 1, 5));  // on the check box
+  xdotool("mousedown 1");
+  xdotool("mousemove " + entryPoint(list, 3, 5));
+  xdotool("mouseup 1");
+  expect(waitFor([&] { return !app.marks(list)[1]; }), "a press on the check box turns it");
+  expect(app.items(list) == Items{L"b", L"c", L"d", L"a", L"e"}, "and starts no drag");
+
+  for (bool escape : {true, false}) {
+    press(app, list, 0, escape ? 60 : 120);
+    xdotool("mousemove " + entryPoint(list, 3));
+    expect(waitFor([&] { return markShown(list, 3, true); }), "the mark shows below the target");
+    if (escape)
+      app.pressKey(list, VK_ESCAPE);
+    else
+      xdotool("click 3");
+    expect(waitFor([&] { return !markShown(list, 3, true); }), "cancelling takes the mark away");
+    xdotool("mouseup 1");
+    expectList(app, list, {L"b", L"c", L"d", L"a", L"e"}, {1, 0, 1, 1, 0},
+               escape ? "Esc cancels" : "a right click cancels");
+  }
+  app.click(app.control("Button6"));
+  expectBytes(readFile("patch"), "patch1.bfs\r\nb.bfs\r\nd.bfs\r\na.bfs", "patch");
+  expect(app.close(), "the launcher closes");
+}
+
+}  // namespace
+
+SCENARIO(drag_orders_the_mods) { dragScenario(); }
+SCENARIO(dpi144_drag_orders_the_mods) { dragScenario(); }
+
+SCENARIO(drag_scrolls_near_the_edge) {
+  std::string patch = "patch1.bfs";
+  Items names;
+  for (int i = 0; i < 40; ++i) {
+    std::wstring name = L"m" + std::to_wstring(10 + i);
+    names.push_back(name);
+    writeFile(cp1251(name) + ".bfs", "bfs");
+    patch += "\r\n" + cp1251(name) + ".bfs";
+  }
+  writeFile("patch", patch);
+  Launcher app;
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  app.click(app.control("Button5"));
+  expect(waitFor([&] { return app.items(list) == names; }), "the list in the order of patch");
+  RECT rc;
+  GetClientRect(list, &rc);
+  press(app, list, 0);
+  xdotool("mousemove " + screenPoint(list, 60, rc.bottom - 2));
+  expect(waitFor([&] { return topIndex(list) >= 5; }), "the list scrolls down");
+  xdotool("mouseup 1");
+  expect(waitFor([&] { return app.items(list)[0] == L"m11"; }), "the entry moved");
+  Items after = app.items(list);
+  int at = static_cast<int>(std::find(after.begin(), after.end(), L"m10") - after.begin());
+  expect(at > topIndex(list) && at == app.selection(list), "it landed low in the scrolled list");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(alt_arrows_move_the_selected_mod) {
+  for (const char* f : {"a.bfs", "b.bfs", "c.bfs"}) writeFile(f, "bfs");
+  writeFile("patch", "patch1.bfs\r\na.bfs");
+  Launcher app;
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  app.click(app.control("Button5"));
+  auto alt = [&](UINT vk) {
+    UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    PostMessageW(list, WM_SYSKEYDOWN, vk, 1 | (scan << 16) | (1u << 29));
+    PostMessageW(list, WM_SYSKEYUP, vk, 1 | (scan << 16) | (1u << 29) | 0xC0000000u);
+  };
+  // Each key that must do nothing is followed by one that does, which shows it was handled.
+  alt(VK_DOWN);  // nothing selected
+  app.selectItem(list, 2);
+  alt(VK_DOWN);  // the last entry
+  alt(VK_UP);
+  expectList(app, list, {L"a", L"c", L"b"}, {1, 0, 0}, "Alt+Up");
+  alt(VK_UP);
+  alt(VK_UP);  // the first entry
+  alt(VK_DOWN);
+  expectList(app, list, {L"a", L"c", L"b"}, {1, 0, 0}, "Alt+Up twice, then Alt+Down");
+  expect(app.selection(list) == 1, "the moved entry stays selected");
+  app.pressKey(list, VK_DOWN);
+  expect(waitFor([&] { return app.selection(list) == 2; }), "Down alone moves the selection");
+  expect(app.items(list) == Items{L"a", L"c", L"b"}, "and no entry");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(editor_keys_add_and_delete) {
+  writeFile("ServList_cn.txt", "alpha\r\nbeta\r\n");
+  Launcher app;
+  app.chooseTab(2);
+  app.click(app.radioItem("RadioGroup4", 0));
+  app.chooseTab(0);
+  app.click(app.radioItem("RadioGroup1", 1));
+  app.clickAsync(app.control("Button7"));
+  HWND editor = app.window(L"Добавить/удалить сервер");
+  expect(editor != nullptr, "the editor shows");
+  if (!editor) return;
+  HWND edit = app.control("Edit1", editor), list = app.control("ListBox1", editor);
+  app.typeText(edit, L"new server");
+  app.pressKey(edit, VK_RETURN);
+  expect(waitFor([&] {
+           return app.items(list) == Items{L"alpha", L"beta", L"new server"};
+         }),
+         "Enter in the edit field adds its text");
+  expect(IsWindowVisible(editor) && app.text(edit) == L"new server", "and keeps the editor");
+  app.selectItem(list, 0);
+  app.pressKey(list, VK_DELETE);
+  expect(waitFor([&] {
+           return app.items(list) == Items{L"beta", L"new server"};
+         }),
+         "Delete in the list deletes the selected entry");
+  app.pressKey(list, VK_ESCAPE);
+  expect(waitFor([&] { return !IsWindowVisible(editor); }), "Esc still closes the editor");
+  expect(waitFor([&] { return app.enabled(app.window()); }), "the main window takes input");
+  expectBytes(readFile("ServList_cn.txt"), "beta\r\nnew server\r\n", "the list file");
+  expect(app.close(), "the launcher closes");
+}
