@@ -9,8 +9,9 @@
 // - Near the top or bottom edge, or beyond, the list scrolls at the drag list's pace.
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
 
 #include <functional>
 
