@@ -8,6 +8,9 @@ export WINEDEBUG=-all
 # No Mono or Gecko prompts; no menu builder, so that nothing Wine does lands among the
 # machine's desktop entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The Russian locale of the C library, made for the build (see wine-prefix.sh): without it Wine
+# cannot name Unix files with letters beyond ASCII, such as a desktop shortcut's.
+export LOCPATH="$build/locale"
 # Russian settings, as the players have: code page 1251, dd.MM.yyyy dates. The shell itself
 # may lack that locale, which is no matter to Wine.
 { export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null

@@ -25,6 +25,7 @@ ready() {
     grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg" &&
     grep -qs "\"LogPixels\"=dword:$(printf '%08x' "$dpi")" "$WINEPREFIX/user.reg"
 }
+[ -e "$LOCPATH/ru_RU.UTF-8/LC_CTYPE" ] || { mkdir -p "$LOCPATH" && LC_ALL=C localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8"; }
 # A prefix made under other settings is made anew.
 if ! ready; then
   rm -rf "$WINEPREFIX"

@@ -24,4 +24,13 @@ bool showPopupMenu(HWND hwnd, ui::Control& control, LPARAM at) {
   return true;
 }
 
+bool popupMenuKey(HWND hwnd, ui::Control& control, UINT msg, WPARAM wparam) {
+  if (control.popupMenu.empty()) return false;
+  bool apps = wparam == VK_APPS && (msg == WM_KEYDOWN || msg == WM_KEYUP);
+  bool shiftF10 = wparam == VK_F10 && msg == WM_SYSKEYDOWN && GetKeyState(VK_SHIFT) < 0;
+  if (!apps && !shiftF10) return false;
+  if (msg != WM_KEYDOWN) showPopupMenu(hwnd, control, -1);
+  return true;
+}
+
 }  // namespace win32

@@ -10,5 +10,8 @@ namespace win32 {
 
 // Handles WM_CONTEXTMENU for the control's window; false when the control has no menu.
 bool showPopupMenu(HWND hwnd, ui::Control& control, LPARAM at);
+// The menu's keys (the context-menu key, Shift+F10) for a control with a menu: true when the
+// message was one, and then no window's default handling asks for the menu a second time.
+bool popupMenuKey(HWND hwnd, ui::Control& control, UINT msg, WPARAM wparam);
 
 }  // namespace win32

@@ -198,3 +198,117 @@ SCENARIO(editor_keys_add_and_delete) {
   expectBytes(readFile("ServList_cn.txt"), "beta\r\nnew server\r\n", "the list file");
   expect(app.close(), "the launcher closes");
 }
+
+namespace {
+
+// The parameter string that the launch button shows in its brackets.
+std::wstring shownParams(const Launcher& app) {
+  std::wstring text = app.text(app.control("Button9"));
+  auto open = text.find(L'('), close = text.rfind(L')');
+  if (open == std::wstring::npos || close == std::wstring::npos) return {};
+  return text.substr(open + 1, close - open - 1);
+}
+
+// A right click on the launch button, with the real pointer, and a choice in its menu.
+void menuByMouse(const Launcher& app, int item) {
+  HWND button = app.control("Button9");
+  RECT rc;
+  GetClientRect(button, &rc);
+  xdotool("mousemove " + screenPoint(button, rc.right / 2, rc.bottom / 2));
+  xdotool("click 3");
+  HWND menu = app.popupMenu();
+  expect(menu != nullptr, "a right click opens the menu");
+  if (menu) app.chooseMenuItem(menu, item);
+}
+
+void copyScenario() {
+  Launcher app;
+  app.click(app.radioItem("RadioGroup1", 2));
+  expect(waitFor([&] { return shownParams(app) == L"-profilenr=1 "; }), "the preview");
+  clearClipboard();
+  menuByMouse(app, 0);
+  expect(waitFor([&] { return clipboardText() == L"-profilenr=1 "; }),
+         "the menu copies the parameter string");
+  // From the keyboard: the context-menu key on the button.
+  app.click(app.radioItem("RadioGroup1", 1));
+  app.click(app.radioItem("RadioGroup2", 1));
+  app.typeText(FindWindowExW(app.control("ComboBox2"), nullptr, L"Edit", nullptr), L"3 (Иван)");
+  const std::wstring params = L"-host -profilenr=3 (Иван) -join_timeout= ";
+  waitFor([&] { return shownParams(app) == params; });
+  expectEq(shownParams(app), params, "the new preview");
+  app.pressKey(app.control("Button9"), VK_APPS);
+  HWND menu = app.popupMenu();
+  expect(menu != nullptr, "the context-menu key opens the menu");
+  if (menu) app.chooseMenuItem(menu, 0);
+  expect(waitFor([&] { return clipboardText() == params; }), "incomplete choices copy as shown");
+  expect(app.close(), "the launcher closes");
+}
+
+bool noTemporaryFiles(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW((folder + L"\\*.tmp").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return true;
+  FindClose(h);
+  return false;
+}
+
+}  // namespace
+
+SCENARIO(launch_menu_copies_the_command_line) { copyScenario(); }
+SCENARIO(dpi144_launch_menu_copies_the_command_line) { copyScenario(); }
+
+SCENARIO(launch_menu_makes_a_desktop_shortcut) {
+  const std::wstring desktop = desktopFolder();
+  const std::wstring link = desktop + L"\\Flatout2 - Сервер Lan.lnk";
+  DeleteFileW(link.c_str());
+  wchar_t cwd[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  const std::wstring folder = cwd;
+  Launcher app;
+  menuByMouse(app, 1);
+  expectEq(app.takeMessage("incomplete choices"), L"Проверьте все параметры запуска",
+           "the refusal");
+  expect(GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES, "and no shortcut");
+
+  app.click(app.radioItem("RadioGroup2", 0));
+  app.click(app.radioItem("RadioGroup1", 0));
+  app.click(app.radioItem("RadioGroup3", 1));
+  menuByMouse(app, 1);
+  expect(waitFor([&] { return !readShortcut(link).target.empty(); }), "the shortcut is made");
+  Link made = readShortcut(link);
+  expectEq(made.target, folder + L"\\Flatout2.exe", "its target");
+  expectEq(made.arguments, L"-lan -profilenr=1 -join_timeout= -host", "its arguments");
+  expectEq(made.folder, folder, "its working folder");
+
+  app.typeText(app.control("Edit1"), L"30");
+  const std::wstring params = L"-lan -profilenr=1 -join_timeout=30 -host";
+  expect(waitFor([&] { return shownParams(app) == params; }), "the new preview");
+  for (bool yes : {false, true}) {
+    menuByMouse(app, 1);
+    HWND box = app.messageBox();
+    expect(box != nullptr, "an existing shortcut asks first");
+    if (!box) return;
+    expectEq(app.messageText(box),
+             L"На рабочем столе уже есть ярлык \"Flatout2 - Сервер Lan.lnk\". Заменить его?",
+             "the question");
+    app.answer(box, yes);
+  }
+  expect(waitFor([&] { return readShortcut(link).arguments == params; }), "yes replaces it");
+
+  // A shortcut that cannot be replaced stays as it was, and the error says why.
+  SetFileAttributesW(link.c_str(), FILE_ATTRIBUTE_READONLY);
+  app.typeText(app.control("Edit1"), L"45");
+  expect(waitFor([&] { return shownParams(app).find(L"=45 ") != std::wstring::npos; }),
+         "the preview");
+  menuByMouse(app, 1);
+  if (HWND box = app.messageBox()) app.answer(box, true);
+  std::wstring error = app.takeMessage("the failure");
+  expect(error.starts_with(L"Не удалось создать ярлык \"" + link + L"\". ") &&
+             error.size() > link.size() + 30,
+         "the failure and its reason");
+  expectEq(readShortcut(link).arguments, params, "the old shortcut stays");
+  expect(noTemporaryFiles(desktop), "nothing half-made is left");
+  SetFileAttributesW(link.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(link.c_str());
+  expect(app.close(), "the launcher closes");
+}
