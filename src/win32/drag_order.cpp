@@ -1,5 +1,7 @@
 #include "win32/drag_order.h"
 
+#include <windowsx.h>
+
 #include <cstdlib>
 
 namespace win32 {
@@ -30,21 +32,36 @@ LRESULT DragOrder::handle(const DRAGLISTINFO& info) {
   return 0;
 }
 
+// Any press in the list may start a drag; the press itself then names the entry.
 BOOL DragOrder::begin(POINT screen) {
   POINT client = screen;
   ScreenToClient(list_, &client);
-  int from = client.x < checkWidth_ ? -1 : LBItemFromPt(list_, screen, FALSE);
-  if (from < 0) return FALSE;
+  RECT rc;
+  GetClientRect(list_, &rc);
+  from_ = target_ = entryUnder(client);
   start_ = screen;
   moved_ = false;
-  from_ = target_ = from;
-  return TRUE;
+  return PtInRect(&rc, client);
+}
+
+void DragOrder::pressed(LPARAM at) {
+  POINT client{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  int from = client.x < checkWidth_ ? -1 : entryUnder(client);
+  setTarget(from_ = from);
+  start_ = client;
+  ClientToScreen(list_, &start_);
+}
+
+int DragOrder::entryUnder(POINT client) const {
+  LRESULT hit = SendMessageW(list_, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
+  bool on = HIWORD(hit) == 0 && LOWORD(hit) < SendMessageW(list_, LB_GETCOUNT, 0, 0);
+  return on ? LOWORD(hit) : -1;
 }
 
 LRESULT DragOrder::drag(POINT screen) {
   moved_ = moved_ || std::abs(screen.x - start_.x) > GetSystemMetrics(SM_CXDRAG) ||
            std::abs(screen.y - start_.y) > GetSystemMetrics(SM_CYDRAG);
-  if (!moved_) return DL_MOVECURSOR;
+  if (!moved_ || from_ < 0) return DL_MOVECURSOR;
   POINT client = screen;
   ScreenToClient(list_, &client);
   scrollNearEdges(client);

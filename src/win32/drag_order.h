@@ -2,7 +2,9 @@
 // the pointer, cancels on Esc or a right click, ticks while the button is held and reports
 // all of it to its parent, which reflects it here.
 //
-// - A press in the check box area (left of checkWidth) only turns the mark: no drag.
+// - A press in the check box area (left of checkWidth) only turns the mark: nothing moves.
+//   The drag list tells where the pointer is when it asks; the press itself says where the
+//   button went down, which under load can be an earlier place, so the press decides.
 // - A press that never moves past the system's drag threshold is a click: nothing moves.
 // - The entry lands on the position of the entry under the pointer, or last below the
 //   entries. The mark is a line on the edge of that entry where the dragged one will be.
@@ -25,6 +27,8 @@ class DragOrder {
   // The drag list's registered message.
   static UINT message();
   LRESULT handle(const DRAGLISTINFO& info);
+  // The list's own WM_LBUTTONDOWN, at its point in client pixels.
+  void pressed(LPARAM at);
 
   // The entry whose edge holds the mark, -1 for none; below: its bottom edge.
   int markAt() const { return target_ == from_ ? -1 : target_; }
@@ -32,6 +36,7 @@ class DragOrder {
 
  private:
   BOOL begin(POINT screen);
+  int entryUnder(POINT client) const;
   LRESULT drag(POINT screen);
   void drop();
   void setTarget(int target);

@@ -116,6 +116,7 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+      if (msg == WM_LBUTTONDOWN) drag_->pressed(lparam);
       result = callOriginal(msg, wparam, lparam);
       if (GET_X_LPARAM(lparam) < itemHeight_) {
         LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);

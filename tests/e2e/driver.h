@@ -64,8 +64,6 @@ class Launcher {
 
   // The control that has the keyboard focus in the launcher (a combo box for its edit field).
   HWND focus() const;
-  // The window that has captured the pointer in the launcher, if any.
-  HWND capture() const;
   std::wstring text(HWND hwnd) const;
   bool checked(HWND button) const;
   bool enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != FALSE; }

@@ -171,12 +171,6 @@ HWND Launcher::focus() const {
   return f;
 }
 
-HWND Launcher::capture() const {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(pi_.dwThreadId, &info) ? info.hwndCapture : nullptr;
-}
-
 std::wstring Launcher::text(HWND hwnd) const {
   LRESULT n = 0;
   sendBounded(hwnd, WM_GETTEXTLENGTH, 0, 0, &n);

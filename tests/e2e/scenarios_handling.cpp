@@ -33,13 +33,14 @@ bool markShown(HWND list, int index, bool below) {
   return c == GetSysColor(COLOR_WINDOWTEXT);
 }
 
-// Presses the button on an entry's text and moves the pointer away from it, as a player does,
-// each step once the launcher has taken the one before. A second press soon at the same place
-// would be a double click, so the cases press at different places along the text.
+// Presses the button on an entry's text and moves the pointer along it, as a player does, each
+// step once the launcher has taken the one before: the press selects the entry, which the cases
+// keep different from the one selected before. A second press soon at the same place would be
+// a double click, so the cases press at different places along the text.
 void press(const Launcher& app, HWND list, int from, int x = 60) {
   xdotool("mousemove " + entryPoint(list, from, x));
   xdotool("mousedown 1");
-  expect(waitFor([&] { return app.capture() == list; }), "the list takes the pointer");
+  expect(waitFor([&] { return app.selection(list) == from; }), "the press selects the entry");
   xdotool("mousemove " + entryPoint(list, from, x + 15));
 }
 
@@ -88,7 +89,7 @@ void dragScenario() {
   expect(app.items(list) == Items{L"b", L"c", L"d", L"a", L"e"}, "and starts no drag");
 
   for (bool escape : {true, false}) {
-    press(app, list, 0, escape ? 60 : 120);
+    press(app, list, escape ? 0 : 1);
     xdotool("mousemove " + entryPoint(list, 3));
     expect(waitFor([&] { return markShown(list, 3, true); }), "the mark shows below the target");
     if (escape)
