@@ -93,6 +93,7 @@ class Launcher {
   void terminate();
 
  private:
+  HWND shown(const wchar_t* cls, int timeoutMs) const;
   PROCESS_INFORMATION pi_{};
   HWND main_ = nullptr;
   bool ended_ = false;

@@ -2,6 +2,7 @@
 // the launch button's menu.
 #include "driver.h"
 #include "shell.h"
+#include "win32/shortcut.h"
 
 using namespace e2e;
 
@@ -168,38 +169,6 @@ SCENARIO(alt_arrows_move_the_selected_mod) {
   expect(app.close(), "the launcher closes");
 }
 
-SCENARIO(editor_keys_add_and_delete) {
-  writeFile("ServList_cn.txt", "alpha\r\nbeta\r\n");
-  Launcher app;
-  app.chooseTab(2);
-  app.click(app.radioItem("RadioGroup4", 0));
-  app.chooseTab(0);
-  app.click(app.radioItem("RadioGroup1", 1));
-  app.clickAsync(app.control("Button7"));
-  HWND editor = app.window(L"Добавить/удалить сервер");
-  expect(editor != nullptr, "the editor shows");
-  if (!editor) return;
-  HWND edit = app.control("Edit1", editor), list = app.control("ListBox1", editor);
-  app.typeText(edit, L"new server");
-  app.pressKey(edit, VK_RETURN);
-  expect(waitFor([&] {
-           return app.items(list) == Items{L"alpha", L"beta", L"new server"};
-         }),
-         "Enter in the edit field adds its text");
-  expect(IsWindowVisible(editor) && app.text(edit) == L"new server", "and keeps the editor");
-  app.selectItem(list, 0);
-  app.pressKey(list, VK_DELETE);
-  expect(waitFor([&] {
-           return app.items(list) == Items{L"beta", L"new server"};
-         }),
-         "Delete in the list deletes the selected entry");
-  app.pressKey(list, VK_ESCAPE);
-  expect(waitFor([&] { return !IsWindowVisible(editor); }), "Esc still closes the editor");
-  expect(waitFor([&] { return app.enabled(app.window()); }), "the main window takes input");
-  expectBytes(readFile("ServList_cn.txt"), "beta\r\nnew server\r\n", "the list file");
-  expect(app.close(), "the launcher closes");
-}
-
 namespace {
 
 // The parameter string that the launch button shows in its brackets.
@@ -259,7 +228,7 @@ SCENARIO(launch_menu_copies_the_command_line) { copyScenario(); }
 SCENARIO(dpi144_launch_menu_copies_the_command_line) { copyScenario(); }
 
 SCENARIO(launch_menu_makes_a_desktop_shortcut) {
-  const std::wstring desktop = desktopFolder();
+  const std::wstring desktop = win32::desktopFolder();
   const std::wstring link = desktop + L"\\Flatout2 - Сервер Lan.lnk";
   DeleteFileW(link.c_str());
   wchar_t cwd[MAX_PATH];

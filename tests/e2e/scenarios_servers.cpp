@@ -20,9 +20,10 @@ SCENARIO(provider_lists) {
   expect(app.close(), "the launcher closes");
 }
 
-SCENARIO(server_editor) {
-  writeFile("ServList_cn.txt", "alpha\nbeta\rgamma");
-  Launcher app;
+namespace {
+
+// Chooses the first network and joining, then opens the editor; nullptr when it does not show.
+HWND openEditor(const Launcher& app) {
   app.chooseTab(2);
   app.click(app.radioItem("RadioGroup4", 0));
   app.chooseTab(0);
@@ -30,6 +31,15 @@ SCENARIO(server_editor) {
   app.clickAsync(app.control("Button7"));
   HWND editor = app.window(L"Добавить/удалить сервер");
   expect(editor != nullptr, "the editor shows");
+  return editor;
+}
+
+}  // namespace
+
+SCENARIO(server_editor) {
+  writeFile("ServList_cn.txt", "alpha\nbeta\rgamma");
+  Launcher app;
+  HWND editor = openEditor(app);
   if (!editor) return;
   expect(waitFor([&] { return !app.enabled(app.window()); }), "the main window is disabled");
   HWND list = app.control("ListBox1", editor);
@@ -49,5 +59,31 @@ SCENARIO(server_editor) {
   HWND servers = app.control("ListBox1");
   expect(waitFor([&] { return app.items(servers).size() == 3; }), "the main list is reloaded");
   expect(app.items(servers).back() == L"new server 1", "with the new server");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(editor_keys_add_and_delete) {
+  writeFile("ServList_cn.txt", "alpha\r\nbeta\r\n");
+  Launcher app;
+  HWND editor = openEditor(app);
+  if (!editor) return;
+  HWND edit = app.control("Edit1", editor), list = app.control("ListBox1", editor);
+  app.typeText(edit, L"new server");
+  app.pressKey(edit, VK_RETURN);
+  expect(waitFor([&] {
+           return app.items(list) == std::vector<std::wstring>{L"alpha", L"beta", L"new server"};
+         }),
+         "Enter in the edit field adds its text");
+  expect(IsWindowVisible(editor) && app.text(edit) == L"new server", "and keeps the editor");
+  app.selectItem(list, 0);
+  app.pressKey(list, VK_DELETE);
+  expect(waitFor([&] {
+           return app.items(list) == std::vector<std::wstring>{L"beta", L"new server"};
+         }),
+         "Delete in the list deletes the selected entry");
+  app.pressKey(list, VK_ESCAPE);
+  expect(waitFor([&] { return !IsWindowVisible(editor); }), "Esc still closes the editor");
+  expect(waitFor([&] { return app.enabled(app.window()); }), "the main window takes input");
+  expectBytes(readFile("ServList_cn.txt"), "beta\r\nnew server\r\n", "the list file");
   expect(app.close(), "the launcher closes");
 }

@@ -27,14 +27,6 @@ void clearClipboard() {
   CloseClipboard();
 }
 
-std::wstring desktopFolder() {
-  PWSTR path = nullptr;
-  std::wstring folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) folder = path;
-  CoTaskMemFree(path);
-  return folder;
-}
-
 Link readShortcut(const std::wstring& path) {
   Link out;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

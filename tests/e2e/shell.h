@@ -12,7 +12,6 @@ namespace e2e {
 std::wstring clipboardText();
 void clearClipboard();
 
-std::wstring desktopFolder();
 struct Link {
   std::wstring target, arguments, folder;
 };
