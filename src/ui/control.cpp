@@ -68,8 +68,8 @@ void Control::choosePopup(int index) {
   });
 }
 
-TabSheet::TabSheet(PageControl& parent, std::string name, std::string caption)
-    : Control(&parent, std::move(name), {}, -1, std::move(caption)) {}
+TabSheet::TabSheet(PageControl& parent, std::string name, Args args)
+    : Control(&parent, std::move(name), {}, -1, std::move(args.caption)) {}
 
 void PageControl::setActiveIndex(int index) {
   if (index == active_ || index < 0 || index >= static_cast<int>(children().size())) return;

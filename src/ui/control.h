@@ -12,6 +12,14 @@
 //   guard and may take the key, which the control then does not see.
 // - choosePopup(i) is the player choosing item i of the control's context menu: its handler
 //   runs under the guard.
+//
+// Adding a control kind:
+// 1. Its name at the end of Kind and of kKindNames: the place gives its window IDs.
+// 2. A class here in ui/ with an Args aggregate, its event rules at the top of its header and
+//    a note on each handler saying what fires it.
+// 3. Its peer in a win32/peer_*.cpp file, a makePeer for it in win32/peers_internal.h and its
+//    case in win32/build_windows.cpp.
+// 4. Unit tests of its rules, and an end-to-end case that drives its window.
 #pragma once
 
 #include <functional>
@@ -56,6 +64,22 @@ class Peer {
  public:
   virtual ~Peer() = default;
   virtual void changed(Change what, int index) = 0;
+};
+
+// Creation arguments that several kinds share; each kind calls its own Args.
+struct PlacedArgs {
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+struct CaptionArgs {
+  std::string caption;
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+struct TextArgs {
+  std::string text;
+  Rect bounds = {};
+  int tabOrder = 0;
 };
 
 class Form;
@@ -106,6 +130,12 @@ class Control {
   void choosePopup(int index);
 
  protected:
+  Control(Control& parent, std::string name, PlacedArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder) {}
+  Control(Control& parent, std::string name, CaptionArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.caption)) {}
+  Control(Control& parent, std::string name, TextArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.text)) {}
   // Tells the form and the peer that the state changed.
   void notify(Change what, int index = -1);
   // Stores a text that the player typed: the peer already shows it.
@@ -128,8 +158,9 @@ class Control {
 // Containers: they only hold children and a caption.
 class GroupBox : public Control {
  public:
-  GroupBox(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)) {}
+  using Args = CaptionArgs;
+  GroupBox(Control& parent, std::string name, Args args)
+      : Control(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::GroupBox; }
 };
 
@@ -137,7 +168,11 @@ class PageControl;
 
 class TabSheet : public Control {
  public:
-  TabSheet(PageControl& parent, std::string name, std::string caption);
+  // A sheet takes its place from its page control and no part in the tab order.
+  struct Args {
+    std::string caption;
+  };
+  TabSheet(PageControl& parent, std::string name, Args args);
   Kind kind() const override { return Kind::TabSheet; }
 };
 
@@ -145,8 +180,9 @@ class TabSheet : public Control {
 // selectTab (the player's choice) runs no handler.
 class PageControl : public Control {
  public:
-  PageControl(Control& parent, std::string name, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  using Args = PlacedArgs;
+  PageControl(Control& parent, std::string name, Args args)
+      : Control(parent, std::move(name), args) {}
   Kind kind() const override { return Kind::PageControl; }
   int activeIndex() const { return active_; }
   void setActiveIndex(int index);
