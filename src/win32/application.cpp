@@ -5,6 +5,7 @@
 
 #include "base/cp1251.h"
 #include "base/error.h"
+#include "base/files.h"
 #include "win32/clipboard.h"
 #include "win32/shortcut.h"
 #include "win32/text.h"
@@ -34,24 +35,6 @@ int lineHeight(HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return tm.tmHeight;
-}
-
-// A file of the current folder by its full path, built from the folder's real name.
-std::wstring inCurrentFolder(const std::string& file) {
-  std::wstring name = widen(file);
-  DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(name.c_str(), n, full.data(), nullptr);
-  full.resize(n < full.size() ? n : 0);
-  return full.empty() ? name : full;
-}
-
-std::wstring currentFolder() {
-  DWORD n = GetCurrentDirectoryW(0, nullptr);
-  std::wstring folder(n, L'\0');
-  n = GetCurrentDirectoryW(n, folder.data());
-  folder.resize(n < folder.size() ? n : 0);
-  return folder;
 }
 
 HWND windowOf(ui::Form& form) {
@@ -147,7 +130,7 @@ void Application::createShortcut(const std::string& name, const std::string& fil
   std::wstring path = desktop + L"\\" + widen(name);
   HRESULT hr = desktop.empty()
                    ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)
-                   : saveShortcut(path, inCurrentFolder(file), widen(params), currentFolder());
+                   : saveShortcut(path, base::widePath(file), widen(params), base::widePath("."));
   if (SUCCEEDED(hr)) return;
   // A system error wrapped as an HRESULT is worded by its own code.
   DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr;
