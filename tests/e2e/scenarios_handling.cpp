@@ -231,6 +231,12 @@ SCENARIO(launch_menu_makes_a_desktop_shortcut) {
   const std::wstring desktop = win32::desktopFolder();
   const std::wstring link = desktop + L"\\Flatout2 - Сервер Lan.lnk";
   DeleteFileW(link.c_str());
+  // The game folder's name has letters that no code page holds: the shortcut keeps them.
+  const std::wstring name = L"Ελληνικά 日本語";
+  expect(CreateDirectoryW(name.c_str(), nullptr) != FALSE, "the folder is made");
+  for (const wchar_t* file : {L"Zandrel.exe", L"Flatout2.exe", L"patch1.bfs"})
+    CopyFileW(file, (name + L"\\" + file).c_str(), TRUE);
+  SetCurrentDirectoryW(name.c_str());
   wchar_t cwd[MAX_PATH];
   GetCurrentDirectoryW(MAX_PATH, cwd);
   const std::wstring folder = cwd;

@@ -37,7 +37,11 @@ Link readShortcut(const std::wstring& path) {
                                  reinterpret_cast<void**>(&link))) &&
       SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
       SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
-    if (SUCCEEDED(link->GetPath(buf, MAX_PATH * 2, nullptr, SLGP_RAWPATH))) out.target = buf;
+    // The target as the shell finds it: by its item list, which holds the real name.
+    PIDLIST_ABSOLUTE items = nullptr;
+    if (SUCCEEDED(link->GetIDList(&items)) && items && SHGetPathFromIDListW(items, buf))
+      out.target = buf;
+    CoTaskMemFree(items);
     if (SUCCEEDED(link->GetArguments(buf, MAX_PATH * 2))) out.arguments = buf;
     if (SUCCEEDED(link->GetWorkingDirectory(buf, MAX_PATH * 2))) out.folder = buf;
   }
