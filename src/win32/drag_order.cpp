@@ -98,11 +98,8 @@ int DragOrder::entryAt(POINT client) const {
   RECT rc;
   GetClientRect(list_, &rc);
   if (!PtInRect(&rc, client)) return -1;
-  POINT screen = client;
-  ClientToScreen(list_, &screen);
-  int at = LBItemFromPt(list_, screen, FALSE);
-  if (at >= 0) return at;
-  return static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0)) - 1;
+  int at = entryUnder(client);
+  return at >= 0 ? at : static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0)) - 1;
 }
 
 void DragOrder::setTarget(int target) {

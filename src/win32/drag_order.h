@@ -36,11 +36,12 @@ class DragOrder {
 
  private:
   BOOL begin(POINT screen);
-  int entryUnder(POINT client) const;
   LRESULT drag(POINT screen);
   void drop();
   void setTarget(int target);
   void scrollNearEdges(POINT client);
+  // The entry under a point, -1 for none; entryAt takes the last one below the entries.
+  int entryUnder(POINT client) const;
   int entryAt(POINT client) const;
 
   HWND list_;
