@@ -274,7 +274,7 @@ void TForm1::CheckListBox1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt) {
   Key = ui::Key::None;
 }
 
-// The same as as many single steps up or down: the entries between shift by one place.
+// The same as that many single steps up or down: the entries between shift by one place.
 void TForm1::CheckListBox1DragDrop(ui::Control&, int From, int To) {
   int n = CheckListBox1.count();
   if (From < 0 || From >= n || To < 0 || To >= n) return;
