@@ -288,3 +288,25 @@ SCENARIO(launch_menu_makes_a_desktop_shortcut) {
   DeleteFileW(link.c_str());
   expect(app.close(), "the launcher closes");
 }
+
+SCENARIO(launch_menu_from_shift_f10) {
+  Launcher app;
+  app.click(app.radioItem("RadioGroup1", 2));
+  // Tab from the mode group to the tab control, and on to the launch button.
+  for (int step = 0; step < 2; ++step) {
+    HWND from = app.focus();
+    app.pressKey(from, VK_TAB);
+    waitFor([&] { return app.focus() != from; }, 3000);
+  }
+  expect(app.focus() == app.control("Button9"), "the launch button has the focus");
+  expect(waitFor([&] { return shownParams(app) == L"-profilenr=1 "; }), "the preview");
+  clearClipboard();
+  // Real keys: with no window manager they go to the window under the pointer.
+  xdotool("mousemove " + screenPoint(app.window(), 300, 5));
+  xdotool("key shift+F10");
+  HWND menu = app.popupMenu();
+  expect(menu != nullptr, "Shift+F10 opens the menu");
+  if (menu) app.chooseMenuItem(menu, 0);
+  expect(waitFor([&] { return clipboardText() == L"-profilenr=1 "; }), "and its copy works");
+  expect(app.close(), "the launcher closes");
+}
