@@ -24,8 +24,15 @@ struct Launcher {
   FakeServices services;
   TForm1 form{services};
   TForm2 editor{services};
-  Launcher() { Form2 = &editor; }
-  ~Launcher() { Form2 = nullptr; }
+  Launcher() {
+    Form1 = &form;
+    Form2 = &editor;
+    form.own(editor);
+  }
+  ~Launcher() {
+    Form1 = nullptr;
+    Form2 = nullptr;
+  }
 };
 
 struct Save {
