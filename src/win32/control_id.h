@@ -1,24 +1,26 @@
-// Stable window IDs for the controls, derived from their names ("Button9" is 109), so that
-// tools driving the windows from outside can find each control.
+// Stable window IDs for the controls, derived from their names ("Button9" is 109): the
+// hundreds are the kind's place in ui::Kind, so that tools driving the windows from outside
+// can find each control.
 #pragma once
 
 #include <string_view>
 
+#include "ui/control.h"
+
 namespace win32 {
 
 constexpr int controlId(std::string_view name) {
-  constexpr std::string_view kinds[] = {"",         "Button",       "Edit",        "ListBox",
-                                        "ComboBox", "CheckBox",     "RadioGroup",  "GroupBox",
-                                        "Label",    "CheckListBox", "PageControl", "TabSheet"};
   std::size_t digits = name.find_first_of("0123456789");
   if (digits == std::string_view::npos) return 0;
   int number = 0;
   for (char c : name.substr(digits)) number = number * 10 + (c - '0');
-  for (int k = 1; k < static_cast<int>(std::size(kinds)); ++k)
-    if (name.substr(0, digits) == kinds[k]) return k * 100 + number;
+  // Forms are top-level windows, which have no ID: the kinds start at 1.
+  for (std::size_t k = 1; k < std::size(ui::kKindNames); ++k)
+    if (name.substr(0, digits) == ui::kKindNames[k]) return static_cast<int>(k) * 100 + number;
   return 0;
 }
 
-static_assert(controlId("Button9") == 109 && controlId("CheckListBox1") == 901);
+static_assert(controlId("Button9") == 109 && controlId("CheckListBox1") == 901 &&
+              controlId("TabSheet3") == 1103 && controlId("Form1") == 0);
 
 }  // namespace win32
