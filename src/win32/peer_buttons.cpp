@@ -1,5 +1,6 @@
 // The peers of buttons, check boxes and labels.
 #include "ui/button.h"
+#include "win32/caption.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
 
@@ -19,6 +20,14 @@ class ButtonPeer : public WindowPeer {
   void command(WORD code, HWND) override {
     if (code == BN_CLICKED) button_.click();
   }
+  // A caption on two lines is drawn by the program, within the button.
+  LRESULT notify(NMHDR* header) override {
+    auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(header);
+    if (header->code != NM_CUSTOMDRAW || !button_.wraps() || draw->dwDrawStage != CDDS_PREPAINT)
+      return CDRF_DODEFAULT;
+    drawCaption(*draw);
+    return CDRF_SKIPDEFAULT;
+  }
   // Enter on the focused button clicks it, as in any dialog; no button is a default button.
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (msg == WM_GETDLGCODE && asksForEnter(lparam)) {
@@ -33,6 +42,24 @@ class ButtonPeer : public WindowPeer {
   }
 
  private:
+  void drawCaption(const NMCUSTOMDRAW& draw) {
+    RECT rc = draw.rc;
+    InflateRect(&rc, -4, -2);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(draw.hdc, font);
+    SetBkMode(draw.hdc, TRANSPARENT);
+    SetTextColor(draw.hdc, GetSysColor(button_.enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    // Only the caption's beginning can show.
+    drawTwoPartCaption(draw.hdc, rc, widen(button_.text().substr(0, 4096)));
+    bool focusShown = !(SendMessageW(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+    if (GetFocus() == hwnd_ && focusShown) {
+      RECT focus = draw.rc;
+      InflateRect(&focus, -3, -3);
+      DrawFocusRect(draw.hdc, &focus);
+    }
+    SelectObject(draw.hdc, old);
+  }
+
   ui::Button& button_;
 };
 

@@ -38,10 +38,12 @@ class FormPeer : public WindowPeer {
                   (form.isMain() ? WS_MINIMIZEBOX : 0);
     RECT rc{0, 0, look.scale(form.bounds().width), look.scale(form.bounds().height)};
     AdjustWindowRectEx(&rc, style, FALSE, WS_EX_CONTROLPARENT);
+    // An owned window stays above its owner and has no task-bar button of its own.
+    HWND owner = form.owner() ? static_cast<WindowPeer*>(form.owner()->peer())->hwnd() : nullptr;
     HWND hwnd =
         CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, widen(form.text()).c_str(), style,
-                        CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
-                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, owner,
+                        nullptr, GetModuleHandleW(nullptr), nullptr);
     own(hwnd);
     for (std::size_t i = 0; i < form.timers().size(); ++i)
       timers_.push_back(std::make_unique<TimerLink>(*form.timers()[i], hwnd_, i + 1));
@@ -96,8 +98,21 @@ class FormPeer : public WindowPeer {
       return;
     }
     if (!lastFocus_ || !IsWindow(lastFocus_) || !IsWindowVisible(lastFocus_))
-      lastFocus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+      lastFocus_ = firstInTabOrder();
     if (lastFocus_) SetFocus(lastFocus_);
+  }
+
+  // The tab pages lie above the tabs, so the dialog's own search would find a page's control
+  // before the tabs, which come first in the tab order.
+  HWND firstInTabOrder() const {
+    const ui::Control* first = nullptr;
+    for (const ui::Control* c : form_.children())
+      if (c->tabOrder() >= 0 && c->visible() && c->enabled() &&
+          (!first || c->tabOrder() < first->tabOrder()))
+        first = c;
+    auto* peer = first ? dynamic_cast<WindowPeer*>(first->peer()) : nullptr;
+    if (peer && (GetWindowLongPtrW(peer->hwnd(), GWL_STYLE) & WS_TABSTOP)) return peer->hwnd();
+    return GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   }
 
   ui::Form& form_;
