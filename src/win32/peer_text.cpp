@@ -59,11 +59,10 @@ class ComboBoxPeer : public WindowPeer {
 
   void changed(ui::Change what, int index) override {
     if (what == ui::Change::Text) return quietly([&] { setEditText(hwnd_, box_.text()); });
-    if (what != ui::Change::Items) return WindowPeer::changed(what, index);
-    int shown = static_cast<int>(SendMessageW(hwnd_, CB_GETCOUNT, 0, 0));
     // An appended item is only added: a refill empties the edit field, whose text would then
     // be set again, and Wine measures all of it each time.
-    if (shown + 1 == static_cast<int>(box_.items().size())) return addItem(box_.items().back());
+    if (what == ui::Change::Item) return addItem(box_.items()[index]);
+    if (what != ui::Change::Items) return WindowPeer::changed(what, index);
     quietly([&] {
       SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
       for (const auto& item : box_.items()) addItem(item);
