@@ -5,12 +5,15 @@
 #pragma once
 
 #include <windows.h>
+// The common controls' header needs the base types first.
+#include <commctrl.h>
 
 #include <string_view>
 
 namespace win32 {
 
-// Draws the caption centred in rc with the font selected into dc.
-void drawTwoPartCaption(HDC dc, RECT rc, std::wstring_view caption);
+// Draws a push button's caption, and its focus rectangle, at the custom-draw stage before
+// the button would draw them itself.
+void drawTwoPartCaption(const NMCUSTOMDRAW& draw, std::wstring_view caption);
 
 }  // namespace win32

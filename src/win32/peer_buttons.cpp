@@ -25,7 +25,8 @@ class ButtonPeer : public WindowPeer {
     auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(header);
     if (header->code != NM_CUSTOMDRAW || !button_.wraps() || draw->dwDrawStage != CDDS_PREPAINT)
       return CDRF_DODEFAULT;
-    drawCaption(*draw);
+    // Only the caption's beginning can show.
+    drawTwoPartCaption(*draw, widen(button_.text().substr(0, 4096)));
     return CDRF_SKIPDEFAULT;
   }
   // Enter on the focused button clicks it, as in any dialog; no button is a default button.
@@ -42,24 +43,6 @@ class ButtonPeer : public WindowPeer {
   }
 
  private:
-  void drawCaption(const NMCUSTOMDRAW& draw) {
-    RECT rc = draw.rc;
-    InflateRect(&rc, -4, -2);
-    auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
-    HGDIOBJ old = SelectObject(draw.hdc, font);
-    SetBkMode(draw.hdc, TRANSPARENT);
-    SetTextColor(draw.hdc, GetSysColor(button_.enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    // Only the caption's beginning can show.
-    drawTwoPartCaption(draw.hdc, rc, widen(button_.text().substr(0, 4096)));
-    bool focusShown = !(SendMessageW(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
-    if (GetFocus() == hwnd_ && focusShown) {
-      RECT focus = draw.rc;
-      InflateRect(&focus, -3, -3);
-      DrawFocusRect(draw.hdc, &focus);
-    }
-    SelectObject(draw.hdc, old);
-  }
-
   ui::Button& button_;
 };
 
