@@ -31,6 +31,13 @@ class TimerLink : public ui::TimerPeer {
   UINT_PTR id_;
 };
 
+// The window of a form's owner: an owned window stays above its owner and has no task-bar
+// button of its own.
+HWND ownerWindow(const ui::Form& form) {
+  auto* peer = form.owner() ? static_cast<WindowPeer*>(form.owner()->peer()) : nullptr;
+  return peer ? peer->hwnd() : nullptr;
+}
+
 class FormPeer : public WindowPeer {
  public:
   FormPeer(ui::Form& form, const Look& look) : WindowPeer(form), form_(form) {
@@ -38,12 +45,10 @@ class FormPeer : public WindowPeer {
                   (form.isMain() ? WS_MINIMIZEBOX : 0);
     RECT rc{0, 0, look.scale(form.bounds().width), look.scale(form.bounds().height)};
     AdjustWindowRectEx(&rc, style, FALSE, WS_EX_CONTROLPARENT);
-    // An owned window stays above its owner and has no task-bar button of its own.
-    HWND owner = form.owner() ? static_cast<WindowPeer*>(form.owner()->peer())->hwnd() : nullptr;
     HWND hwnd =
         CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, widen(form.text()).c_str(), style,
-                        CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, owner,
-                        nullptr, GetModuleHandleW(nullptr), nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
+                        ownerWindow(form), nullptr, GetModuleHandleW(nullptr), nullptr);
     own(hwnd);
     for (std::size_t i = 0; i < form.timers().size(); ++i)
       timers_.push_back(std::make_unique<TimerLink>(*form.timers()[i], hwnd_, i + 1));
