@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -31,6 +32,20 @@ class GameFolder {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+  }
+  // The names of the folder's entries.
+  static std::set<std::string> names() {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+  // The temporary files that saves left behind: none, after any save that ended.
+  static std::set<std::string> temporaries() {
+    std::set<std::string> found;
+    for (const auto& name : names())
+      if (name.ends_with(".tmp")) found.insert(name);
+    return found;
   }
 
  private:

@@ -253,7 +253,7 @@ TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
     EXPECT_FALSE(editor.requestClose());
     EXPECT_EQ(services.errors, Lines{"Stream write error."});
     EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\n");
-    EXPECT_FALSE(fs::exists("ServList_cn.txt.tmp"));
+    EXPECT_TRUE(GameFolder::temporaries().empty());
     EXPECT_EQ(state(), (State{true, false, true, true}));
     form.Timer1.tick();  // the main window comes back with the unchanged file
     EXPECT_EQ(state(), (State{true, true, true, false}));
