@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "base/files.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -32,24 +33,17 @@ int lineHeight(HFONT font) {
   return tm.tmHeight;
 }
 
-// The system's words for an error code, without the line break that ends them.
-std::string systemReason(DWORD error) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::wstring text(buf ? buf : L"", n);
-  LocalFree(buf);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
-  return text.empty() ? "error " + std::to_string(error) : narrow(text);
-}
-
 // Whether Windows takes a command line of the file's full path, quoted, and the parameters:
 // at most 32,767 characters with the closing zero. Wine would cut a longer one instead of
 // refusing it, and the game would get other options than the window shows.
 bool fitsCommandLine(const std::string& file, const std::string& params) {
   std::size_t folder = GetCurrentDirectoryW(0, nullptr);
   return folder + file.size() + params.size() + 4 <= 32767;
+}
+
+// The system's words for an error code, as the file errors give them.
+std::string systemReason(DWORD error) {
+  return base::systemFileOps().reason(static_cast<int>(error));
 }
 
 HWND windowOf(ui::Form& form) {
