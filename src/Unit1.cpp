@@ -178,7 +178,7 @@ std::optional<launch::Choices> TForm1::launchChoices() {
 }
 
 void TForm1::Button9Click(ui::Control&) {
-  if (auto c = launchChoices()) services().shellOpen(*this, launch::kGameFile, launch::ParStr(*c));
+  if (auto c = launchChoices()) startGame(launch::ParStr(*c));
 }
 
 void TForm1::CopyParamsClick(ui::Control&) { services().copyText(ParStr()); }
@@ -194,8 +194,11 @@ void TForm1::DesktopShortcutClick(ui::Control&) {
   services().createShortcut(name, launch::kGameFile, launch::ParStr(*c));
 }
 
-void TForm1::Button8Click(ui::Control&) {
-  services().shellOpen(*this, launch::kGameFile, launch::kSetupParams);
+void TForm1::Button8Click(ui::Control&) { startGame(launch::kSetupParams); }
+
+void TForm1::startGame(const std::string& params) {
+  if (auto reason = services().shellOpen(*this, launch::kGameFile, params))
+    services().showMessage("Не удалось запустить "_cp + launch::kGameFile + ": " + *reason);
 }
 
 std::string TForm1::DateStr() { return launch::FlipDate(services().shortDate()); }

@@ -37,6 +37,19 @@ int lineHeight(HFONT font) {
   return tm.tmHeight;
 }
 
+// Whether Windows takes a command line of the file's full path, quoted, and the parameters:
+// at most 32,767 characters with the closing zero. Wine would cut a longer one instead of
+// refusing it, and the game would get other options than the window shows.
+bool fitsCommandLine(const std::string& file, const std::string& params) {
+  std::size_t folder = GetCurrentDirectoryW(0, nullptr);
+  return folder + file.size() + params.size() + 4 <= 32767;
+}
+
+// The system's words for an error code, as the file errors give them.
+std::string systemReason(DWORD error) {
+  return base::systemFileOps().reason(static_cast<int>(error));
+}
+
 HWND windowOf(ui::Form& form) {
   auto* peer = dynamic_cast<WindowPeer*>(form.peer());
   return peer ? peer->hwnd() : nullptr;
@@ -90,9 +103,17 @@ void Application::showError(const std::string& text) {
   MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-void Application::shellOpen(ui::Form& owner, const std::string& file, const std::string& params) {
+std::optional<std::string> Application::shellOpen(ui::Form& owner, const std::string& file,
+                                                  const std::string& params) {
+  if (!fitsCommandLine(file, params)) return systemReason(ERROR_FILENAME_EXCED_RANGE);
   // The game is an ANSI program: it gets the parameter bytes as they are.
-  ShellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW);
+  SetLastError(0);
+  auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW));
+  if (result > 32) return std::nullopt;
+  // The shell's own codes up to 32 match the system's for the common failures.
+  DWORD error = GetLastError();
+  return systemReason(error ? error : static_cast<DWORD>(result));
 }
 
 std::string Application::computerName() {

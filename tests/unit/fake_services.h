@@ -19,6 +19,7 @@ class FakeServices : public ui::Services {
 
   std::vector<std::string> messages, errors;
   std::vector<Launch> launches;
+  std::optional<std::string> launchFailure;  // the reason every start fails with, if set
   struct Shortcut {
     std::string name, file, params;
     bool operator==(const Shortcut&) const = default;
@@ -32,8 +33,10 @@ class FakeServices : public ui::Services {
 
   void showMessage(const std::string& text) override { messages.push_back(text); }
   void showError(const std::string& text) override { errors.push_back(text); }
-  void shellOpen(ui::Form&, const std::string& file, const std::string& params) override {
+  std::optional<std::string> shellOpen(ui::Form&, const std::string& file,
+                                       const std::string& params) override {
     launches.push_back({file, params});
+    return launchFailure;
   }
   std::string computerName() override { return name; }
   std::string shortDate() override { return date; }
