@@ -67,7 +67,7 @@ value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
 # folder goes away with the run's own.
 mkdir "$folder/gib"
 for i in $(seq 1 16); do head -c 64M /dev/urandom >"$folder/gib/mod_$i.bfs"; done
-modset=$(cd "$folder/gib" && wine "$folder/game/measure.exe" modset 5)
+modset=$(cd "$folder/gib" && "${russian[@]}" wine "$folder/game/measure.exe" modset 5)
 rm -rf "$folder/gib"
 
 # A check mark in a list of 1,000 checked archives whose digests are known: the time until the
@@ -82,7 +82,17 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/marks/"
     printf '\r\nmod_%d.bfs' "$i" >>patch
   done
 )
-checkmark=$(cd "$folder/marks" && wine measure.exe checkmark 7 Zandrel.exe)
+checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Zandrel.exe)
+
+# Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
+mkdir "$folder/huge"
+cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
+{
+  printf '2\r\n0\r\n-1\r\n'
+  head -c 10000000 /dev/zero | tr '\0' p
+  printf '\r\n-1\r\nServList_cn.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n'
+} >"$folder/huge/config.cfg"
+huge=$(cd "$folder/huge" && wine measure.exe startup 5 Zandrel.exe minimal.exe)
 
 row() {  # row FIGURE VALUE BASELINE GOAL
   awk -v f="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN {
@@ -93,6 +103,7 @@ echo "| figure                                 |      Zandrel |     baseline |  
 echo "|----------------------------------------|--------------|--------------|--------|--------|"
 row "start-up to a shown window, median ms" "$(value "$startup" Zandrel)" "$(value "$startup" minimal)" "<=1.25"
 row "idle CPU over 20 s (median of 3), ms" "$(value "$idle" Zandrel)" "$(value "$idle" minimal)" "<=1.1"
+row "start-up, 10 MB profile line, ms" "$(value "$huge" Zandrel)" "$(value "$startup" Zandrel)" "-"
 for b in LoadMods TextListLoad; do
   [ -n "$(ns "$b/20000")" ] && row "$b 20000 vs 10000, ns" "$(ns "$b/20000")" "$(ns "$b/10000")" "<=2.3"
 done

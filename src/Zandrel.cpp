@@ -16,6 +16,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   form1.create();
   TForm2 form2(app);
   Form2 = &form2;
+  form1.own(form2);
   app.build(form2);
   form1.show();
   return app.run();

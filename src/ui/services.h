@@ -2,6 +2,7 @@
 // the unit tests use a recording fake.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ class Services {
   virtual void showMessage(const std::string& text) = 0;
   // The default error report: modal, error icon, the text as given.
   virtual void showError(const std::string& text) = 0;
-  // Starts a program through the shell with the verb "open"; the result is not looked at.
-  virtual void shellOpen(Form& owner, const std::string& file, const std::string& params) = 0;
+  // Starts a program through the shell with the verb "open". Returns the system's reason when
+  // it could not start it, nothing when it did.
+  virtual std::optional<std::string> shellOpen(Form& owner, const std::string& file,
+                                               const std::string& params) = 0;
   virtual std::string computerName() = 0;
   // Today's date, date only, in the user's short date format.
   virtual std::string shortDate() = 0;
@@ -34,6 +37,15 @@ class Services {
   // This computer's IPv4 addresses on adapters that are up, loopback aside, in adapter order.
   // Any thread may ask; the answer may take a while.
   virtual std::vector<base::HostAddress> hostAddresses() = 0;
+  // A yes/no question in the launcher's message box; true for yes.
+  virtual bool askYesNo(const std::string& text) = 0;
+  // Whether the player's desktop holds a file of this name.
+  virtual bool desktopHas(const std::string& name) = 0;
+  // Creates, or replaces, the shortcut of this name on the player's desktop to a file of the
+  // current folder, started there with the parameters. Throws with the system's reason and
+  // then leaves nothing half-made.
+  virtual void createShortcut(const std::string& name, const std::string& file,
+                              const std::string& params) = 0;
   // Ends the process at once.
   [[noreturn]] virtual void exitProcess(int status) = 0;
 };

@@ -5,8 +5,10 @@
 
 #include "base/cp1251.h"
 #include "base/error.h"
+#include "base/files.h"
 #include "win32/addresses.h"
 #include "win32/clipboard.h"
+#include "win32/shortcut.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -34,6 +36,19 @@ int lineHeight(HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return tm.tmHeight;
+}
+
+// Whether Windows takes a command line of the file's full path, quoted, and the parameters:
+// at most 32,767 characters with the closing zero. Wine would cut a longer one instead of
+// refusing it, and the game would get other options than the window shows.
+bool fitsCommandLine(const std::string& file, const std::string& params) {
+  std::size_t folder = GetCurrentDirectoryW(0, nullptr);
+  return folder + file.size() + params.size() + 4 <= 32767;
+}
+
+// The system's words for an error code, as the file errors give them.
+std::string systemReason(DWORD error) {
+  return base::systemFileOps().reason(static_cast<int>(error));
 }
 
 HWND windowOf(ui::Form& form) {
@@ -89,9 +104,17 @@ void Application::showError(const std::string& text) {
   MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-void Application::shellOpen(ui::Form& owner, const std::string& file, const std::string& params) {
+std::optional<std::string> Application::shellOpen(ui::Form& owner, const std::string& file,
+                                                  const std::string& params) {
+  if (!fitsCommandLine(file, params)) return systemReason(ERROR_FILENAME_EXCED_RANGE);
   // The game is an ANSI program: it gets the parameter bytes as they are.
-  ShellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW);
+  SetLastError(0);
+  auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW));
+  if (result > 32) return std::nullopt;
+  // The shell's own codes up to 32 match the system's for the common failures.
+  DWORD error = GetLastError();
+  return systemReason(error ? error : static_cast<DWORD>(result));
 }
 
 std::string Application::computerName() {
@@ -113,6 +136,30 @@ void Application::copyText(const std::string& text) {
 }
 
 std::vector<base::HostAddress> Application::hostAddresses() { return readHostAddresses(); }
+
+bool Application::askYesNo(const std::string& text) {
+  return MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_YESNO | MB_TASKMODAL) ==
+         IDYES;
+}
+
+bool Application::desktopHas(const std::string& name) {
+  std::wstring desktop = desktopFolder();
+  DWORD attr = GetFileAttributesW((desktop + L"\\" + widen(name)).c_str());
+  return !desktop.empty() && attr != INVALID_FILE_ATTRIBUTES;
+}
+
+void Application::createShortcut(const std::string& name, const std::string& file,
+                                 const std::string& params) {
+  std::wstring desktop = desktopFolder();
+  std::wstring path = desktop + L"\\" + widen(name);
+  HRESULT hr = desktop.empty()
+                   ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)
+                   : saveShortcut(path, base::widePath(file), widen(params), base::widePath("."));
+  if (SUCCEEDED(hr)) return;
+  // A system error wrapped as an HRESULT is worded by its own code.
+  DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr;
+  throw base::Error("Не удалось создать ярлык \""_cp + narrow(path) + "\". " + systemReason(code));
+}
 
 void Application::exitProcess(int status) { ExitProcess(status); }
 

@@ -26,11 +26,16 @@ class Application : public ui::Services {
 
   void showMessage(const std::string& text) override;
   void showError(const std::string& text) override;
-  void shellOpen(ui::Form& owner, const std::string& file, const std::string& params) override;
+  std::optional<std::string> shellOpen(ui::Form& owner, const std::string& file,
+                                       const std::string& params) override;
   std::string computerName() override;
   std::string shortDate() override;
   void copyText(const std::string& text) override;
   std::vector<base::HostAddress> hostAddresses() override;
+  bool askYesNo(const std::string& text) override;
+  bool desktopHas(const std::string& name) override;
+  void createShortcut(const std::string& name, const std::string& file,
+                      const std::string& params) override;
   [[noreturn]] void exitProcess(int status) override;
 
  private:

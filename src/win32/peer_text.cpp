@@ -1,5 +1,6 @@
 // The peers of one-line edits and the combo box with its completion.
 #include "ui/edit.h"
+#include "win32/keys.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
 
@@ -16,6 +17,22 @@ class EditPeer : public WindowPeer {
   }
   void command(WORD code, HWND) override {
     if (code == EN_CHANGE) edit_.typed(windowText(hwnd_));
+  }
+  void changed(ui::Change what, int index) override {
+    if (what != ui::Change::Text) return WindowPeer::changed(what, index);
+    quietly([&] { setEditText(hwnd_, edit_.text()); });
+  }
+
+  // An edit whose handler looks at the keys gets Enter, which a dialog would take, and the
+  // character that follows it, which a one-line edit has no use for.
+  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    if (!edit_.onKeyDown) return false;
+    if (msg == WM_GETDLGCODE && asksForEnter(lparam)) {
+      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
+      return true;
+    }
+    result = 0;
+    return reportKey(edit_, msg, wparam, lparam) || (msg == WM_CHAR && wparam == '\r');
   }
 
  private:
@@ -54,19 +71,30 @@ class ComboBoxPeer : public WindowPeer {
   }
 
   void changed(ui::Change what, int index) override {
+    if (what == ui::Change::Text) return quietly([&] { setEditText(hwnd_, box_.text()); });
+    // An appended item is only added: a refill empties the edit field, whose text would then
+    // be set again, and Wine measures all of it each time.
+    if (what == ui::Change::Item) return addItem(box_.items()[index]);
     if (what != ui::Change::Items) return WindowPeer::changed(what, index);
     quietly([&] {
       SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
-      for (const auto& item : box_.items())
-        SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
-      setWindowText(hwnd_, box_.text());
+      for (const auto& item : box_.items()) addItem(item);
+      setEditText(hwnd_, box_.text());
     });
   }
 
   // Called by the edit field for each character that the player types.
   void typing(bool on) { typing_ = on; }
+  // Called by the edit field when its text was set, by another program too: that raises no
+  // notification of the combo box's own.
+  void textSet() {
+    if (!echoing()) box_.typed(windowText(hwnd_));
+  }
 
  private:
+  void addItem(const std::string& item) {
+    SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+  }
   void typedText() {
     std::string text = windowText(hwnd_);
     if (typing_) {
@@ -92,6 +120,11 @@ LRESULT CALLBACK comboEditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
     peer->typing(true);
     LRESULT r = DefSubclassProc(hwnd, msg, wparam, lparam);
     peer->typing(false);
+    return r;
+  }
+  if (msg == WM_SETTEXT) {
+    LRESULT r = DefSubclassProc(hwnd, msg, wparam, lparam);
+    reinterpret_cast<ComboBoxPeer*>(ref)->textSet();
     return r;
   }
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, comboEditProc, 1);

@@ -33,15 +33,9 @@ void setWindowText(HWND hwnd, const std::string& text) {
   SetWindowTextW(hwnd, widen(text).c_str());
 }
 
-std::string systemReason(DWORD error) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::wstring text(buf ? buf : L"", n);
-  LocalFree(buf);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
-  return narrow(text);
+void setEditText(HWND hwnd, const std::string& text) {
+  constexpr std::size_t kLongest = 32767;
+  setWindowText(hwnd, text.size() > kLongest ? text.substr(0, kLongest) : text);
 }
 
 }  // namespace win32

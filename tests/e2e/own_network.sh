@@ -51,4 +51,4 @@ printf 'bfs' >"$game/patch1.bfs"
 export STANDIN_QUIET=1
 start_xvfb
 cd "$game"
-timeout 100 wine "$build/tests/e2e/driver.exe" "$scenario"
+timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"

@@ -1,6 +1,7 @@
 // This computer's address in host mode, in a network of its own (own_network.sh): d0 with
 // 192.168.77.5 is its only link besides loopback.
 #include "driver.h"
+#include "shell.h"
 
 using namespace e2e;
 
@@ -15,6 +16,7 @@ void addressInHostMode() {
   waitFor([&] { return !app.statusText(1).empty(); });
   expectEq(app.statusText(1), kAddress + L"192.168.77.5", "host mode shows the address");
   expectEq(app.statusTip(1), L"192.168.77.5 — d0", "the tooltip names the adapter");
+  clearClipboard();
   app.clickStatus(1);
   expect(waitFor([] { return clipboardText() == L"192.168.77.5"; }), "a click copies the address");
   for (int mode : {1, 2}) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driver.h"
+#include "shell.h"
 
 using namespace e2e;
 
@@ -65,6 +66,7 @@ void codeFollowsTheList() {
   touchLater("a.bfs");
   app.click(app.control("Button5"));  // Обновить
   expectCode(app, L"CQA8-4YA5", "one byte changed");
+  clearClipboard();
   app.clickStatus(0);
   expect(waitFor([] { return clipboardText() == L"CQA8-4YA5"; }), "a click copies the code");
   expect(app.close(), "the launcher closes");

@@ -98,17 +98,4 @@ void Launcher::clickStatus(int section) const {
   SendMessageTimeoutW(bar, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, 10000, &result);
 }
 
-std::wstring clipboardText() {
-  std::wstring text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
 }  // namespace e2e

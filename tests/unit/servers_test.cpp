@@ -215,6 +215,25 @@ TEST_F(ServersTest, DeleteRemovesOnlyTheSelectedEntry) {
   EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "c"}));
 }
 
+TEST_F(ServersTest, EnterInTheEditAddsAndDeleteInTheListDeletes) {
+  GameFolder::write("ServList_cn.txt", "a\r\nb\r\n");
+  editor.ListFile = "ServList_cn.txt";
+  editor.show();
+  EXPECT_TRUE(editor.Edit1.keyDown(ui::Key::Enter, false));  // empty: nothing added
+  editor.Edit1.typed("srv");
+  EXPECT_FALSE(editor.Edit1.keyDown(ui::Key::Delete, false));
+  EXPECT_TRUE(editor.Edit1.keyDown(ui::Key::Enter, false));
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "b", "srv"}));
+  EXPECT_TRUE(editor.ListBox1.keyDown(ui::Key::Delete, false));  // nothing selected
+  editor.ListBox1.select(0);
+  EXPECT_FALSE(editor.ListBox1.keyDown(ui::Key::Enter, false));
+  EXPECT_TRUE(editor.ListBox1.keyDown(ui::Key::Delete, false));
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"b", "srv"}));
+  EXPECT_EQ(editor.ListBox1.itemIndex(), -1);
+  EXPECT_TRUE(editor.requestClose());
+  EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "b\r\nsrv\r\n");
+}
+
 TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
   unreadable("ServList_morg.txt");
   form.Button7.click();
@@ -224,6 +243,9 @@ TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
   EXPECT_EQ(editor.ListBox1.items(), Lines{});
   EXPECT_FALSE(editor.Button2.enabled());
   EXPECT_FALSE(editor.Button1.enabled());
+  editor.Edit1.typed("x");
+  editor.Edit1.keyDown(ui::Key::Enter, false);  // the keys change nothing either
+  EXPECT_EQ(editor.ListBox1.items(), Lines{});
 
   EXPECT_TRUE(editor.requestClose());
   EXPECT_TRUE(fs::is_symlink("ServList_morg.txt"));
@@ -272,6 +294,57 @@ TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
   form.Timer1.tick();
   EXPECT_EQ(form.ListBox1.items(), Lines{"m"});
   EXPECT_EQ(form.GroupBox1.text(), "Сервер [MORG]"_cp);
+}
+
+TEST_F(ServersTest, AWriteAfterAFailedOneReloadsTheMainList) {
+  GameFolder::write("ServList_cn.txt", "a\r\n");
+  form.RadioGroup4.choose(0);
+  form.Button7.click();
+  editor.Edit1.typed("new");
+  editor.Button2.click();
+  {
+    FaultyFiles fullDisk({Fault::DiskFull, 0});
+    EXPECT_FALSE(editor.requestClose());
+  }
+  form.Timer1.tick();  // the handshake ends with the unchanged file
+  EXPECT_EQ(state(), (State{true, true, true, false}));
+  EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
+
+  EXPECT_TRUE(editor.requestClose());
+  form.Timer1.tick();
+  EXPECT_EQ(state(), (State{false, true, true, false}));
+  EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "new"}));
+}
+
+TEST_F(ServersTest, ClosingTheMainWindowClosesTheEditorFirst) {
+  struct Case {
+    bool diskFull;
+    bool closes;
+    std::string list;
+    bool configWritten;
+  } cases[] = {
+      {false, true, "a\r\nnew\r\n", true},
+      {true, false, "a\r\n", false},  // both stay open, and only the editor's error shows
+  };
+  for (const auto& c : cases) {
+    fs::remove("config.cfg");
+    GameFolder::write("ServList_cn.txt", "a\r\n");
+    services.errors.clear();
+    form.RadioGroup4.setItemIndex(0);
+    form.Button7.click();
+    editor.Edit1.typed("new");
+    editor.Button2.click();
+    std::optional<FaultyFiles> fault;
+    if (c.diskFull) fault.emplace(Fault{Fault::DiskFull, 0});
+    EXPECT_EQ(form.requestClose(), c.closes);
+    fault.reset();
+    EXPECT_EQ(editor.visible(), !c.closes);
+    EXPECT_EQ(GameFolder::read("ServList_cn.txt"), c.list);
+    EXPECT_EQ(fs::exists("config.cfg"), c.configWritten);
+    EXPECT_EQ(services.errors, c.diskFull ? Lines{"Stream write error."} : Lines{});
+    if (editor.visible()) editor.requestClose();
+    form.Timer1.tick();
+  }
 }
 
 }  // namespace

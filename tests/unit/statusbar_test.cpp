@@ -49,6 +49,10 @@ TEST_F(StatusBar, TheCodeFollowsTheListAsShown) {
   EXPECT_EQ(bar->tip(0), "Список не сохранён"_cp);
   form->Button1.click();  // Вверх, back as saved
   EXPECT_TRUE(code("0HGJ-95J2"));
+  form->CheckListBox1.dragDrop(1, 0);  // dragged above
+  EXPECT_TRUE(code("F8F1-036H *"));
+  form->CheckListBox1.dragDrop(1, 0);
+  EXPECT_TRUE(code("0HGJ-95J2"));
   form->CheckListBox1.toggle(1);  // the player's check mark
   EXPECT_TRUE(code("AJT9-NEXQ *"));
   form->Button6.click();  // Сохранить
