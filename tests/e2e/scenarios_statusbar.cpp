@@ -113,3 +113,18 @@ SCENARIO(modset_held_archive) {
   expectCode(app, L"0HGJ-95J2", "released, the code shows");
   expect(app.close(), "the launcher closes");
 }
+
+SCENARIO(modset_close_while_reading) {
+  // 8 GiB of zeros that take no room: a file with its end set far out.
+  HANDLE big = CreateFileA("big.bfs", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  LARGE_INTEGER end{};
+  end.QuadPart = 8LL << 30;
+  SetFilePointerEx(big, end, nullptr, FILE_BEGIN);
+  expect(SetEndOfFile(big) != FALSE, "the big archive is made");
+  CloseHandle(big);
+  writeFile("patch", "patch1.bfs\r\nbig.bfs");
+  Launcher app;
+  expect(waitFor([&] { return app.statusText(0).rfind(kMods + L"…", 0) == 0; }),
+         "the progress shows: " + cp1251(app.statusText(0)));
+  expect(app.close(), "the launcher closes while it reads");
+}
