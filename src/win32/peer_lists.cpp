@@ -11,20 +11,6 @@ namespace win32 {
 
 namespace {
 
-// Refills a list box with redraw off, so that long lists neither flicker nor crawl.
-template <class Range, class Text>
-void fillList(HWND hwnd, const Range& entries, Text textOf) {
-  SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
-  std::size_t bytes = 0;
-  for (const auto& e : entries) bytes += (textOf(e).size() + 1) * sizeof(wchar_t);
-  SendMessageW(hwnd, LB_INITSTORAGE, entries.size(), bytes);
-  for (const auto& e : entries)
-    SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(textOf(e)).c_str()));
-  SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(hwnd, nullptr, TRUE);
-}
-
 // What both lists share: the list box styles, the player's selection and showing the one
 // selected entry.
 template <class List>
@@ -49,6 +35,27 @@ class ListPeer : public WindowPeer {
                           visibleEnabled(list),
                       WS_EX_CLIENTEDGE, parent, look),
           look.font);
+  }
+
+  // A message about the entries straight to the list box's own procedure. The drag list's
+  // subclass looks up a window property on every message, which under Wine is a server call:
+  // 10,000 entries then took seconds. Neither it nor the filter has a say in these messages.
+  LRESULT toList(UINT msg, WPARAM wparam, LPARAM lparam) {
+    return callOriginal(msg, wparam, lparam);
+  }
+
+  // Refills the list with redraw off, so that long lists neither flicker nor crawl.
+  template <class Range, class Text>
+  void fill(const Range& entries, Text textOf) {
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    toList(LB_RESETCONTENT, 0, 0);
+    std::size_t bytes = 0;
+    for (const auto& e : entries) bytes += (textOf(e).size() + 1) * sizeof(wchar_t);
+    toList(LB_INITSTORAGE, entries.size(), bytes);
+    for (const auto& e : entries)
+      toList(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(textOf(e)).c_str()));
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
   }
 
   List& list_;
@@ -86,8 +93,7 @@ class ListBoxPeer : public ListPeer<ui::ListBox> {
   void changed(ui::Change what, int index) override {
     switch (what) {
       case ui::Change::Items:
-        fillList(hwnd_, list_.items(),
-                 [](const std::string& s) -> const std::string& { return s; });
+        fill(list_.items(), [](const std::string& s) -> const std::string& { return s; });
         break;
       case ui::Change::Item:
         if (index >= static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)))
@@ -161,10 +167,8 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
   void changed(ui::Change what, int index) override {
     switch (what) {
       case ui::Change::Items:
-        fillList(hwnd_, list_.entries(),
-                 [](const ui::CheckEntry& e) -> const std::string& { return e.text; });
-        for (int i = 0; i < list_.count(); ++i)
-          SendMessageW(hwnd_, LB_SETITEMDATA, i, list_.checked(i));
+        fill(list_.entries(), [](const ui::CheckEntry& e) -> const std::string& { return e.text; });
+        for (int i = 0; i < list_.count(); ++i) toList(LB_SETITEMDATA, i, list_.checked(i));
         break;
       case ui::Change::Item: showEntry(index); break;
       default: ListPeer::changed(what, index);
@@ -174,16 +178,16 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
  private:
   void showEntry(int index) {
     std::wstring text = widen(list_.itemText(index));
-    std::wstring shown(SendMessageW(hwnd_, LB_GETTEXTLEN, index, 0) + 1, L'\0');
-    shown.resize(SendMessageW(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
+    std::wstring shown(toList(LB_GETTEXTLEN, index, 0) + 1, L'\0');
+    shown.resize(toList(LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
     if (shown != text) {
-      SendMessageW(hwnd_, LB_DELETESTRING, index, 0);
-      SendMessageW(hwnd_, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
-      SendMessageW(hwnd_, LB_SETCURSEL, list_.itemIndex(), 0);
+      toList(LB_DELETESTRING, index, 0);
+      toList(LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
+      toList(LB_SETCURSEL, list_.itemIndex(), 0);
     }
-    SendMessageW(hwnd_, LB_SETITEMDATA, index, list_.checked(index));
+    toList(LB_SETITEMDATA, index, list_.checked(index));
     RECT rc;
-    if (SendMessageW(hwnd_, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
+    if (toList(LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
       InvalidateRect(hwnd_, &rc, TRUE);
   }
 
