@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "win32/marks.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -30,6 +31,23 @@ int lineHeight(HFONT font) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return tm.tmHeight;
+}
+
+// ShellExecuteA, with the shell loaded at the first launch rather than at start: loading it
+// costs Wine some fifty server requests before the first window. It comes from the system
+// folder by its full path, never from the game folder.
+HINSTANCE shellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
+  static const auto open = [] {
+    wchar_t system[MAX_PATH];
+    UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    HMODULE shell = n > 0 && n < MAX_PATH
+                        ? LoadLibraryW((std::wstring(system, n) + L"\\shell32.dll").c_str())
+                        : nullptr;
+    FARPROC found = shell ? GetProcAddress(shell, "ShellExecuteA") : nullptr;
+    return reinterpret_cast<decltype(&ShellExecuteA)>(reinterpret_cast<void*>(found));
+  }();
+  if (!open) return reinterpret_cast<HINSTANCE>(SE_ERR_DLLNOTFOUND);
+  return open(owner, verb, file, params, dir, show);
 }
 
 HWND windowOf(ui::Form& form) {
@@ -63,16 +81,26 @@ void Application::build(ui::Form& form) {
 
 int Application::run() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    // Only keys can be dialog keys (Tab, arrows, Esc, mnemonics); the timers' ticks and the
-    // rest go straight to their windows.
-    bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
-    HWND root = key ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && IsDialogMessageW(root, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  if constexpr (kMarks) {
+    // The first paint is over once no message waits.
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+      dispatch(msg);
+    }
+    mark("paint");
   }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
   return static_cast<int>(msg.wParam);
+}
+
+void Application::dispatch(MSG& msg) {
+  // Only keys can be dialog keys (Tab, arrows, Esc, mnemonics); the timers' ticks and the
+  // rest go straight to their windows.
+  bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  HWND root = key ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (root && IsDialogMessageW(root, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
 }
 
 void Application::showMessage(const std::string& text) {
@@ -85,7 +113,7 @@ void Application::showError(const std::string& text) {
 
 void Application::shellOpen(ui::Form& owner, const std::string& file, const std::string& params) {
   // The game is an ANSI program: it gets the parameter bytes as they are.
-  ShellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW);
+  shellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW);
 }
 
 std::string Application::computerName() {

@@ -32,6 +32,8 @@ class Application : public ui::Services {
   [[noreturn]] void exitProcess(int status) override;
 
  private:
+  void dispatch(MSG& msg);
+
   std::wstring title_;
   Look look_;
   bool haveMain_ = false;
