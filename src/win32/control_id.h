@@ -1,5 +1,7 @@
-// Stable window IDs for the controls, derived from their names ("Button9" is 109), so that
-// tools driving the windows from outside can find each control.
+// Stable window IDs for the controls, derived from their names ("Button9" is 2109), so that
+// tools driving the windows from outside can find each control. They lie above the IDs that
+// standard controls give their own parts (a combo box's edit field is 1001), so no two windows
+// share one.
 #pragma once
 
 #include <string_view>
@@ -15,10 +17,10 @@ constexpr int controlId(std::string_view name) {
   int number = 0;
   for (char c : name.substr(digits)) number = number * 10 + (c - '0');
   for (int k = 1; k < static_cast<int>(std::size(kinds)); ++k)
-    if (name.substr(0, digits) == kinds[k]) return k * 100 + number;
+    if (name.substr(0, digits) == kinds[k]) return 2000 + k * 100 + number;
   return 0;
 }
 
-static_assert(controlId("Button9") == 109 && controlId("CheckListBox1") == 901);
+static_assert(controlId("Button9") == 2109 && controlId("PageControl1") == 3001);
 
 }  // namespace win32
