@@ -8,6 +8,7 @@
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
 // after windows.h, which it needs
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -129,17 +130,31 @@ double cpuMs(DWORD pid) {
   return total;
 }
 
-BOOL CALLBACK matchRefresh(HWND hwnd, LPARAM lp) {
-  if (GetDlgCtrlID(hwnd) != win32::controlId("Button5")) return TRUE;
-  *reinterpret_cast<HWND*>(lp) = hwnd;
+struct FindId {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
+  auto& f = *reinterpret_cast<FindId*>(lp);
+  if (GetDlgCtrlID(hwnd) != f.id) return TRUE;
+  f.found = hwnd;
   return FALSE;
 }
 
-// The mods tab's "Обновить" button.
+HWND findControl(HWND root, const char* name) {
+  FindId f{win32::controlId(name)};
+  EnumChildWindows(root, matchId, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+// The mods tab's "Обновить" button; the tab is shown first, as its controls get their windows
+// at its first showing.
 HWND findButton(HWND root) {
-  HWND found = nullptr;
-  EnumChildWindows(root, matchRefresh, reinterpret_cast<LPARAM>(&found));
-  return found;
+  DWORD_PTR result;
+  if (HWND tabs = findControl(root, "PageControl1"))
+    SendMessageTimeoutW(tabs, TCM_SETCURFOCUS, 1, 0, SMTO_NORMAL, 10000, &result);
+  return findControl(root, "Button5");
 }
 
 std::string name(const std::wstring& exe) {
