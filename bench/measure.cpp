@@ -90,9 +90,7 @@ Running start(const std::wstring& exe) {
   return r;
 }
 
-// Closes a program once it is idle, past its first paint.
 void stop(Running& r) {
-  WaitForInputIdle(r.pi.hProcess, 10000);
   if (r.window) PostMessageW(r.window, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(r.pi.hProcess, 10000) != WAIT_OBJECT_0)
     TerminateProcess(r.pi.hProcess, 1);

@@ -36,8 +36,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32::mark("show");
   MSG msg;
   if constexpr (win32::kMarks) {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT)
-      DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
     win32::mark("paint");
   }
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

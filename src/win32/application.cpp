@@ -82,11 +82,8 @@ void Application::build(ui::Form& form) {
 int Application::run() {
   MSG msg;
   if constexpr (kMarks) {
-    // The first paint is over once no message waits.
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-      dispatch(msg);
-    }
+    // The first paint is over once no window waits for one; other messages wait their turn.
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) dispatch(msg);
     mark("paint");
   }
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
