@@ -186,6 +186,8 @@ Launcher::Launcher() {
   }
   expect(main_ != nullptr || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0,
          "the main window shows");
+  // Under Wine the window is activated, and a control takes the focus, just after it shows.
+  if (main_) expect(waitFor([&] { return focus() != nullptr; }), "a control has the focus");
 }
 
 Launcher::~Launcher() {
