@@ -7,26 +7,14 @@
 #include <optional>
 #include <set>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "fake_services.h"
 #include "faulty_files.h"
-#include "game_folder.h"
+#include "launcher.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kOld = "old bytes\r\n";
-
-// Both windows, headless, with the editor as the program-wide one.
-struct Launcher {
-  FakeServices services;
-  TForm1 form{services};
-  TForm2 editor{services};
-  Launcher() { Form2 = &editor; }
-  ~Launcher() { Form2 = nullptr; }
-};
 
 struct Save {
   std::string file;
@@ -102,9 +90,8 @@ std::set<std::string> folderNames() {
 }
 
 void check(const Save& s, bool existed, const FaultCase& c) {
-  GameFolder folder;
-  if (existed) GameFolder::write(s.file, kOld);
   Launcher launcher;
+  if (existed) GameFolder::write(s.file, kOld);
   s.prepare(launcher);
   std::set<std::string> names = folderNames();
   {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Unit1.h"
+#include "enable_matrix.h"
 #include "fake_services.h"
 
 namespace {
@@ -8,13 +9,6 @@ namespace {
 struct Form1Test : testing::Test {
   FakeServices services;
   TForm1 form{services};
-
-  // The enabled flags of the matrix's controls: GroupBox1, Button7, ListBox1, RadioGroup3,
-  // RadioGroup2.
-  std::vector<bool> matrix() {
-    return {form.GroupBox1.enabled(), form.Button7.enabled(), form.ListBox1.enabled(),
-            form.RadioGroup3.enabled(), form.RadioGroup2.enabled()};
-  }
   void servers() { form.ListBox1.setItems({"10.0.0.1", "my server"}); }
 };
 
@@ -22,7 +16,7 @@ TEST_F(Form1Test, StartsWithTheDesignValues) {
   EXPECT_EQ(form.RadioGroup1.itemIndex(), -1);
   EXPECT_EQ(form.ComboBox2.text(), "1");
   EXPECT_EQ(form.ComboBox2.items(), std::vector<std::string>{"(нет)"_cp});
-  EXPECT_EQ(matrix(), std::vector<bool>(5, true));
+  EXPECT_EQ(matrix(form), std::vector<bool>(5, true));
   EXPECT_FALSE(form.Edit2.enabled());
   EXPECT_FALSE(form.Timer1.enabled());
   EXPECT_TRUE(form.Timer2.enabled());
@@ -45,7 +39,7 @@ TEST_F(Form1Test, TheModeSetsTheEnableMatrix) {
   form.RadioGroup3.setItemIndex(0);
   for (const auto& s : steps) {
     form.RadioGroup1.setItemIndex(s.mode);
-    EXPECT_EQ(matrix(), s.flags) << "mode " << s.mode;
+    EXPECT_EQ(matrix(form), s.flags) << "mode " << s.mode;
   }
   EXPECT_EQ(form.RadioGroup3.itemIndex(), 0);  // a disabled group keeps its choice
 }

@@ -1,16 +1,15 @@
 #include "profiles/profiles.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "Unit1.h"
 #include "base/files.h"
 #include "fake_services.h"
+#include "game_folder.h"
 
 namespace {
 
@@ -62,30 +61,15 @@ TEST(SaveFile, NamesTheSlotsFileInTheSaveFolder) {
 }
 
 // A fresh game folder as the current directory, with the save file folder in it.
-class SaveFolderTest : public testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "zandrel-profiles-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    fs::current_path(folder_);
-    fs::create_directory("Savegame");
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
-
-  static void write(int slot, const std::string& bytes) {
-    std::ofstream(profiles::SaveFile(slot), std::ios::binary) << bytes;
-  }
-
+struct SaveFolderTest : testing::Test {
+  GameFolder folder;
   FakeServices services;
   TForm1 form{services};
 
- private:
-  fs::path folder_, previous_;
+  SaveFolderTest() { fs::create_directory("Savegame"); }
+  static void write(int slot, const std::string& bytes) {
+    GameFolder::write(profiles::SaveFile(slot), bytes);
+  }
 };
 
 TEST_F(SaveFolderTest, SlotsListInOrderWithTheirNames) {

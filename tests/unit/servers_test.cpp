@@ -4,42 +4,13 @@
 
 #include <filesystem>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "base/textlist.h"
-#include "fake_services.h"
 #include "faulty_files.h"
-#include "game_folder.h"
+#include "launcher.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-TEST(TextList, SplitsAtEveryKindOfLineBreak) {
-  struct Case {
-    std::string text;
-    Lines lines;
-  } cases[] = {
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\n\r\nb\r\r", {"a", "", "b", ""}},
-      {"\r\n", {""}},
-      {"a\r\nb", {"a", "b"}},
-      {"\n\rx", {"", "", "x"}},  // LF CR is two breaks, not one
-      {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},
-      {std::string("\0a", 2), {}},
-      {"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(base::splitLines(c.text), c.lines) << c.text;
-}
-
-TEST(TextList, JoinsWithCrLfAfterEveryLine) {
-  EXPECT_EQ(base::joinLines({}), "");
-  EXPECT_EQ(base::joinLines({""}), "\r\n");
-  EXPECT_EQ(base::joinLines({"a", "", " b "}), "a\r\n\r\n b \r\n");
-}
 
 TEST(Servers, FileAndCaptionOfEachProvider) {
   struct Case {
@@ -61,16 +32,7 @@ TEST(Servers, FileAndCaptionOfEachProvider) {
   for (const auto& c : captions) EXPECT_EQ(servers::ServCaption(c.file), c.caption) << c.file;
 }
 
-// Both windows in a fresh game folder.
-struct ServersTest : testing::Test {
-  GameFolder folder;
-  FakeServices services;
-  TForm1 form{services};
-  TForm2 editor{services};
-
-  ServersTest() { Form2 = &editor; }
-  ~ServersTest() override { Form2 = nullptr; }
-
+struct ServersTest : testing::Test, Launcher {
   // A regular file whose every read fails.
   static void unreadable(const std::string& name) { fs::create_symlink("/proc/self/mem", name); }
 

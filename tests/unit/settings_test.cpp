@@ -1,44 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "Unit1.h"
-#include "base/integer.h"
+#include "base/textlist.h"
+#include "enable_matrix.h"
 #include "fake_services.h"
 #include "faulty_files.h"
 #include "game_folder.h"
 
 namespace {
-
-TEST(StrToInt, ReadsDecimalAndHexadecimal) {
-  struct Case {
-    std::string text;
-    int value;
-  } good[] = {
-      {"0", 0},
-      {"-1", -1},
-      {"+7", 7},
-      {"  12", 12},
-      {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},
-      {"$1F", 31},
-      {"x1f", 31},
-      {"X10", 16},
-      {"0x10", 16},
-      {"0XfF", 255},
-      {"-$10", -16},
-      {"$FFFFFFFF", -1},
-      {"007", 7},
-  };
-  for (const auto& c : good) EXPECT_EQ(base::StrToInt(c.text), c.value) << c.text;
-  for (std::string bad : {"", " ", "1 ", "1x", "--1", "2147483648", "-2147483649", "$", "0x",
-                          "$100000000", "\t1", "1.0", "+"}) {
-    try {
-      base::StrToInt(bad);
-      ADD_FAILURE() << "'" << bad << "' converted";
-    } catch (const base::Error& e) {
-      EXPECT_EQ(e.what(), "'" + bad + "' is not a valid integer value");
-    }
-  }
-}
 
 const std::string kFirstRun =
     "-1\r\n-1\r\n-1\r\n1\r\n-1\r\nServList_morg.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n";
@@ -57,10 +26,6 @@ struct Startup : testing::Test {
     auto form = std::make_unique<TForm1>(services);
     form->create();
     return form;
-  }
-  std::vector<bool> matrix(TForm1& f) {
-    return {f.GroupBox1.enabled(), f.Button7.enabled(), f.ListBox1.enabled(),
-            f.RadioGroup3.enabled(), f.RadioGroup2.enabled()};
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Unit1.h"
+#include "counting_peer.h"
 #include "fake_services.h"
 #include "game_folder.h"
 
@@ -51,11 +52,6 @@ TEST(XmlStr, JoinsTheWantedPieces) {
         << c.date << c.name << c.text << " '" << c.e << "'";
   EXPECT_EQ(launch::XmlStr(false, true, false, "", D, ""), ".xml ");  // an empty name stays a piece
 }
-
-struct CountingPeer : ui::Peer {
-  int updates = 0;
-  void changed(ui::Change, int) override { ++updates; }
-};
 
 struct Preview : testing::Test {
   GameFolder folder;

@@ -2,19 +2,17 @@
 
 #include <stdexcept>
 
+#include "base/cp1251.h"
+#include "counting_peer.h"
 #include "fake_services.h"
 #include "ui/button.h"
 #include "ui/edit.h"
+#include "ui/form.h"
 #include "ui/lists.h"
 #include "ui/radiogroup.h"
 #include "ui/timer.h"
 
 namespace {
-
-struct CountingPeer : ui::Peer {
-  int updates = 0;
-  void changed(ui::Change, int) override { ++updates; }
-};
 
 struct Widgets : testing::Test {
   FakeServices services;
@@ -141,6 +139,21 @@ TEST_F(Widgets, ComboBoxCompletesFromTheFirstMatchingItem) {
   box.addItem(std::string("3 (Ab\0cd)", 9));
   EXPECT_EQ(box.items().back(), "3 (Ab");
   EXPECT_EQ(box.text(), "1");
+}
+
+TEST(ErrorReport, AppendsADotAfterBytesAboveTheDot) {
+  struct Case {
+    std::string message, shown;
+  } cases[] = {
+      {"List index out of bounds (10)", "List index out of bounds (10)"},
+      {"'1 ' is not a valid integer value", "'1 ' is not a valid integer value."},
+      {"Stream write error", "Stream write error."},
+      {"ends with a dot.", "ends with a dot."},
+      {"ends with a blank ", "ends with a blank "},
+      {"Файл"_cp, "Файл."_cp},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::errorReportText(c.message), c.shown) << c.message;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "base/cp1251.h"
-#include "ui/form.h"
+
+#include <gtest/gtest.h>
 
 TEST(Cp1251, LiteralsBecomeWindows1251Bytes) {
   std::string_view s = "Запуск"_cp;
@@ -20,19 +19,4 @@ TEST(Cp1251, EveryByteRoundTripsThroughUnicode) {
   EXPECT_EQ(cp1251::toUnicode(0x98), U'\uFFFD');
   EXPECT_FALSE(cp1251::fromUnicode(U'\u0450').has_value());
   EXPECT_FALSE(cp1251::fromUnicode(U'\U0001F600').has_value());
-}
-
-TEST(ErrorReport, AppendsADotAfterBytesAboveTheDot) {
-  struct Case {
-    std::string message, shown;
-  } cases[] = {
-      {"List index out of bounds (10)", "List index out of bounds (10)"},
-      {"'1 ' is not a valid integer value", "'1 ' is not a valid integer value."},
-      {"Stream write error", "Stream write error."},
-      {"ends with a dot.", "ends with a dot."},
-      {"ends with a blank ", "ends with a blank "},
-      {"Файл"_cp, "Файл."_cp},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ui::errorReportText(c.message), c.shown) << c.message;
 }

@@ -1,20 +1,14 @@
-#include "driver.h"
-
+// The launcher under test: its process, its windows found by class, title and control ID, and
+// the player's actions sent to them as standard window messages.
+#include <windows.h>
+// commctrl.h needs windows.h before it.
 #include <commctrl.h>
 
-#include <cstdio>
-#include <map>
+#include "driver.h"
 
 namespace e2e {
 
 namespace {
-
-std::map<std::string, Scenario>& scenarios() {
-  static std::map<std::string, Scenario> all;
-  return all;
-}
-
-int failures = 0;
 
 std::wstring className(HWND hwnd) {
   wchar_t name[64] = {};
@@ -57,29 +51,6 @@ BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
   return FALSE;
 }
 
-std::string narrowUtf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
-                              nullptr);
-  std::string s(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
-}
-
-std::string printable(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    char buf[8];
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
 bool sendBounded(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT* result = nullptr) {
   DWORD_PTR r = 0;
   bool ok = SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 10000, &r) != 0;
@@ -88,77 +59,6 @@ bool sendBounded(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT* result = null
 }
 
 }  // namespace
-
-int registerScenario(const char* name, Scenario run) {
-  scenarios()[name] = std::move(run);
-  return 0;
-}
-
-void expect(bool ok, const std::string& what) {
-  if (ok) return;
-  ++failures;
-  std::printf("FAILED: %s\n", what.c_str());
-  std::fflush(stdout);
-}
-
-void expectEq(const std::wstring& got, const std::wstring& want, const std::string& what) {
-  expect(got == want,
-         what + ": got \"" + narrowUtf8(got) + "\", want \"" + narrowUtf8(want) + "\"");
-}
-
-void expectBytes(const std::string& got, const std::string& want, const std::string& what) {
-  expect(got == want, what + ": got \"" + printable(got) + "\", want \"" + printable(want) + "\"");
-}
-
-std::string cp1251(const std::wstring& text) {
-  int n = WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                              nullptr, nullptr);
-  std::string s(n, '\0');
-  WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
-}
-
-std::wstring fromCp1251(const std::string& text) {
-  int n = MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring w(n, L'\0');
-  MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-  return w;
-}
-
-void writeFile(const std::string& name, const std::string& bytes) {
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) return expect(false, "cannot write " + name);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-std::string readFile(const std::string& name) {
-  std::string bytes;
-  FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return bytes;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  std::fclose(f);
-  return bytes;
-}
-
-bool exists(const std::string& name) {
-  DWORD attr = GetFileAttributesA(name.c_str());
-  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-  DWORD start = GetTickCount();
-  while (!condition()) {
-    if (static_cast<int>(GetTickCount() - start) > timeoutMs) return false;
-    Sleep(20);  // polling interval, not a wait for a state
-  }
-  return true;
-}
-
-std::string launches() { return readFile("launches.txt"); }
 
 Launcher::Launcher() {
   STARTUPINFOW si{};
@@ -399,21 +299,3 @@ int Launcher::waitExit(int timeoutMs) {
 }
 
 }  // namespace e2e
-
-int wmain(int argc, wchar_t** argv) {
-  auto& all = e2e::scenarios();
-  if (argc != 2) {
-    std::printf("usage: driver SCENARIO\nscenarios:\n");
-    for (auto& [name, run] : all) std::printf("  %s\n", name.c_str());
-    return 2;
-  }
-  std::string name = e2e::cp1251(argv[1]);
-  auto it = all.find(name);
-  if (it == all.end()) {
-    std::printf("no scenario %s\n", name.c_str());
-    return 2;
-  }
-  it->second();
-  std::printf("%s: %s\n", name.c_str(), e2e::failures ? "FAILED" : "passed");
-  return e2e::failures ? 1 : 0;
-}

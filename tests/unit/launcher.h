@@ -1,0 +1,27 @@
+// The launcher, headless: both windows in a fresh game folder, with the program-wide window
+// references set as the entry routine sets them. Starting the main window (create()) is left
+// to each test, as is what the folder holds.
+#pragma once
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "fake_services.h"
+#include "game_folder.h"
+
+struct Launcher {
+  GameFolder folder;
+  FakeServices services;
+  TForm1 form{services};
+  TForm2 editor{services};
+
+  Launcher() {
+    Form1 = &form;
+    Form2 = &editor;
+  }
+  ~Launcher() {
+    Form1 = nullptr;
+    Form2 = nullptr;
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+};
