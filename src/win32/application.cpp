@@ -50,6 +50,26 @@ HINSTANCE shellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPC
   return open(owner, verb, file, params, dir, show);
 }
 
+// A window other than the main one gets its windows at its first showing; until then its
+// controls hold all their state themselves.
+class LazyForm : public ui::Peer {
+ public:
+  LazyForm(ui::Form& form, const Look& look, std::vector<std::unique_ptr<ui::Peer>>& peers)
+      : form_(form), look_(look), peers_(peers) {
+    form.attach(this);
+  }
+  void changed(ui::Change what, int index) override {
+    if (what != ui::Change::Visible || !form_.visible()) return;
+    for (auto& peer : buildWindows(form_, look_)) peers_.push_back(std::move(peer));
+    form_.peer()->changed(what, index);  // the form's own peer from now on
+  }
+
+ private:
+  ui::Form& form_;
+  const Look& look_;
+  std::vector<std::unique_ptr<ui::Peer>>& peers_;
+};
+
 HWND windowOf(ui::Form& form) {
   auto* peer = dynamic_cast<WindowPeer*>(form.peer());
   return peer ? peer->hwnd() : nullptr;
@@ -74,7 +94,11 @@ Application::~Application() {
 }
 
 void Application::build(ui::Form& form) {
-  if (!haveMain_) form.makeMain();
+  if (haveMain_) {
+    peers_.push_back(std::make_unique<LazyForm>(form, look_, peers_));
+    return;
+  }
+  form.makeMain();
   haveMain_ = true;
   for (auto& peer : buildWindows(form, look_)) peers_.push_back(std::move(peer));
 }
