@@ -88,11 +88,12 @@ echo "|----------------------------------------|--------------|--------------|"
 title() {
   case $1 in
     entry) echo "process creation to the exe's entry" ;;
-    windows) echo "the main window and its controls" ;;
+    windows) echo "set-up and the main window" ;;
     create) echo "FormCreate" ;;
     editor) echo "the editor window" ;;
+    controls) echo "the open page's controls" ;;
     show) echo "showing the main window" ;;
-    paint) echo "first paint until idle" ;;
+    paint) echo "first paint" ;;
     *) echo "$1" ;;
   esac
 }
