@@ -11,7 +11,9 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -20,20 +22,28 @@ struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
+// Every control kind. A kind's place in this list is the hundreds of its controls' window IDs
+// (win32/control_id.h), so a new kind goes at the end.
 enum class Kind {
   Form,
-  PageControl,
-  TabSheet,
-  GroupBox,
-  RadioGroup,
   Button,
-  CheckBox,
-  Label,
   Edit,
-  ComboBox,
   ListBox,
-  CheckListBox
+  ComboBox,
+  CheckBox,
+  RadioGroup,
+  GroupBox,
+  Label,
+  CheckListBox,
+  PageControl,
+  TabSheet
 };
+
+// The kinds' names, in the same order: a control is named after its kind and a number.
+inline constexpr std::string_view kKindNames[] = {
+    "Form",       "Button",   "Edit",  "ListBox",      "ComboBox",    "CheckBox",
+    "RadioGroup", "GroupBox", "Label", "CheckListBox", "PageControl", "TabSheet"};
+static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::TabSheet) + 1);
 
 // What a peer is told; index names the item for Item, -1 otherwise.
 enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown };

@@ -1,26 +1,29 @@
-// Stable window IDs for the controls, derived from their names ("Button9" is 2109), so that
-// tools driving the windows from outside can find each control. They lie above the IDs that
-// standard controls give their own parts (a combo box's edit field is 1001), so no two windows
-// share one.
+// Stable window IDs for the controls, derived from their names ("Button9" is 2109): the
+// hundreds are the kind's place in ui::Kind, so that tools driving the windows from outside
+// can find each control. They lie above the IDs that standard controls give their own parts
+// (a combo box's edit field is 1001) and the dialog commands (IDOK is 1), so no two windows of
+// a form share one.
 #pragma once
 
 #include <string_view>
 
+#include "ui/control.h"
+
 namespace win32 {
 
 constexpr int controlId(std::string_view name) {
-  constexpr std::string_view kinds[] = {"",         "Button",       "Edit",        "ListBox",
-                                        "ComboBox", "CheckBox",     "RadioGroup",  "GroupBox",
-                                        "Label",    "CheckListBox", "PageControl", "TabSheet"};
   std::size_t digits = name.find_first_of("0123456789");
   if (digits == std::string_view::npos) return 0;
   int number = 0;
   for (char c : name.substr(digits)) number = number * 10 + (c - '0');
-  for (int k = 1; k < static_cast<int>(std::size(kinds)); ++k)
-    if (name.substr(0, digits) == kinds[k]) return 2000 + k * 100 + number;
+  // Forms are top-level windows, which have no ID: the kinds start at 1.
+  for (std::size_t k = 1; k < std::size(ui::kKindNames); ++k)
+    if (name.substr(0, digits) == ui::kKindNames[k])
+      return 2000 + static_cast<int>(k) * 100 + number;
   return 0;
 }
 
-static_assert(controlId("Button9") == 2109 && controlId("PageControl1") == 3001);
+static_assert(controlId("Button9") == 2109 && controlId("CheckListBox1") == 2901 &&
+              controlId("PageControl1") == 3001 && controlId("Form1") == 0);
 
 }  // namespace win32

@@ -30,7 +30,8 @@ class WindowPeer : public ui::Peer {
   ui::Control& control() const { return control_; }
   void changed(ui::Change what, int index) override;
 
-  // Notifications that the parent reflects to the control that sent them.
+  // Notifications that the parent reflects to the control that sent them. Commands that the
+  // peer's own updates cause are not reflected.
   virtual void command(WORD /*code*/, HWND /*from*/) {}
   virtual LRESULT notify(NMHDR* /*header*/) { return 0; }
   virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
@@ -40,6 +41,11 @@ class WindowPeer : public ui::Peer {
   LRESULT callOriginal(UINT msg, WPARAM wparam, LPARAM lparam) {
     return CallWindowProcW(original_, hwnd_, msg, wparam, lparam);
   }
+  // True while the peer updates its window itself.
+  bool echoing() const { return echo_; }
+  // The window is going: it no longer leads to this peer, and its class's own procedure
+  // takes it back.
+  void release();
 
  protected:
   explicit WindowPeer(ui::Control& control) : control_(control) {}
@@ -47,6 +53,8 @@ class WindowPeer : public ui::Peer {
   // lives in the window's user data, which the standard classes leave to the program: window
   // properties would cost Wine a server call on every message.
   void adopt(HWND hwnd, HFONT font);
+  // Maps a window of the program's own classes to this peer, which then shows the control.
+  void own(HWND hwnd);
   // Runs an update of the window that must not come back as the player's input.
   template <class F>
   void quietly(F&& update) {
@@ -55,22 +63,18 @@ class WindowPeer : public ui::Peer {
     update();
     echo_ = was;
   }
-  bool echo_ = false;
   ui::Control& control_;
   HWND hwnd_ = nullptr;
   WNDPROC original_ = nullptr;
-};
 
-WindowPeer* peerOf(HWND hwnd);
-void mapToPeer(HWND hwnd, WindowPeer* peer);
+ private:
+  bool echo_ = false;
+};
 
 // Creates the windows of a form and all its controls, hidden, with a peer for each.
 std::vector<std::unique_ptr<ui::Peer>> buildWindows(ui::Form& form, const Look& look);
 
 // Registers the window classes of forms and tab pages.
 void registerClasses(HINSTANCE instance);
-
-// The messages that containers pass on to the control that sent them; true when handled.
-bool reflect(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
 }  // namespace win32

@@ -1,0 +1,185 @@
+// The peers of the list box and the check list box.
+#include "ui/lists.h"
+#include "win32/peers_internal.h"
+#include "win32/text.h"
+
+namespace win32 {
+
+namespace {
+
+// Refills a list box with redraw off, so that long lists neither flicker nor crawl.
+template <class Range, class Text>
+void fillList(HWND hwnd, const Range& entries, Text textOf) {
+  SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
+  std::size_t bytes = 0;
+  for (const auto& e : entries) bytes += (textOf(e).size() + 1) * sizeof(wchar_t);
+  SendMessageW(hwnd, LB_INITSTORAGE, entries.size(), bytes);
+  for (const auto& e : entries)
+    SendMessageW(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(textOf(e)).c_str()));
+  SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// What both lists share: the list box styles, the player's selection and showing the one
+// selected entry.
+template <class List>
+class ListPeer : public WindowPeer {
+ public:
+  void command(WORD code, HWND) override {
+    if (code == LBN_SELCHANGE)
+      list_.select(static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)));
+  }
+
+  void changed(ui::Change what, int index) override {
+    if (what == ui::Change::ItemIndex)
+      SendMessageW(hwnd_, LB_SETCURSEL, list_.itemIndex(), 0);
+    else
+      WindowPeer::changed(what, index);
+  }
+
+ protected:
+  ListPeer(List& list, DWORD style, HWND parent, const Look& look) : WindowPeer(list), list_(list) {
+    adopt(createChild(L"LISTBOX", list,
+                      style | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
+                          visibleEnabled(list),
+                      WS_EX_CLIENTEDGE, parent, look),
+          look.font);
+  }
+
+  List& list_;
+};
+
+class ListBoxPeer : public ListPeer<ui::ListBox> {
+ public:
+  ListBoxPeer(ui::ListBox& list, HWND parent, const Look& look) : ListPeer(list, 0, parent, look) {
+    changed(ui::Change::Items, -1);
+  }
+
+  void command(WORD code, HWND from) override {
+    ListPeer::command(code, from);
+    if (code == LBN_DBLCLK) list_.dblClick();
+  }
+
+  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    // The list wants Enter for itself, so that the dialog keys do not take it.
+    if (msg == WM_GETDLGCODE && asksForEnter(lparam)) {
+      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
+      return true;
+    }
+    if (msg == WM_CHAR) {
+      std::string typed = narrow(std::wstring(1, static_cast<wchar_t>(wparam)));
+      char key = typed.empty() ? '?' : typed[0];
+      list_.keyPress(key);
+    }
+    return false;  // the list's own key handling still gets the character
+  }
+
+  void changed(ui::Change what, int index) override {
+    switch (what) {
+      case ui::Change::Items:
+        fillList(hwnd_, list_.items(),
+                 [](const std::string& s) -> const std::string& { return s; });
+        break;
+      case ui::Change::Item:
+        if (index >= static_cast<int>(SendMessageW(hwnd_, LB_GETCOUNT, 0, 0)))
+          SendMessageW(hwnd_, LB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(widen(list_.item(index)).c_str()));
+        break;
+      default: ListPeer::changed(what, index);
+    }
+  }
+};
+
+// An owner-drawn list box with a check mark before each entry. The mark is also kept as the
+// entry's item data, where tools can read it.
+class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
+ public:
+  CheckListBoxPeer(ui::CheckListBox& list, HWND parent, const Look& look)
+      : ListPeer(list, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, parent, look) {
+    itemHeight_ = look.textHeight + 2;
+    SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight_);
+    changed(ui::Change::Items, -1);
+  }
+
+  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+      result = callOriginal(msg, wparam, lparam);
+      if (GET_X_LPARAM(lparam) < itemHeight_) {
+        LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
+        if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.toggle(LOWORD(hit));
+      }
+      return true;
+    }
+    if (msg == WM_CHAR && wparam == ' ') {
+      if (list_.itemIndex() >= 0) list_.toggle(list_.itemIndex());
+      return true;
+    }
+    return false;
+  }
+
+  void drawItem(const DRAWITEMSTRUCT& d) override {
+    if (d.itemID == static_cast<UINT>(-1) || static_cast<int>(d.itemID) >= list_.count()) return;
+    const ui::CheckEntry& e = list_.entries()[d.itemID];
+    bool selected = d.itemState & ODS_SELECTED;
+    RECT mark{d.rcItem.left + 1, d.rcItem.top + 1, d.rcItem.left + itemHeight_ - 1,
+              d.rcItem.bottom - 1};
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    DrawFrameControl(d.hDC, &mark, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | DFCS_FLAT | (e.checked ? DFCS_CHECKED : 0) |
+                         (list_.enabled() ? 0 : DFCS_INACTIVE));
+    RECT text = d.rcItem;
+    text.left += itemHeight_ + 1;
+    FillRect(d.hDC, &text, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetBkMode(d.hDC, TRANSPARENT);
+    SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    std::wstring s = widen(e.text);
+    text.left += 2;
+    DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
+  }
+
+  void changed(ui::Change what, int index) override {
+    switch (what) {
+      case ui::Change::Items:
+        fillList(hwnd_, list_.entries(),
+                 [](const ui::CheckEntry& e) -> const std::string& { return e.text; });
+        for (int i = 0; i < list_.count(); ++i)
+          SendMessageW(hwnd_, LB_SETITEMDATA, i, list_.checked(i));
+        break;
+      case ui::Change::Item: showEntry(index); break;
+      default: ListPeer::changed(what, index);
+    }
+  }
+
+ private:
+  void showEntry(int index) {
+    std::wstring text = widen(list_.itemText(index));
+    std::wstring shown(SendMessageW(hwnd_, LB_GETTEXTLEN, index, 0) + 1, L'\0');
+    shown.resize(SendMessageW(hwnd_, LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
+    if (shown != text) {
+      SendMessageW(hwnd_, LB_DELETESTRING, index, 0);
+      SendMessageW(hwnd_, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
+      SendMessageW(hwnd_, LB_SETCURSEL, list_.itemIndex(), 0);
+    }
+    SendMessageW(hwnd_, LB_SETITEMDATA, index, list_.checked(index));
+    RECT rc;
+    if (SendMessageW(hwnd_, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
+      InvalidateRect(hwnd_, &rc, TRUE);
+  }
+
+  int itemHeight_ = 13;
+};
+
+}  // namespace
+
+PeerPtr makePeer(ui::ListBox& list, HWND parent, const Look& look) {
+  return std::make_unique<ListBoxPeer>(list, parent, look);
+}
+
+PeerPtr makePeer(ui::CheckListBox& list, HWND parent, const Look& look) {
+  return std::make_unique<CheckListBoxPeer>(list, parent, look);
+}
+
+}  // namespace win32

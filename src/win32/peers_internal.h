@@ -1,0 +1,65 @@
+// What the peer files share: the program's window classes, the making of child windows, the
+// map from a window to its peer, and one peer maker per control kind.
+#pragma once
+
+#include <windows.h>
+// The common controls' headers need the base types first.
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <memory>
+#include <string>
+
+#include "win32/peers.h"
+
+namespace ui {
+class PageControl;
+class TabSheet;
+class GroupBox;
+class RadioGroup;
+class Button;
+class CheckBox;
+class Label;
+class Edit;
+class ComboBox;
+class ListBox;
+class CheckListBox;
+}  // namespace ui
+
+namespace win32 {
+
+inline constexpr wchar_t kFormClass[] = L"ZandrelForm";
+inline constexpr wchar_t kPageClass[] = L"ZandrelPage";
+
+WindowPeer* peerOf(HWND hwnd);
+void mapToPeer(HWND hwnd, WindowPeer* peer);
+
+// The procedure of every control window that a peer has taken over.
+LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+// A child window at a place in the parent's client pixels. Creation order is the tab order,
+// so it goes last.
+HWND createChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
+                 const RECT& place, HWND parent, int id);
+// A control's child window at its bounds scaled to the screen, with the ID of its name.
+HWND createChild(const wchar_t* cls, ui::Control& c, DWORD style, DWORD exStyle, HWND parent,
+                 const Look& look, const std::wstring& text = {});
+DWORD visibleEnabled(const ui::Control& c);
+// True when a WM_GETDLGCODE query's message is the Enter key.
+bool asksForEnter(LPARAM lparam);
+
+using PeerPtr = std::unique_ptr<WindowPeer>;
+PeerPtr makePeer(ui::Form& form, const Look& look);
+PeerPtr makePeer(ui::PageControl& pages, HWND parent, const Look& look);
+PeerPtr makePeer(ui::TabSheet& sheet, HWND tabs);
+PeerPtr makePeer(ui::GroupBox& group, HWND parent, const Look& look);
+PeerPtr makePeer(ui::RadioGroup& group, HWND parent, const Look& look);
+PeerPtr makePeer(ui::Button& button, HWND parent, const Look& look);
+PeerPtr makePeer(ui::CheckBox& box, HWND parent, const Look& look);
+PeerPtr makePeer(ui::Label& label, HWND parent, const Look& look);
+PeerPtr makePeer(ui::Edit& edit, HWND parent, const Look& look);
+PeerPtr makePeer(ui::ComboBox& box, HWND parent, const Look& look);
+PeerPtr makePeer(ui::ListBox& list, HWND parent, const Look& look);
+PeerPtr makePeer(ui::CheckListBox& list, HWND parent, const Look& look);
+
+}  // namespace win32
