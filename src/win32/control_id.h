@@ -23,6 +23,11 @@ constexpr int controlId(std::string_view name) {
   return 0;
 }
 
+// A radio group's items: the group's ID and the item's number from 1, so they too differ
+// from every other window's ID ("RadioGroup1"'s first item is 26011).
+constexpr int itemId(std::string_view group, int item) { return controlId(group) * 10 + item + 1; }
+
+static_assert(itemId("RadioGroup1", 0) == 26011);
 static_assert(controlId("Button9") == 2109 && controlId("CheckListBox1") == 2901 &&
               controlId("PageControl1") == 3001 && controlId("Form1") == 0);
 

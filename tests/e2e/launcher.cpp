@@ -136,7 +136,7 @@ HWND Launcher::control(const char* name, HWND root) const {
 }
 
 HWND Launcher::radioItem(const char* group, int item) const {
-  return GetDlgItem(control(group), item + 1);
+  return GetDlgItem(control(group), win32::itemId(group, item));
 }
 
 void Launcher::click(HWND button) const { sendBounded(button, BM_CLICK, 0, 0); }
