@@ -169,10 +169,14 @@ SCENARIO(profile_typing_completes) {
   expect(app.close(), "the launcher closes");
 }
 
-SCENARIO(every_window_has_its_own_id) {
+SCENARIO(pages_get_their_windows_when_shown_each_with_its_own_id) {
   Launcher app;
-  for (int page : {1, 2, 0}) app.chooseTab(page);  // each page's windows are there once shown
   std::map<int, int> seen;
+  EnumChildWindows(app.window(), countId, reinterpret_cast<LPARAM>(&seen));
+  expect(seen.count(win32::controlId("Button5")) == 0 && seen.count(win32::controlId("Edit1")) == 0,
+         "the hidden pages get their windows at their first showing");
+  for (int page : {1, 2, 0}) app.chooseTab(page);
+  seen.clear();
   EnumChildWindows(app.window(), countId, reinterpret_cast<LPARAM>(&seen));
   expect(seen.size() > 40, "the windows of all three pages");
   for (auto [id, count] : seen) expect(count == 1, "one window with ID " + std::to_string(id));
