@@ -18,9 +18,13 @@ constexpr bool kEnableMatrix[3][5] = {
     {false, false, false, false, false},  // single
 };
 
+// The file whose presence tells a game folder; the game itself is launch::kGameFile.
+constexpr const char* kGameFolderMarker = "patch1.bfs";
+
 }  // namespace
 
-TForm1::TForm1(ui::Services& services) : ui::Form(services, "Form1", "Zandrel", 494, 292) {
+TForm1::TForm1(ui::Services& services)
+    : ui::Form(services, "Form1", {.caption = "Zandrel", .clientWidth = 494, .clientHeight = 292}) {
   onCreate = [this](ui::Control& s) { FormCreate(s); };
   onClose = [this](ui::Control& s) { FormClose(s); };
   RadioGroup1.onClick = [this](ui::Control& s) { RadioGroup1Click(s); };
@@ -50,7 +54,7 @@ void TForm1::FormCreate(ui::Control&) {
   TodayStr = DateStr();
   CheckBox1.setText("Добавить дату ("_cp + TodayStr + ")");
   CheckBox2.setText("Добавить имя компьютера ("_cp + CompStr + ")");
-  if (!base::fileExists(settings::kGameFile)) {
+  if (!base::fileExists(kGameFolderMarker)) {
     services().showMessage("Игра не найдена или имеет несовместимую версию"_cp);
     services().exitProcess(0);
   }
@@ -82,34 +86,36 @@ void TForm1::restoreLine(int number, const std::string& line) {
   auto check = [&](ui::CheckBox& box) {
     if (line == "1") box.setChecked(true);
   };
+  // The radio groups' and the check boxes' setters run their click handlers, which enable
+  // and fill the controls that depend on them.
   switch (number) {
-    case 0: return RadioGroup1.setItemIndex(base::StrToInt(line));
-    case 1: return RadioGroup2.setItemIndex(base::StrToInt(line));
-    case 2: return RadioGroup3.setItemIndex(base::StrToInt(line));
-    case 3: return ComboBox2.setText(line);
-    case 5: return RadioGroup4.setItemIndex(line == servers::ServFile(0) ? 0 : 1);
-    case 6: return Edit1.setText(line);
-    case 7: return check(CheckBox1);
-    case 8: return check(CheckBox2);
-    case 9: return check(CheckBox3);
-    case 10: return Edit2.setText(line);
+    case settings::kMode: return RadioGroup1.setItemIndex(base::StrToInt(line));
+    case settings::kNetwork: return RadioGroup2.setItemIndex(base::StrToInt(line));
+    case settings::kExportStats: return RadioGroup3.setItemIndex(base::StrToInt(line));
+    case settings::kProfile: return ComboBox2.setText(line);
+    case settings::kProvider: return RadioGroup4.setItemIndex(line == servers::ServFile(0) ? 0 : 1);
+    case settings::kTimeout: return Edit1.setText(line);
+    case settings::kAddDate: return check(CheckBox1);
+    case settings::kAddName: return check(CheckBox2);
+    case settings::kAddText: return check(CheckBox3);
+    case settings::kText: return Edit2.setText(line);
   }
 }
 
+// The launch tab's choices as choices() reads them, and what the settings keep besides.
 settings::Choices TForm1::savedChoices() {
-  settings::Choices c;
-  c.mode = RadioGroup1.itemIndex();
-  c.network = RadioGroup2.itemIndex();
-  c.exportStats = RadioGroup3.itemIndex();
-  c.profile = ComboBox2.text();
-  c.server = ListBox1.itemIndex();
-  c.provider = RadioGroup4.itemIndex();
-  c.timeout = Edit1.text();
-  c.addDate = CheckBox1.checked();
-  c.addName = CheckBox2.checked();
-  c.addText = CheckBox3.checked();
-  c.text = Edit2.text();
-  return c;
+  launch::Choices now = choices();
+  return {.mode = now.mode,
+          .network = now.network,
+          .exportStats = now.exportStats,
+          .profile = std::move(now.profile),
+          .server = ListBox1.itemIndex(),
+          .provider = RadioGroup4.itemIndex(),
+          .timeout = std::move(now.timeout),
+          .addDate = CheckBox1.checked(),
+          .addName = CheckBox2.checked(),
+          .addText = CheckBox3.checked(),
+          .text = Edit2.text()};
 }
 
 void TForm1::FormClose(ui::Control&) {

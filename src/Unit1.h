@@ -20,56 +20,119 @@ class TForm1 : public ui::Form {
   explicit TForm1(ui::Services& services);
 
   // Declared in nesting order, so that every parent exists before its children.
-  ui::PageControl PageControl1{*this, "PageControl1", {0, 0, 566, 322}, 0};
+  ui::PageControl PageControl1{*this, "PageControl1", {.bounds = {0, 0, 566, 322}, .tabOrder = 0}};
 
-  ui::TabSheet TabSheet1{PageControl1, "TabSheet1", "Запуск"_cp};
-  ui::Button Button9{TabSheet1, "Button9", "Запуск"_cp, {5, 215, 476, 45}, 0, true};
-  ui::GroupBox GroupBox1{TabSheet1, "GroupBox1", "Сервер"_cp, {222, 5, 259, 204}, 1};
-  ui::Button Button7{GroupBox1, "Button7", "Добавить/Удалить"_cp, {13, 165, 233, 25}, 0};
-  ui::ListBox ListBox1{GroupBox1, "ListBox1", {13, 16, 233, 143}, 1};
-  ui::GroupBox GroupBox2{TabSheet1, "GroupBox2", "Профиль"_cp, {5, 142, 209, 67}, 2};
-  ui::ComboBox ComboBox2{GroupBox2, "ComboBox2", "1", {11, 28, 189, 21}, 0, {"(нет)"_cp}};
-  // clang-format off
-  ui::RadioGroup RadioGroup1{TabSheet1, "RadioGroup1", "Режим"_cp, {5, 5, 106, 67}, 3,
-                             {"Сервер"_cp, "Подключение"_cp, "Одиночная"_cp}};
-  ui::RadioGroup RadioGroup2{TabSheet1, "RadioGroup2", "Сеть"_cp, {122, 5, 92, 67}, 4,
-                             {"Lan", "Internet"}};
-  ui::RadioGroup RadioGroup3{TabSheet1, "RadioGroup3", "Экспорт результатов заездов в XML"_cp,
-                             {5, 79, 209, 61}, 5, {"Да"_cp, "Нет"_cp}};
-  // clang-format on
+  ui::TabSheet TabSheet1{PageControl1, "TabSheet1", {.caption = "Запуск"_cp}};
+  // Button9: Запуск, starts the game with the command line it shows.
+  ui::Button Button9{
+      TabSheet1,
+      "Button9",
+      {.caption = "Запуск"_cp, .bounds = {5, 215, 476, 45}, .tabOrder = 0, .wrap = true}};
+  ui::GroupBox GroupBox1{TabSheet1,
+                         "GroupBox1",
+                         {.caption = "Сервер"_cp, .bounds = {222, 5, 259, 204}, .tabOrder = 1}};
+  // Button7: Добавить/Удалить, opens the server editor on the provider's list.
+  ui::Button Button7{
+      GroupBox1,
+      "Button7",
+      {.caption = "Добавить/Удалить"_cp, .bounds = {13, 165, 233, 25}, .tabOrder = 0}};
+  ui::ListBox ListBox1{GroupBox1, "ListBox1", {.bounds = {13, 16, 233, 143}, .tabOrder = 1}};
+  ui::GroupBox GroupBox2{TabSheet1,
+                         "GroupBox2",
+                         {.caption = "Профиль"_cp, .bounds = {5, 142, 209, 67}, .tabOrder = 2}};
+  ui::ComboBox ComboBox2{
+      GroupBox2,
+      "ComboBox2",
+      {.text = "1", .bounds = {11, 28, 189, 21}, .tabOrder = 0, .items = {"(нет)"_cp}}};
+  ui::RadioGroup RadioGroup1{TabSheet1,
+                             "RadioGroup1",
+                             {.caption = "Режим"_cp,
+                              .bounds = {5, 5, 106, 67},
+                              .tabOrder = 3,
+                              .items = {"Сервер"_cp, "Подключение"_cp, "Одиночная"_cp}}};
+  ui::RadioGroup RadioGroup2{TabSheet1,
+                             "RadioGroup2",
+                             {.caption = "Сеть"_cp,
+                              .bounds = {122, 5, 92, 67},
+                              .tabOrder = 4,
+                              .items = {"Lan", "Internet"}}};
+  ui::RadioGroup RadioGroup3{TabSheet1,
+                             "RadioGroup3",
+                             {.caption = "Экспорт результатов заездов в XML"_cp,
+                              .bounds = {5, 79, 209, 61},
+                              .tabOrder = 5,
+                              .items = {"Да"_cp, "Нет"_cp}}};
 
-  ui::TabSheet TabSheet2{PageControl1, "TabSheet2", "Моды"_cp};
-  ui::Button Button1{TabSheet2, "Button1", "Вверх"_cp, {370, 10, 111, 25}, 0};
-  ui::Button Button2{TabSheet2, "Button2", "Вниз"_cp, {370, 40, 111, 25}, 1};
-  ui::Button Button3{TabSheet2, "Button3", "Выделить все"_cp, {370, 107, 111, 25}, 2};
-  ui::Button Button4{TabSheet2, "Button4", "Снять выделение"_cp, {370, 137, 111, 25}, 3};
-  ui::Button Button5{TabSheet2, "Button5", "Обновить"_cp, {370, 202, 111, 25}, 4};
-  ui::Button Button6{TabSheet2, "Button6", "Сохранить"_cp, {370, 232, 111, 25}, 5};
-  ui::CheckListBox CheckListBox1{TabSheet2, "CheckListBox1", {10, 10, 348, 247}, 6};
+  ui::TabSheet TabSheet2{PageControl1, "TabSheet2", {.caption = "Моды"_cp}};
+  // Button1: Вверх, moves the selected mod up one place.
+  ui::Button Button1{
+      TabSheet2, "Button1", {.caption = "Вверх"_cp, .bounds = {370, 10, 111, 25}, .tabOrder = 0}};
+  // Button2: Вниз, moves the selected mod down one place.
+  ui::Button Button2{
+      TabSheet2, "Button2", {.caption = "Вниз"_cp, .bounds = {370, 40, 111, 25}, .tabOrder = 1}};
+  // Button3: Выделить все, checks every mod.
+  ui::Button Button3{TabSheet2,
+                     "Button3",
+                     {.caption = "Выделить все"_cp, .bounds = {370, 107, 111, 25}, .tabOrder = 2}};
+  // Button4: Снять выделение, unchecks every mod.
+  ui::Button Button4{
+      TabSheet2,
+      "Button4",
+      {.caption = "Снять выделение"_cp, .bounds = {370, 137, 111, 25}, .tabOrder = 3}};
+  // Button5: Обновить, rescans the archives.
+  ui::Button Button5{TabSheet2,
+                     "Button5",
+                     {.caption = "Обновить"_cp, .bounds = {370, 202, 111, 25}, .tabOrder = 4}};
+  // Button6: Сохранить, writes the mods' order and check marks to "patch".
+  ui::Button Button6{TabSheet2,
+                     "Button6",
+                     {.caption = "Сохранить"_cp, .bounds = {370, 232, 111, 25}, .tabOrder = 5}};
+  ui::CheckListBox CheckListBox1{
+      TabSheet2, "CheckListBox1", {.bounds = {10, 10, 348, 247}, .tabOrder = 6}};
 
-  ui::TabSheet TabSheet3{PageControl1, "TabSheet3", "Настройки"_cp};
-  ui::GroupBox GroupBox3{TabSheet3, "GroupBox3", "Таймаут подключения"_cp, {5, 5, 144, 56}, 0};
-  ui::Edit Edit1{GroupBox3, "Edit1", "", {10, 23, 77, 21}, 0};
-  ui::Label Label1{GroupBox3, "Label1", "Сек."_cp, {97, 28, 23, 13}};
-  ui::GroupBox GroupBox4{TabSheet3, "GroupBox4", "Имя XML"_cp, {160, 5, 321, 128}, 1};
+  ui::TabSheet TabSheet3{PageControl1, "TabSheet3", {.caption = "Настройки"_cp}};
+  ui::GroupBox GroupBox3{
+      TabSheet3,
+      "GroupBox3",
+      {.caption = "Таймаут подключения"_cp, .bounds = {5, 5, 144, 56}, .tabOrder = 0}};
+  ui::Edit Edit1{GroupBox3, "Edit1", {.text = "", .bounds = {10, 23, 77, 21}, .tabOrder = 0}};
+  ui::Label Label1{GroupBox3, "Label1", {.caption = "Сек."_cp, .bounds = {97, 28, 23, 13}}};
+  ui::GroupBox GroupBox4{TabSheet3,
+                         "GroupBox4",
+                         {.caption = "Имя XML"_cp, .bounds = {160, 5, 321, 128}, .tabOrder = 1}};
   ui::CheckBox CheckBox1{
-      GroupBox4, "CheckBox1", "Добавить дату (ГГГГ.ММ.ДД)"_cp, {16, 20, 249, 17}, 0};
+      GroupBox4,
+      "CheckBox1",
+      {.caption = "Добавить дату (ГГГГ.ММ.ДД)"_cp, .bounds = {16, 20, 249, 17}, .tabOrder = 0}};
   ui::CheckBox CheckBox2{
-      GroupBox4, "CheckBox2", "Добавить имя компьютера"_cp, {16, 41, 241, 17}, 1};
-  ui::CheckBox CheckBox3{GroupBox4, "CheckBox3", "Добавить дополнительно"_cp, {16, 62, 169, 17}, 2};
-  ui::Edit Edit2{GroupBox4, "Edit2", "", {16, 85, 292, 21}, 3};
-  ui::Label Label2{GroupBox4, "Label2", "", {16, 109, 3, 11}, 9};
-  // clang-format off
-  ui::RadioGroup RadioGroup4{TabSheet3, "RadioGroup4", "Сеть"_cp, {5, 67, 144, 66}, 2,
-                             {std::string(servers::kProviders[0].name),
-                              std::string(servers::kProviders[1].name)}};
-  // clang-format on
-  ui::Button Button8{
-      TabSheet3, "Button8", "Стандартные настройки (видео, звук)"_cp, {3, 139, 478, 25}, 3};
-  ui::Label Label3{TabSheet3, "Label3", "", {3, 168, 481, 133}, 0, false};
+      GroupBox4,
+      "CheckBox2",
+      {.caption = "Добавить имя компьютера"_cp, .bounds = {16, 41, 241, 17}, .tabOrder = 1}};
+  ui::CheckBox CheckBox3{
+      GroupBox4,
+      "CheckBox3",
+      {.caption = "Добавить дополнительно"_cp, .bounds = {16, 62, 169, 17}, .tabOrder = 2}};
+  ui::Edit Edit2{GroupBox4, "Edit2", {.text = "", .bounds = {16, 85, 292, 21}, .tabOrder = 3}};
+  ui::Label Label2{
+      GroupBox4, "Label2", {.caption = "", .bounds = {16, 109, 3, 11}, .fontHeight = 9}};
+  ui::RadioGroup RadioGroup4{TabSheet3,
+                             "RadioGroup4",
+                             {.caption = "Сеть"_cp,
+                              .bounds = {5, 67, 144, 66},
+                              .tabOrder = 2,
+                              .items = {std::string(servers::kProviders[0].name),
+                                        std::string(servers::kProviders[1].name)}}};
+  // Button8: Стандартные настройки, starts the game's own set-up of video and sound.
+  ui::Button Button8{TabSheet3,
+                     "Button8",
+                     {.caption = "Стандартные настройки (видео, звук)"_cp,
+                      .bounds = {3, 139, 478, 25},
+                      .tabOrder = 3}};
+  ui::Label Label3{
+      TabSheet3, "Label3", {.caption = "", .bounds = {3, 168, 481, 133}, .autoSize = false}};
 
-  ui::Timer Timer1{*this, "Timer1", 100, false};
-  ui::Timer Timer2{*this, "Timer2", 100, true};
+  ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
+  ui::Timer Timer2{*this, "Timer2", {.intervalMs = 100, .enabled = true}};
 
   std::string XmlName, TodayStr, CompStr;
 

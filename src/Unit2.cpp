@@ -4,7 +4,8 @@
 #include "base/textlist.h"
 
 TForm2::TForm2(ui::Services& services)
-    : ui::Form(services, "Form2", "Добавить/удалить сервер"_cp, 288, 232) {
+    : ui::Form(services, "Form2",
+               {.caption = "Добавить/удалить сервер"_cp, .clientWidth = 288, .clientHeight = 232}) {
   onShow = [this](ui::Control& s) { FormShow(s); };
   onClose = [this](ui::Control& s) { FormClose(s); };
   Button1.onClick = [this](ui::Control& s) { Button1Click(s); };

@@ -6,17 +6,19 @@ namespace settings {
 
 base::Lines ConfigLines(const Choices& c) {
   auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-  return {std::to_string(c.mode),
-          std::to_string(c.network),
-          std::to_string(c.exportStats),
-          c.profile,
-          std::to_string(c.server),
-          servers::ServFile(c.provider),
-          c.timeout,
-          flag(c.addDate),
-          flag(c.addName),
-          flag(c.addText),
-          c.text};
+  base::Lines lines(kLineCount);
+  lines[kMode] = std::to_string(c.mode);
+  lines[kNetwork] = std::to_string(c.network);
+  lines[kExportStats] = std::to_string(c.exportStats);
+  lines[kProfile] = c.profile;
+  lines[kServer] = std::to_string(c.server);
+  lines[kProvider] = servers::ServFile(c.provider);
+  lines[kTimeout] = c.timeout;
+  lines[kAddDate] = flag(c.addDate);
+  lines[kAddName] = flag(c.addName);
+  lines[kAddText] = flag(c.addText);
+  lines[kText] = c.text;
+  return lines;
 }
 
 }  // namespace settings

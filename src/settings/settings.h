@@ -8,7 +8,22 @@
 namespace settings {
 
 inline constexpr const char* kFile = "config.cfg";
-inline constexpr const char* kGameFile = "patch1.bfs";
+
+// The file's lines by number.
+enum Line : int {
+  kMode,
+  kNetwork,
+  kExportStats,
+  kProfile,
+  kServer,
+  kProvider,
+  kTimeout,
+  kAddDate,
+  kAddName,
+  kAddText,
+  kText,
+  kLineCount
+};
 
 // The main window's values that the settings file keeps.
 struct Choices {
@@ -24,7 +39,8 @@ struct Choices {
 // The file's eleven lines, in order.
 base::Lines ConfigLines(const Choices& c);
 
-// The line numbers that start-up reads, in the order it reads them; line 4 is never read.
-inline constexpr int kReadOrder[] = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10};
+// The lines that start-up reads, in the order it reads them; kServer is never read back.
+inline constexpr Line kReadOrder[] = {kMode,    kNetwork, kExportStats, kProfile, kProvider,
+                                      kTimeout, kAddDate, kAddName,     kAddText, kText};
 
 }  // namespace settings

@@ -13,13 +13,18 @@ namespace ui {
 
 class Button : public Control {
  public:
-  // wrap: the caption wraps onto several lines, and a lone CR breaks the line.
-  Button(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder,
-         bool wrap = false)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)), wrap_(wrap) {}
+  struct Args {
+    std::string caption;
+    Rect bounds = {};
+    int tabOrder = 0;
+    bool wrap = false;  // the caption wraps onto several lines, and a lone CR breaks the line
+  };
+  Button(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)),
+        wrap_(args.wrap) {}
   Kind kind() const override { return Kind::Button; }
   bool wraps() const { return wrap_; }
-  Handler onClick;
+  Handler onClick;  // fired by click() only: no setter fires it
   void click() {
     asPlayer([&] {
       if (onClick) onClick(*this);
@@ -32,8 +37,9 @@ class Button : public Control {
 
 class CheckBox : public Control {
  public:
-  CheckBox(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)) {}
+  using Args = CaptionArgs;
+  CheckBox(Control& parent, std::string name, Args args)
+      : Control(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::CheckBox; }
   bool checked() const { return checked_; }
   void setChecked(bool on) {
@@ -42,7 +48,7 @@ class CheckBox : public Control {
     notify(Change::Checked);
     if (onClick) onClick(*this);
   }
-  Handler onClick;
+  Handler onClick;  // fired by setChecked on a change, from code or through click()
   void click() {
     asPlayer([&] { setChecked(!checked_); });
   }
@@ -53,17 +59,21 @@ class CheckBox : public Control {
 
 class Label : public Control {
  public:
-  // fontHeight: the label's own character height in pixels at 96 dpi; 0 takes the form's font.
-  // autoSize: the label sizes itself to its text.
-  Label(Control& parent, std::string name, std::string caption, Rect bounds, int fontHeight = 0,
-        bool autoSize = true)
-      : Control(&parent, std::move(name), bounds, -1, std::move(caption)),
-        fontHeight_(fontHeight),
-        autoSize_(autoSize) {}
+  // A label takes no part in the tab order.
+  struct Args {
+    std::string caption;
+    Rect bounds = {};
+    int fontHeight = 0;    // its own character height in pixels at 96 dpi; 0: the form's font
+    bool autoSize = true;  // it sizes itself to its text
+  };
+  Label(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, -1, std::move(args.caption)),
+        fontHeight_(args.fontHeight),
+        autoSize_(args.autoSize) {}
   Kind kind() const override { return Kind::Label; }
   int fontHeight() const { return fontHeight_; }
   bool autoSize() const { return autoSize_; }
-  Handler onClick;
+  Handler onClick;  // fired by click() only: no setter fires it
   void click() {
     asPlayer([&] {
       if (onClick) onClick(*this);

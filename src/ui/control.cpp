@@ -54,8 +54,8 @@ void Control::asPlayer(const std::function<void()>& action) {
   form().guard(action);
 }
 
-TabSheet::TabSheet(PageControl& parent, std::string name, std::string caption)
-    : Control(&parent, std::move(name), {}, -1, std::move(caption)) {}
+TabSheet::TabSheet(PageControl& parent, std::string name, Args args)
+    : Control(&parent, std::move(name), {}, -1, std::move(args.caption)) {}
 
 void PageControl::setActiveIndex(int index) {
   if (index == active_ || index < 0 || index >= static_cast<int>(children().size())) return;

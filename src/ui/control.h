@@ -8,6 +8,14 @@
 // - Player actions enter through the controls' public "player" functions (choose, click,
 //   typed, ...). They run the handlers under the form's error guard, and do nothing while the
 //   control or one of its parents is disabled.
+//
+// Adding a control kind:
+// 1. Its name at the end of Kind and of kKindNames: the place gives its window IDs.
+// 2. A class here in ui/ with an Args aggregate, its event rules at the top of its header and
+//    a note on each handler saying what fires it.
+// 3. Its peer in a win32/peer_*.cpp file, a makePeer for it in win32/peers_internal.h and its
+//    case in win32/build_windows.cpp.
+// 4. Unit tests of its rules, and an end-to-end case that drives its window.
 #pragma once
 
 #include <functional>
@@ -54,6 +62,22 @@ class Peer {
   virtual void changed(Change what, int index) = 0;
 };
 
+// Creation arguments that several kinds share; each kind calls its own Args.
+struct PlacedArgs {
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+struct CaptionArgs {
+  std::string caption;
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+struct TextArgs {
+  std::string text;
+  Rect bounds = {};
+  int tabOrder = 0;
+};
+
 class Form;
 class Control;
 using Handler = std::function<void(Control& sender)>;
@@ -85,6 +109,12 @@ class Control {
   void attach(Peer* peer) { peer_ = peer; }
 
  protected:
+  Control(Control& parent, std::string name, PlacedArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder) {}
+  Control(Control& parent, std::string name, CaptionArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.caption)) {}
+  Control(Control& parent, std::string name, TextArgs a)
+      : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.text)) {}
   // Tells the form and the peer that the state changed.
   void notify(Change what, int index = -1);
   // Stores a text that the player typed: the peer already shows it.
@@ -107,8 +137,9 @@ class Control {
 // Containers: they only hold children and a caption.
 class GroupBox : public Control {
  public:
-  GroupBox(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)) {}
+  using Args = CaptionArgs;
+  GroupBox(Control& parent, std::string name, Args args)
+      : Control(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::GroupBox; }
 };
 
@@ -116,7 +147,11 @@ class PageControl;
 
 class TabSheet : public Control {
  public:
-  TabSheet(PageControl& parent, std::string name, std::string caption);
+  // A sheet takes its place from its page control and no part in the tab order.
+  struct Args {
+    std::string caption;
+  };
+  TabSheet(PageControl& parent, std::string name, Args args);
   Kind kind() const override { return Kind::TabSheet; }
 };
 
@@ -124,8 +159,9 @@ class TabSheet : public Control {
 // selectTab (the player's choice) runs no handler.
 class PageControl : public Control {
  public:
-  PageControl(Control& parent, std::string name, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  using Args = PlacedArgs;
+  PageControl(Control& parent, std::string name, Args args)
+      : Control(parent, std::move(name), args) {}
   Kind kind() const override { return Kind::PageControl; }
   int activeIndex() const { return active_; }
   void setActiveIndex(int index);

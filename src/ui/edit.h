@@ -16,18 +16,24 @@ namespace ui {
 
 class Edit : public Control {
  public:
-  Edit(Control& parent, std::string name, std::string text, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(text)) {}
+  using Args = TextArgs;
+  Edit(Control& parent, std::string name, Args args)
+      : Control(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::Edit; }
   void typed(const std::string& text) { storeTyped(text); }
 };
 
 class ComboBox : public Control {
  public:
-  ComboBox(Control& parent, std::string name, std::string text, Rect bounds, int tabOrder,
-           std::vector<std::string> items)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(text)),
-        items_(std::move(items)) {}
+  struct Args {
+    std::string text;
+    Rect bounds = {};
+    int tabOrder = 0;
+    std::vector<std::string> items;
+  };
+  ComboBox(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.text)),
+        items_(std::move(args.items)) {}
   Kind kind() const override { return Kind::ComboBox; }
   const std::vector<std::string>& items() const { return items_; }
   // Appends an item; the text stays. The item is taken up to its first zero byte.

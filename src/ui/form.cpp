@@ -4,9 +4,9 @@
 
 namespace ui {
 
-Form::Form(Services& services, std::string name, std::string caption, int clientWidth,
-           int clientHeight)
-    : Control(nullptr, std::move(name), {0, 0, clientWidth, clientHeight}, -1, std::move(caption)),
+Form::Form(Services& services, std::string name, Args args)
+    : Control(nullptr, std::move(name), {0, 0, args.clientWidth, args.clientHeight}, -1,
+              std::move(args.caption)),
       services_(services) {
   // A form is hidden until shown.
   setVisible(false);

@@ -9,7 +9,7 @@
 //   true when the close goes on, false when the handler failed (the window stays open).
 //   A window other than the main one is then hidden, not destroyed.
 // - The guard reports an error's text with "." appended when its last byte comes after "."
-//   and goes on.
+//   and goes on; an error without a text is reported as kUnknownError.
 #pragma once
 
 #include <exception>
@@ -26,12 +26,20 @@ class Timer;
 
 class Form : public Control {
  public:
-  Form(Services& services, std::string name, std::string caption, int clientWidth,
-       int clientHeight);
+  // The report's text for an error that is no exception of the standard library.
+  static constexpr const char* kUnknownError = "Unknown error";
+
+  struct Args {
+    std::string caption;
+    int clientWidth = 0, clientHeight = 0;
+  };
+  Form(Services& services, std::string name, Args args);
   Kind kind() const override { return Kind::Form; }
   Services& services() { return services_; }
 
-  Handler onCreate, onShow, onClose;
+  Handler onCreate;  // fired by create()
+  Handler onShow;    // fired by show() when the form was hidden; setVisible fires nothing
+  Handler onClose;   // fired by requestClose(); hide() fires nothing
 
   void create();
   void show();
@@ -49,20 +57,22 @@ class Form : public Control {
   const std::vector<Timer*>& timers() const { return timers_; }
   void addTimer(Timer& timer) { timers_.push_back(&timer); }
 
-  // Runs an action; an error that escapes it goes to the default error report.
-  // Returns false when it failed.
-  bool guard(const std::function<void()>& action) { return guarded(action); }
-  // The same for any callable, without wrapping it: the window procedures run every message
-  // through it.
+  // Runs an action; an error that escapes it goes to the default error report, and nothing
+  // escapes it at all. Returns false when it failed. A template, so that the window
+  // procedures run every message through it without wrapping the action.
   template <class F>
-  bool guarded(F&& action) {
+  bool guard(F&& action) {
     try {
       action();
       return true;
+    } catch (const ProcessExit&) {
+      throw;
     } catch (const std::exception& e) {
       report(e.what());
-      return false;
+    } catch (...) {
+      report(kUnknownError);
     }
+    return false;
   }
   // Shows an error's text in the default error report.
   void report(const std::string& message);

@@ -18,8 +18,8 @@ using KeyHandler = std::function<void(Control& sender, char& key)>;
 
 class ListBox : public Control {
  public:
-  ListBox(Control& parent, std::string name, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  using Args = PlacedArgs;
+  ListBox(Control& parent, std::string name, Args args) : Control(parent, std::move(name), args) {}
   Kind kind() const override { return Kind::ListBox; }
 
   const std::vector<std::string>& items() const { return items_; }
@@ -33,8 +33,8 @@ class ListBox : public Control {
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int index);
 
-  KeyHandler onKeyPress;
-  Handler onDblClick;
+  KeyHandler onKeyPress;  // fired by keyPress() only: no setter fires it
+  Handler onDblClick;     // fired by dblClick() only: no setter fires it
   void select(int index) { setItemIndex(index); }
   void keyPress(char& key);
   void dblClick();
@@ -52,8 +52,9 @@ struct CheckEntry {
 
 class CheckListBox : public Control {
  public:
-  CheckListBox(Control& parent, std::string name, Rect bounds, int tabOrder)
-      : Control(&parent, std::move(name), bounds, tabOrder) {}
+  using Args = PlacedArgs;
+  CheckListBox(Control& parent, std::string name, Args args)
+      : Control(parent, std::move(name), args) {}
   Kind kind() const override { return Kind::CheckListBox; }
 
   const std::vector<CheckEntry>& entries() const { return entries_; }

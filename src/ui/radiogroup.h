@@ -17,15 +17,20 @@ namespace ui {
 
 class RadioGroup : public Control {
  public:
-  RadioGroup(Control& parent, std::string name, std::string caption, Rect bounds, int tabOrder,
-             std::vector<std::string> items)
-      : Control(&parent, std::move(name), bounds, tabOrder, std::move(caption)),
-        items_(std::move(items)) {}
+  struct Args {
+    std::string caption;
+    Rect bounds = {};
+    int tabOrder = 0;
+    std::vector<std::string> items;
+  };
+  RadioGroup(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)),
+        items_(std::move(args.items)) {}
   Kind kind() const override { return Kind::RadioGroup; }
   const std::vector<std::string>& items() const { return items_; }
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int value);
-  Handler onClick;
+  Handler onClick;  // fired by setItemIndex on a change to an item; choose() goes through it
   void choose(int item);
 
  private:

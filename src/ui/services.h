@@ -8,6 +8,12 @@ namespace ui {
 
 class Form;
 
+// What exitProcess throws where it cannot end the process, as in the tests: the error guard
+// lets it pass, so that it ends every handler that it leaves.
+struct ProcessExit {
+  int status;
+};
+
 class Services {
  public:
   virtual ~Services() = default;

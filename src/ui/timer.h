@@ -15,8 +15,12 @@ class TimerPeer {
 
 class Timer {
  public:
-  Timer(Form& form, std::string name, int intervalMs, bool enabled)
-      : form_(form), name_(std::move(name)), interval_(intervalMs), enabled_(enabled) {
+  struct Args {
+    int intervalMs = 0;
+    bool enabled = false;
+  };
+  Timer(Form& form, std::string name, Args args)
+      : form_(form), name_(std::move(name)), interval_(args.intervalMs), enabled_(args.enabled) {
     form.addTimer(*this);
   }
   Timer(const Timer&) = delete;
@@ -29,7 +33,7 @@ class Timer {
     enabled_ = on;
     if (peer_) peer_->changed();
   }
-  std::function<void(Timer& sender)> onTimer;
+  std::function<void(Timer& sender)> onTimer;  // fired by tick() while enabled
 
   void tick() {
     if (enabled_ && onTimer) form_.guard([&] { onTimer(*this); });

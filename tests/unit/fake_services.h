@@ -7,9 +7,7 @@
 #include "ui/services.h"
 
 // Thrown by exitProcess, so that a test sees the process end where it would.
-struct ProcessExit {
-  int status;
-};
+using ui::ProcessExit;
 
 class FakeServices : public ui::Services {
  public:

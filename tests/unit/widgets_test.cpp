@@ -16,8 +16,8 @@ namespace {
 
 struct Widgets : testing::Test {
   FakeServices services;
-  ui::Form form{services, "Form", "Test", 100, 100};
-  ui::RadioGroup group{form, "RadioGroup1", "Mode", {}, 0, {"a", "b", "c"}};
+  ui::Form form{services, "Form", {.caption = "Test", .clientWidth = 100, .clientHeight = 100}};
+  ui::RadioGroup group{form, "RadioGroup1", {.caption = "Mode", .items = {"a", "b", "c"}}};
   std::vector<int> seen;  // the item index each handler run saw
   void SetUp() override {
     group.onClick = [&](ui::Control&) { seen.push_back(group.itemIndex()); };
@@ -57,7 +57,7 @@ TEST_F(Widgets, ErrorsOfPlayerActionsAndTicksGoToTheReportAndTheProgramGoesOn) {
   group.onClick = [](ui::Control&) { throw std::runtime_error("boom"); };
   group.choose(1);
   EXPECT_EQ(group.itemIndex(), 1);
-  ui::Timer timer{form, "Timer1", 100, true};
+  ui::Timer timer{form, "Timer1", {.intervalMs = 100, .enabled = true}};
   timer.onTimer = [](ui::Timer&) { throw std::runtime_error("tick failed)"); };
   timer.tick();
   EXPECT_TRUE(timer.enabled());
@@ -66,10 +66,18 @@ TEST_F(Widgets, ErrorsOfPlayerActionsAndTicksGoToTheReportAndTheProgramGoesOn) {
   EXPECT_THROW(group.setItemIndex(2), std::runtime_error);
 }
 
+TEST_F(Widgets, AnErrorThatIsNoStandardExceptionIsReportedAsWell) {
+  group.onClick = [](ui::Control&) { throw 42; };
+  group.choose(1);
+  EXPECT_EQ(group.itemIndex(), 1);
+  EXPECT_FALSE(form.guard([] { throw "no exception"; }));
+  EXPECT_EQ(services.errors, (std::vector<std::string>{"Unknown error.", "Unknown error."}));
+}
+
 TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
-  ui::GroupBox box{form, "GroupBox1", "box", {}, 0};
-  ui::RadioGroup inner{box, "RadioGroup2", "inner", {}, 0, {"x", "y"}};
-  ui::Button button{form, "Button1", "b", {}, 1};
+  ui::GroupBox box{form, "GroupBox1", {.caption = "box"}};
+  ui::RadioGroup inner{box, "RadioGroup2", {.caption = "inner", .items = {"x", "y"}}};
+  ui::Button button{form, "Button1", {.caption = "b", .tabOrder = 1}};
   int clicks = 0;
   button.onClick = [&](ui::Control&) { ++clicks; };
   button.setEnabled(false);
@@ -87,7 +95,7 @@ TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
 }
 
 TEST_F(Widgets, ACheckBoxRunsItsHandlerWhenItsStateChanges) {
-  ui::CheckBox box{form, "CheckBox1", "x", {}, 0};
+  ui::CheckBox box{form, "CheckBox1", {.caption = "x"}};
   int runs = 0;
   box.onClick = [&](ui::Control&) { ++runs; };
   box.setChecked(false);
@@ -100,7 +108,7 @@ TEST_F(Widgets, ACheckBoxRunsItsHandlerWhenItsStateChanges) {
 }
 
 TEST_F(Widgets, AnUnchangedTextReachesNoPeer) {
-  ui::Button button{form, "Button1", "old", {}, 0};
+  ui::Button button{form, "Button1", {.caption = "old"}};
   CountingPeer peer;
   button.attach(&peer);
   button.setText("old");
@@ -112,7 +120,7 @@ TEST_F(Widgets, AnUnchangedTextReachesNoPeer) {
 }
 
 TEST_F(Widgets, ListBoxDeletionAndSelection) {
-  ui::ListBox list{form, "ListBox1", {}, 0};
+  ui::ListBox list{form, "ListBox1", {}};
   list.setItems({"a", "b", "c", "b"});
   list.select(3);
   list.remove(0);
@@ -131,7 +139,8 @@ TEST_F(Widgets, ListBoxDeletionAndSelection) {
 }
 
 TEST_F(Widgets, ComboBoxCompletesFromTheFirstMatchingItem) {
-  ui::ComboBox box{form, "ComboBox1", "1", {}, 0, {"(none)", "1 (Ann)", "1 (Bob)", "12"}};
+  ui::ComboBox box{
+      form, "ComboBox1", {.text = "1", .items = {"(none)", "1 (Ann)", "1 (Bob)", "12"}}};
   EXPECT_EQ(box.completion("1"), "1 (Ann)");
   EXPECT_EQ(box.completion("12"), "12");
   EXPECT_EQ(box.completion("x"), std::nullopt);
