@@ -7,7 +7,6 @@ set(lto_flags -flto-partition=none -fno-ipa-icf)
 if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   check_ipo_supported(RESULT ipo_supported OUTPUT ipo_output LANGUAGES CXX)
   if(ipo_supported)
-    set(CMAKE_REQUIRED_FLAGS "-flto ${lto_flags}")
     string(REPLACE ";" " " CMAKE_REQUIRED_FLAGS "-flto;${lto_flags}")
     set(CMAKE_REQUIRED_LINK_OPTIONS -flto ${lto_flags})
     check_cxx_source_compiles("#include <string>
