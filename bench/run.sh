@@ -16,7 +16,8 @@ ns() { printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n { print $4 }
 
 # Under Wine, in a demo game folder of its own.
 folder=$(mktemp -d)
-trap 'stop_xvfb; rm -rf "$folder"' EXIT
+# Wine's desktop process holds the display until the prefix's server ends.
+trap 'timeout 15 wineserver -w || true; stop_xvfb; rm -rf "$folder"' EXIT
 "$root/tools/demo-folder.sh" "$folder/game" "$build"
 cp "$build/bench/minimal.exe" "$build/bench/minimal_marks.exe" "$build/bench/measure.exe" \
   "$build/Zandrel_marks.exe" "$folder/game/"
@@ -24,15 +25,16 @@ export STANDIN_QUIET=1
 start_xvfb
 cd "$folder/game"
 # Each figure the median of 21 interleaved starts; the marks builds give the phases.
-startup=$(wine measure.exe startup 21 Zandrel.exe minimal.exe Zandrel_marks.exe minimal_marks.exe)
+startup=$("${russian[@]}" wine measure.exe startup 21 Zandrel.exe minimal.exe Zandrel_marks.exe \
+  minimal_marks.exe)
 
 # Idle CPU from the kernel's own count, in nanoseconds over all threads of each process; the
 # median of three rounds of 20 s, both programs side by side.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
 idle_round() {
-  wine Zandrel.exe &
+  "${russian[@]}" wine Zandrel.exe &
   local launcher=$!
-  wine minimal.exe &
+  "${russian[@]}" wine minimal.exe &
   local minimal=$!
   timeout 30 bash -c 'until xdotool search --onlyvisible --name "^(Zandrel|Minimal)$" | sed -n 2p | grep -q .; do sleep 0.2; done'
   sleep 1  # past the first paint
@@ -61,7 +63,7 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
     [ $((i % 2)) = 0 ] && printf '\r\nmod_%d.bfs' "$i" >>patch
   done
 )
-refresh=$(cd "$folder/many" && wine measure.exe refresh 5 Zandrel.exe)
+refresh=$(cd "$folder/many" && "${russian[@]}" wine measure.exe refresh 5 Zandrel.exe)
 value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
 
 row() {  # row FIGURE VALUE BASELINE GOAL

@@ -71,7 +71,10 @@ void TForm1::restoreChoices() {
     return;
   }
   base::Lines lines;
-  if (!guard([&] { lines = base::loadLines(settings::kFile); })) return;
+  if (!guard([&] { lines = base::loadLines(settings::kFile); })) {
+    unreadChoices_ = savedChoices();
+    return;
+  }
   for (int number : settings::kReadOrder) {
     if (number >= static_cast<int>(lines.size())) {
       report(base::listIndexError(number).what());
@@ -118,7 +121,10 @@ settings::Choices TForm1::savedChoices() {
           .text = Edit2.text()};
 }
 
+// A config.cfg that could not be read at start keeps the player's settings unless the player
+// chose anew: the window's values then are only the design's.
 void TForm1::FormClose(ui::Control&) {
+  if (unreadChoices_ && savedChoices() == *unreadChoices_) return;
   base::saveLines(settings::kFile, settings::ConfigLines(savedChoices()));
 }
 
@@ -245,13 +251,20 @@ void TForm1::Button4Click(ui::Control&) { checkAll(false); }
 // Cleared first, so that a "patch" that cannot be read leaves the list empty.
 void TForm1::Button5Click(ui::Control&) {
   CheckListBox1.clear();
-  std::vector<std::string> found = mods::BfsNames();
+  std::vector<std::string> unnamed;
+  std::vector<std::string> found = mods::BfsNames(&unnamed);
   std::optional<base::Lines> patch;
   if (base::fileExists(mods::kPatchFile)) patch = base::loadLines(mods::kPatchFile);
   std::vector<ui::CheckEntry> entries;
   for (auto& mod : mods::LoadMods(found, patch))
     entries.push_back({std::move(mod.name), mod.checked});
   CheckListBox1.setEntries(std::move(entries));
+  if (unnamed.empty()) return;
+  std::string message =
+      "Игра не сможет открыть эти архивы: в их именах есть буквы, которых нет в кодировке "
+      "системы. Переименуйте их:"_cp;
+  for (const auto& name : unnamed) message += "\r\n" + name;
+  services().showMessage(message);
 }
 
 void TForm1::Button6Click(ui::Control&) {

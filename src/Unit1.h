@@ -2,6 +2,7 @@
 // The controls are the launcher's state; other modules read and write them by name.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/cp1251.h"
@@ -169,6 +170,8 @@ class TForm1 : public ui::Form {
 
  private:
   unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows
+  // The choices the window showed when config.cfg existed but could not be read at start.
+  std::optional<settings::Choices> unreadChoices_;
   launch::Choices choices();
   settings::Choices savedChoices();
   void restoreChoices();

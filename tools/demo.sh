@@ -13,11 +13,11 @@ source "$root/tools/xvfb.sh"
 
 cd "$demo"
 if [ -n "${DISPLAY:-}" ]; then
-  exec wine Zandrel.exe
+  exec "${russian[@]}" wine Zandrel.exe
 fi
 start_xvfb
 trap stop_xvfb EXIT
-wine Zandrel.exe &
+"${russian[@]}" wine Zandrel.exe &
 launcher=$!
 if ! timeout 30 bash -c 'until xdotool search --onlyvisible --name "^Zandrel$" >/dev/null 2>&1; do sleep 0.2; done'; then
   echo "the launcher's window did not show" >&2
@@ -30,4 +30,7 @@ eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
 kill "$launcher" 2>/dev/null || true
 wait "$launcher" 2>/dev/null || true
+# Wine's desktop process holds the display until the prefix's server ends; ending the display
+# first would make it complain.
+timeout 15 wineserver -w || true
 echo "screenshot: $shot"

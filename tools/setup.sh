@@ -6,12 +6,12 @@ set -euo pipefail
 need=()
 pkg_ok() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-# Build and unit tests; the fuzzers; Wine for the end-to-end layer; the virtual display with
-# its screenshot tools.
+# Build and unit tests; the fuzzers; Wine for the end-to-end layer with Wine's own fonts and
+# the Russian locale's sources; the virtual display with its screenshot tools.
 for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format \
          clang libclang-rt-14-dev \
          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-         wine wine64 wine32:i386 \
+         wine wine64 wine32:i386 fonts-wine locales \
          xvfb xauth xdotool imagemagick; do
   pkg_ok "$p" || need+=("$p")
 done

@@ -6,6 +6,14 @@ if [ "$dpi" = 96 ]; then export WINEPREFIX="$build/wine"; else export WINEPREFIX
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# Russian settings, as the players have: code page 1251, dd.MM.yyyy dates. The shell itself
-# may lack that locale, which is no matter to Wine.
-{ export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null
+# Russian settings, as the players have: code page 1251, dd.MM.yyyy dates. They go to Wine
+# alone, as `"${russian[@]}" wine ...`, and the shell keeps its own. The locale is made once
+# into the build folder, so that no machine needs it installed: without it Wine gives a file
+# name outside 1251 no name on the Linux side.
+if [ ! -d "$build/locale/ru_RU.UTF-8" ]; then
+  mkdir -p "$build"
+  locale_tmp=$(mktemp -d "$build/locale.XXXXXX")
+  localedef -i ru_RU -f UTF-8 "$locale_tmp/ru_RU.UTF-8" >/dev/null 2>&1 || true
+  mv -T "$locale_tmp" "$build/locale" 2>/dev/null || rm -rf "$locale_tmp"  # another run won
+fi
+russian=(env "LOCPATH=$build/locale" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)

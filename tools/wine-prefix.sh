@@ -14,11 +14,18 @@ ready() {
 # A prefix made under other settings is made anew.
 if ! ready; then
   rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
+  "${russian[@]}" wineboot -i >/dev/null 2>&1
   # The virtual display has no window manager: windows that Wine leaves to none do not wait
   # for one when they hide.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  "${russian[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  "${russian[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
 fi
+# Wine's own Tahoma and the rest of its fonts, as players under Wine have them: Debian's Wine
+# does not look for them in its data folder, and falls back to a wider font.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for font in /usr/share/wine/fonts/*.ttf; do
+  [ -e "$font" ] && ln -sf "$font" "$fonts/"
+done
 ready

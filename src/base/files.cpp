@@ -6,6 +6,9 @@ namespace {
 
 FileOps* testOps = nullptr;
 
+// Names of one process's temporary files that are already taken, tried before giving up.
+constexpr int kTempAttempts = 100;
+
 // One save in progress: the temporary file goes away unless it replaced the target.
 class Save {
  public:
@@ -33,20 +36,22 @@ class Save {
   }
 
  private:
+  // A name of this process's own: another launcher saving the same file, or a stale file
+  // that a crash left, keeps its temporary file, which is not ours to remove.
   void create() {
-    temp_ = target_ + ".tmp";
-    auto r = ops_.createNew(temp_, handle_);
-    if (!r.ok) {
-      // A temporary file left by a crash: it is ours to remove.
-      ops_.remove(temp_);
+    std::string prefix = target_ + "." + std::to_string(processId()) + "-";
+    FileOps::Result r{};
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+      temp_ = prefix + std::to_string(attempt) + ".tmp";
       r = ops_.createNew(temp_, handle_);
+      if (r.ok || !ops_.nameTaken(r.error)) break;
     }
     if (!r.ok) cannotCreate(r.error);
     created_ = open_ = true;
   }
 
   [[noreturn]] void cannotCreate(int error) {
-    throw Error("Cannot create file \"" + target_ + "\". " + ops_.reason(error));
+    throw Error("Cannot create file \"" + fullPath(target_) + "\". " + ops_.reason(error));
   }
 
   FileOps& ops_;
@@ -58,8 +63,10 @@ class Save {
 }  // namespace
 
 void saveFile(const std::string& name, std::string_view content) {
-  Save(fileOps(), fullPath(name)).run(content);
+  Save(fileOps(), name).run(content);
 }
+
+Listing listDirectory(const std::string& pattern) { return fileOps().list(pattern); }
 
 FileOps& fileOps() { return testOps ? *testOps : systemFileOps(); }
 

@@ -30,6 +30,7 @@ class PosixFileOps : public FileOps {
     handle = fd;
     return {fd >= 0, errno};
   }
+  bool nameTaken(int error) override { return error == EEXIST; }
   Result write(Handle handle, std::string_view bytes, std::size_t& written) override {
     ssize_t n = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
     written = n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -42,6 +43,17 @@ class PosixFileOps : public FileOps {
   }
   void remove(const std::string& path) override { unlink(path.c_str()); }
   std::string reason(int error) override { return std::strerror(error); }
+  // Every name is the bytes that open it.
+  Listing list(const std::string& pattern) override {
+    Listing listing;
+    DIR* dir = opendir(".");
+    if (!dir) return listing;
+    while (dirent* e = readdir(dir))
+      if (fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD) == 0)
+        listing.names.emplace_back(e->d_name);
+    closedir(dir);
+    return listing;
+  }
 };
 
 [[noreturn]] void cannotOpen(const std::string& name, int error) {
@@ -77,15 +89,7 @@ std::string readFile(const std::string& name, bool) {
   return text;
 }
 
-std::vector<std::string> listDirectory(const std::string& pattern) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(".");
-  if (!dir) return names;
-  while (dirent* e = readdir(dir))
-    if (fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD) == 0) names.emplace_back(e->d_name);
-  closedir(dir);
-  return names;
-}
+unsigned long processId() { return static_cast<unsigned long>(getpid()); }
 
 }  // namespace base
 

@@ -1,39 +1,83 @@
-// The Windows file primitives. The ANSI calls keep names as the bytes the game uses.
+// The Windows file primitives. Names come in as the ANSI bytes the game uses; every call
+// takes the W path built from the folder's real name, which the ANSI calls would turn into
+// "?" where the folder's name has letters outside the ANSI code page.
 #ifdef _WIN32
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+
+#include "base/encoding.h"
 #include "base/files.h"
 
 namespace base {
 
 namespace {
 
+std::wstring fromAnsi(const std::string& text) {
+  int size = static_cast<int>(text.size());
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  std::wstring out(n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, out.data(), n);
+  return out;
+}
+
+// The ANSI name that opens the same entry, if the ANSI code page holds every letter.
+std::optional<std::string> toAnsi(const std::wstring& text) {
+  // Every ANSI code page holds ASCII: most names need no conversion at all.
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; }))
+    return std::string(text.begin(), text.end());
+  int size = static_cast<int>(text.size());
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr,
+                              &lost);
+  std::string out(n, '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n, nullptr,
+                      &lost);
+  if (lost || fromAnsi(out) != text) return std::nullopt;
+  return out;
+}
+
+std::string shown(const std::wstring& text) {
+  return fromUtf16(std::u16string(text.begin(), text.end()));
+}
+
 std::string systemReason(DWORD error) {
-  char* buf = nullptr;
-  DWORD n = FormatMessageA(
+  wchar_t* buf = nullptr;
+  DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
-  std::string text(buf ? buf : "", n);
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::wstring text(buf ? buf : L"", n);
   LocalFree(buf);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  return shown(text);
 }
 
 HANDLE toHandle(FileOps::Handle h) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(h)); }
 
+// An entry as the game can open it: its ANSI name, else its short name.
+std::optional<std::string> ansiName(const WIN32_FIND_DATAW& data) {
+  if (auto name = toAnsi(data.cFileName)) return name;
+  if (data.cAlternateFileName[0] != L'\0') return toAnsi(data.cAlternateFileName);
+  return std::nullopt;
+}
+
 class WindowsFileOps : public FileOps {
  public:
   Result checkWritable(const std::string& path) override {
-    DWORD attr = GetFileAttributesA(path.c_str());
+    DWORD attr = GetFileAttributesW(widePath(path).c_str());
     bool readOnly = attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY);
     return {!readOnly, ERROR_ACCESS_DENIED};
   }
   Result createNew(const std::string& path, Handle& handle) override {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     handle = static_cast<Handle>(reinterpret_cast<INT_PTR>(h));
     return {h != INVALID_HANDLE_VALUE, static_cast<int>(GetLastError())};
+  }
+  bool nameTaken(int error) override {
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
   }
   Result write(Handle handle, std::string_view bytes, std::size_t& written) override {
     DWORD n = 0;
@@ -50,12 +94,26 @@ class WindowsFileOps : public FileOps {
   }
   // Under Wine this is rename(2); ReplaceFile there fails on relative names.
   Result replace(const std::string& from, const std::string& to) override {
-    BOOL ok =
-        MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    BOOL ok = MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return {ok != FALSE, static_cast<int>(GetLastError())};
   }
-  void remove(const std::string& path) override { DeleteFileA(path.c_str()); }
+  void remove(const std::string& path) override { DeleteFileW(widePath(path).c_str()); }
   std::string reason(int error) override { return systemReason(static_cast<DWORD>(error)); }
+  Listing list(const std::string& pattern) override {
+    Listing listing;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(widePath(pattern).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return listing;
+    do {
+      if (auto name = ansiName(data))
+        listing.names.push_back(std::move(*name));
+      else
+        listing.unnamed.push_back(shown(data.cFileName));
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    return listing;
+  }
 };
 
 [[noreturn]] void cannotOpen(const std::string& name, DWORD error) {
@@ -69,20 +127,28 @@ FileOps& systemFileOps() {
   return ops;
 }
 
-bool fileExists(const std::string& name) {
-  DWORD attr = GetFileAttributesA(name.c_str());
-  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+std::wstring widePath(const std::string& name) {
+  std::wstring relative = fromAnsi(name);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n =
+        GetFullPathNameW(relative.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return relative;
+    if (n < full.size()) return full.substr(0, n);
+    full.resize(n);  // n counts the terminating zero when the buffer was too small
+  }
 }
 
-std::string fullPath(const std::string& name) {
-  char buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(name.c_str(), sizeof buf, buf, nullptr);
-  return n > 0 && n < sizeof buf ? std::string(buf, n) : name;
+std::string fullPath(const std::string& name) { return shown(widePath(name)); }
+
+bool fileExists(const std::string& name) {
+  DWORD attr = GetFileAttributesW(widePath(name).c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string readFile(const std::string& name, bool shareable) {
   DWORD share = shareable ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
-  HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+  HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) cannotOpen(name, GetLastError());
   std::string text;
@@ -96,16 +162,7 @@ std::string readFile(const std::string& name, bool shareable) {
   return text;
 }
 
-std::vector<std::string> listDirectory(const std::string& pattern) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA data;
-  HANDLE h = FindFirstFileA(pattern.c_str(), &data);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do names.emplace_back(data.cFileName);
-  while (FindNextFileA(h, &data));
-  FindClose(h);
-  return names;
-}
+unsigned long processId() { return GetCurrentProcessId(); }
 
 }  // namespace base
 

@@ -1,11 +1,11 @@
 #include "base/textlist.h"
 
+#include "base/encoding.h"
 #include "base/files.h"
 
 namespace base {
 
 Lines splitLines(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
   Lines lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -26,7 +26,7 @@ std::string joinLines(const Lines& lines) {
   return text;
 }
 
-Lines loadLines(const std::string& name) { return splitLines(readFile(name)); }
+Lines loadLines(const std::string& name) { return splitLines(decodeText(readFile(name))); }
 
 void saveLines(const std::string& name, const Lines& lines) { saveFile(name, joinLines(lines)); }
 

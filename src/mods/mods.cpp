@@ -17,9 +17,11 @@ std::string Cut(const std::string& name) {
   return name.size() < 4 ? name : name.substr(0, name.size() - 4);
 }
 
-std::vector<std::string> BfsNames() {
+std::vector<std::string> BfsNames(std::vector<std::string>* unnamed) {
+  base::Listing listing = base::listDirectory("*.bfs");
+  if (unnamed) *unnamed = std::move(listing.unnamed);
   std::vector<std::string> found;
-  for (const auto& entry : base::listDirectory("*.bfs")) {
+  for (const auto& entry : listing.names) {
     std::string name = Cut(entry);
     if (std::find(std::begin(kGameArchives), std::end(kGameArchives), name) ==
         std::end(kGameArchives))

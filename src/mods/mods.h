@@ -21,8 +21,10 @@ struct Mod {
 // A name without its last four characters (".bfs"); a shorter one stays whole.
 std::string Cut(const std::string& name);
 
-// The archive names of the current directory, in listing order, without the game's own.
-std::vector<std::string> BfsNames();
+// The archive names of the current directory, in listing order, without the game's own. An
+// archive that the game could not open by any name is left out; unnamed, when given, gets
+// its real name (as 1251).
+std::vector<std::string> BfsNames(std::vector<std::string>* unnamed = nullptr);
 
 // The mods that "patch" names (its lines after the first), checked, in its order, then every
 // other found archive, unchecked, in scan order. No "patch" file gives no mods at all.

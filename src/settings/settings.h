@@ -34,6 +34,7 @@ struct Choices {
   std::string timeout;
   bool addDate = false, addName = false, addText = false;
   std::string text;
+  bool operator==(const Choices&) const = default;
 };
 
 // The file's eleven lines, in order.

@@ -65,4 +65,4 @@ fi
 export STANDIN_QUIET=1
 start_xvfb
 cd "$game"
-timeout 100 wine "$build/tests/e2e/driver.exe" full_disk_at_close
+timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" full_disk_at_close

@@ -25,4 +25,4 @@ export STANDIN_QUIET=1
 
 start_xvfb
 cd "$game"
-timeout 100 wine "$build/tests/e2e/driver.exe" "$scenario"
+timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"

@@ -20,18 +20,19 @@ const char* tail(const char* line) {
   return line;
 }
 
-std::string recordPath() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path, n);
-  return s.substr(0, s.find_last_of("\\/") + 1) + "launches.txt";
+// Wide, so that a folder named outside the ANSI code page works too.
+std::wstring recordPath() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring s(path, n);
+  return s.substr(0, s.find_last_of(L"\\/") + 1) + L"launches.txt";
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::string record = std::string(tail(GetCommandLineA())) + "\n";
-  HANDLE h = CreateFileA(recordPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+  HANDLE h = CreateFileW(recordPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     DWORD n;

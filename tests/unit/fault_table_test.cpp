@@ -78,22 +78,16 @@ std::vector<FaultCase> faults(std::size_t size) {
 std::string describe(const std::optional<Fault>& fault) {
   static const char* names[] = {"disk full",         "short write",    "access denied",
                                 "sharing violation", "failed replace", "failed flush",
-                                "failed close"};
+                                "failed close",      "name taken",     "none"};
   if (!fault) return "no fault";
   return names[fault->kind] + std::string(" at byte ") + std::to_string(fault->atByte);
-}
-
-std::set<std::string> folderNames() {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(".")) names.insert(e.path().filename().string());
-  return names;
 }
 
 void check(const Save& s, bool existed, const FaultCase& c) {
   Launcher launcher;
   if (existed) GameFolder::write(s.file, kOld);
   s.prepare(launcher);
-  std::set<std::string> names = folderNames();
+  std::set<std::string> names = GameFolder::names();
   {
     std::optional<FaultyFiles> faulty;
     if (c.fault) faulty.emplace(*c.fault);
@@ -103,14 +97,14 @@ void check(const Save& s, bool existed, const FaultCase& c) {
     EXPECT_EQ(GameFolder::read(s.file), existed ? s.savedOver : s.savedNew);
     EXPECT_TRUE(launcher.services.errors.empty());
     names.insert(s.file);
-    EXPECT_EQ(folderNames(), names);
+    EXPECT_EQ(GameFolder::names(), names);
     return;
   }
   if (existed)
     EXPECT_EQ(GameFolder::read(s.file), kOld);
   else
     EXPECT_FALSE(fs::exists(s.file));
-  EXPECT_EQ(folderNames(), names) << "a temporary file is left";
+  EXPECT_EQ(GameFolder::names(), names) << "a temporary file is left";
   std::string report =
       c.reason.empty()
           ? "Stream write error."

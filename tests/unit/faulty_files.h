@@ -1,7 +1,10 @@
-// Faults for saveFile, injected through its set of system calls while the object lives.
+// Faults for saveFile and the listing, injected through its set of system calls while the object
+// lives.
 #pragma once
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "base/files.h"
 
@@ -14,8 +17,11 @@ struct Fault {
     FailedReplace,
     FailedFlush,  // a full disk found only when the data goes out, as delayed allocation does
     FailedClose,  // a delayed write error reported by the close, as network shares do
+    NameTaken,    // another process holds the first temporary names tried
+    None,
   } kind;
   std::size_t atByte = 0;  // where a full disk or a short write stops the writing
+  int taken = 0;           // how many temporary names are taken
 };
 
 class FaultyFiles : public base::FileOps {
@@ -25,9 +31,13 @@ class FaultyFiles : public base::FileOps {
 
   Result checkWritable(const std::string& p) override { return sys().checkWritable(p); }
   Result createNew(const std::string& p, Handle& h) override {
+    created.push_back(p);
     if (fault_.kind == Fault::AccessDenied) return {false, EACCES};
+    if (fault_.kind == Fault::NameTaken && static_cast<int>(created.size()) <= fault_.taken)
+      return {false, EEXIST};
     return sys().createNew(p, h);
   }
+  bool nameTaken(int error) override { return sys().nameTaken(error); }
   Result write(Handle h, std::string_view bytes, std::size_t& written) override {
     bool stops = fault_.kind == Fault::DiskFull || fault_.kind == Fault::ShortWrite;
     if (!stops) return sys().write(h, bytes, written);
@@ -54,6 +64,9 @@ class FaultyFiles : public base::FileOps {
   }
   void remove(const std::string& p) override { sys().remove(p); }
   std::string reason(int error) override { return sys().reason(error); }
+  base::Listing list(const std::string& pattern) override { return sys().list(pattern); }
+
+  std::vector<std::string> created;  // the names createNew was asked for, in order
 
  private:
   static base::FileOps& sys() { return base::systemFileOps(); }

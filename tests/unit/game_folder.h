@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -31,6 +32,13 @@ class GameFolder {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+  }
+  // The names of the folder's entries.
+  static std::set<std::string> names() {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      names.insert(e.path().filename().string());
+    return names;
   }
 
  private:

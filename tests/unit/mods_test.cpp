@@ -174,4 +174,27 @@ TEST_F(ModsTab, AnUnreadablePatchIsReportedAndLeavesTheListEmpty) {
   EXPECT_EQ(services.errors[0].rfind("Cannot open file \"", 0), 0u) << services.errors[0];
 }
 
+// A folder whose listing has archives that no ANSI name opens: named outside the code page,
+// on a file system without short names.
+struct ArchivesWithoutNames : FaultyFiles {
+  ArchivesWithoutNames() : FaultyFiles({Fault::None}) {}
+  base::Listing list(const std::string& pattern) override {
+    base::Listing listing = FaultyFiles::list(pattern);
+    listing.unnamed = {"???.bfs", "Мод ??.bfs"_cp};
+    return listing;
+  }
+};
+
+TEST_F(ModsTab, ArchivesWithoutANameTheGameOpensAreLeftOutAndReportedOnce) {
+  GameFolder::write("m.bfs", "");
+  GameFolder::write("patch", "patch1.bfs\r\nm.bfs");
+  ArchivesWithoutNames folder;
+  form.Button5.click();
+  EXPECT_EQ(entries(), (std::vector<ui::CheckEntry>{{"m", true}}));
+  EXPECT_EQ(services.messages,
+            std::vector<std::string>{
+                "Игра не сможет открыть эти архивы: в их именах есть буквы, которых нет в "
+                "кодировке системы. Переименуйте их:\r\n???.bfs\r\nМод ??.bfs"_cp});
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "Unit1.h"
 #include "base/textlist.h"
 #include "enable_matrix.h"
@@ -181,6 +184,44 @@ TEST_F(Startup, AFailedSaveKeepsTheOldFileAndTheWindow) {
   EXPECT_TRUE(form->requestClose());  // a later close tries again
   EXPECT_EQ(GameFolder::read("config.cfg"),
             "-1\r\n-1\r\n-1\r\n1\r\n-1\r\nServList_morg.txt\r\n99\r\n0\r\n0\r\n0\r\n\r\n");
+}
+
+// A config.cfg that exists but cannot be read keeps the player's settings at close, unless the
+// player chose anew while the window was open.
+TEST_F(Startup, AnUnreadableSettingsFileIsOverwrittenOnlyByThePlayersChoices) {
+  struct Case {
+    const char* what;
+    std::function<void(TForm1&)> play;
+    bool written;
+  } cases[] = {
+      {"untouched", [](TForm1&) {}, false},
+      {"a tab and a launch",
+       [](TForm1& f) {
+         f.PageControl1.selectTab(2);
+         f.Button8.click();
+       },
+       false},
+      {"typed and typed back",
+       [](TForm1& f) {
+         f.Edit1.typed("4");
+         f.Edit1.typed("");
+       },
+       false},
+      {"a new time-out", [](TForm1& f) { f.Edit1.typed("45"); }, true},
+      {"a mode", [](TForm1& f) { f.RadioGroup1.choose(2); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("config.cfg");
+    std::filesystem::create_symlink("/proc/self/mem", "config.cfg");  // a file whose reads fail
+    services.errors.clear();
+    auto form = start();
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_TRUE(services.errors[0].starts_with("Cannot open file \"")) << services.errors[0];
+    c.play(*form);
+    EXPECT_TRUE(form->requestClose());
+    EXPECT_NE(std::filesystem::is_symlink("config.cfg"), c.written);
+  }
 }
 
 }  // namespace
