@@ -50,8 +50,8 @@ HINSTANCE shellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPC
   return open(owner, verb, file, params, dir, show);
 }
 
-// A window other than the main one gets its windows at its first showing; until then its
-// controls hold all their state themselves.
+// A window other than the main one gets its windows, and its timers their ticks, at its first
+// showing; until then its controls hold all their state themselves.
 class LazyForm : public ui::Peer {
  public:
   LazyForm(ui::Form& form, const Look& look, std::vector<std::unique_ptr<ui::Peer>>& peers)
