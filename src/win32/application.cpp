@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "win32/marks.h"
+#include "win32/system_dll.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -33,19 +34,10 @@ int lineHeight(HFONT font) {
   return tm.tmHeight;
 }
 
-// ShellExecuteA, with the shell loaded at the first launch rather than at start: loading it
-// costs Wine some fifty server requests before the first window. It comes from the system
-// folder by its full path, never from the game folder.
+// ShellExecuteA, with the shell loaded at the first launch rather than at start.
 HINSTANCE shellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
-  static const auto open = [] {
-    wchar_t system[MAX_PATH];
-    UINT n = GetSystemDirectoryW(system, MAX_PATH);
-    HMODULE shell = n > 0 && n < MAX_PATH
-                        ? LoadLibraryW((std::wstring(system, n) + L"\\shell32.dll").c_str())
-                        : nullptr;
-    FARPROC found = shell ? GetProcAddress(shell, "ShellExecuteA") : nullptr;
-    return reinterpret_cast<decltype(&ShellExecuteA)>(reinterpret_cast<void*>(found));
-  }();
+  static const auto open =
+      systemFunction<decltype(&ShellExecuteA)>(L"shell32.dll", "ShellExecuteA");
   if (!open) return reinterpret_cast<HINSTANCE>(SE_ERR_DLLNOTFOUND);
   return open(owner, verb, file, params, dir, show);
 }
