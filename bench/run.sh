@@ -66,6 +66,16 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
 refresh=$(cd "$folder/many" && "${russian[@]}" wine measure.exe refresh 5 Zandrel.exe)
 value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
 
+# Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
+mkdir "$folder/huge"
+cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
+{
+  printf '2\r\n0\r\n-1\r\n'
+  head -c 10000000 /dev/zero | tr '\0' p
+  printf '\r\n-1\r\nServList_cn.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n'
+} >"$folder/huge/config.cfg"
+huge=$(cd "$folder/huge" && wine measure.exe startup 5 Zandrel.exe minimal.exe)
+
 row() {  # row FIGURE VALUE BASELINE GOAL
   awk -v f="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN {
     r = b > 0 ? sprintf("%.2f", a / b) : (a > 0 ? "inf" : "1.00")
@@ -75,6 +85,7 @@ echo "| figure                                 |      Zandrel |     baseline |  
 echo "|----------------------------------------|--------------|--------------|--------|--------|"
 row "start-up to a shown window, median ms" "$(value "$startup" Zandrel)" "$(value "$startup" minimal)" "<=1.45"
 row "idle CPU over 20 s (median of 3), ms" "$(value "$idle" Zandrel)" "$(value "$idle" minimal)" "<=1.1"
+row "start-up, 10 MB profile line, ms" "$(value "$huge" Zandrel)" "$(value "$startup" Zandrel)" "-"
 for b in LoadMods TextListLoad; do
   [ -n "$(ns "$b/20000")" ] && row "$b 20000 vs 10000, ns" "$(ns "$b/20000")" "$(ns "$b/10000")" "<=2.3"
 done

@@ -166,11 +166,14 @@ void TForm1::Button9Click(ui::Control&) {
     services().showMessage("Проверьте все параметры запуска"_cp);
     return;
   }
-  services().shellOpen(*this, launch::kGameFile, launch::ParStr(c));
+  startGame(launch::ParStr(c));
 }
 
-void TForm1::Button8Click(ui::Control&) {
-  services().shellOpen(*this, launch::kGameFile, launch::kSetupParams);
+void TForm1::Button8Click(ui::Control&) { startGame(launch::kSetupParams); }
+
+void TForm1::startGame(const std::string& params) {
+  if (auto reason = services().shellOpen(*this, launch::kGameFile, params))
+    services().showMessage("Не удалось запустить "_cp + launch::kGameFile + ": " + *reason);
 }
 
 std::string TForm1::DateStr() { return launch::FlipDate(services().shortDate()); }

@@ -177,6 +177,8 @@ class TForm1 : public ui::Form {
   void restoreChoices();
   void restoreLine(int number, const std::string& line);
   void checkAll(bool on);
+  // Starts the game with a parameter string; a start that fails is reported.
+  void startGame(const std::string& params);
 };
 
 // The main window, set by the entry routine before its creation handler runs.

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "Unit1.h"
 #include "base/files.h"
 #include "base/textlist.h"
 
@@ -35,5 +36,9 @@ void TForm2::Button2Click(ui::Control&) {
 
 void TForm2::FormClose(ui::Control&) {
   Closed = true;
-  if (listRead_) base::saveLines(ListFile, ListBox1.items());
+  if (!listRead_) return;
+  base::saveLines(ListFile, ListBox1.items());
+  // After a failed write the handshake has ended already: its tick, restarted, reloads the
+  // main window's list from the file just written.
+  if (!Form1->Timer1.enabled()) Form1->Timer1.setEnabled(true);
 }

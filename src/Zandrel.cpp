@@ -20,6 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::mark("create");
   TForm2 form2(app);
   Form2 = &form2;
+  form1.own(form2);
   app.build(form2);
   win32::mark("editor");
   form1.show();

@@ -4,7 +4,7 @@ namespace ui {
 
 void ComboBox::addItem(const std::string& item) {
   items_.push_back(item.substr(0, item.find('\0')));
-  notify(Change::Items);
+  notify(Change::Item, static_cast<int>(items_.size()) - 1);
 }
 
 std::optional<std::string> ComboBox::completion(const std::string& typed) const {

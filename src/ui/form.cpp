@@ -26,6 +26,8 @@ void Form::show() {
 }
 
 bool Form::requestClose() {
+  for (Form* owned : owned_)
+    if (owned->visible() && !owned->requestClose()) return false;
   bool ok = guard([&] {
     if (onClose) onClose(*this);
   });

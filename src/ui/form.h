@@ -8,6 +8,8 @@
 // - requestClose() is the player closing the window: onClose runs under the guard. It returns
 //   true when the close goes on, false when the handler failed (the window stays open).
 //   A window other than the main one is then hidden, not destroyed.
+// - A shown window that this one owns is closed first, as its own close would; when that
+//   fails, both stay open and onClose does not run.
 // - The guard reports an error's text with "." appended when its last byte comes after "."
 //   and goes on; an error without a text is reported as kUnknownError.
 #pragma once
@@ -48,6 +50,13 @@ class Form : public Control {
   // The main window: closing it ends the program.
   bool isMain() const { return main_; }
   void makeMain() { main_ = true; }
+  // Makes another form this one's own: it stays above this one, shares its task-bar button
+  // and closes before it.
+  void own(Form& owned) {
+    owned_.push_back(&owned);
+    owned.owner_ = this;
+  }
+  Form* owner() const { return owner_; }
 
   // Counts the changes of the controls' state, so that a tick can tell whether anything
   // changed since the last one.
@@ -80,6 +89,8 @@ class Form : public Control {
  private:
   Services& services_;
   bool main_ = false;
+  Form* owner_ = nullptr;
+  std::vector<Form*> owned_;
   unsigned long revision_ = 0;
   std::vector<Timer*> timers_;
 };

@@ -2,6 +2,7 @@
 // the unit tests use a recording fake.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -21,8 +22,10 @@ class Services {
   virtual void showMessage(const std::string& text) = 0;
   // The default error report: modal, error icon, the text as given.
   virtual void showError(const std::string& text) = 0;
-  // Starts a program through the shell with the verb "open"; the result is not looked at.
-  virtual void shellOpen(Form& owner, const std::string& file, const std::string& params) = 0;
+  // Starts a program through the shell with the verb "open". Returns the system's reason when
+  // it could not start it, nothing when it did.
+  virtual std::optional<std::string> shellOpen(Form& owner, const std::string& file,
+                                               const std::string& params) = 0;
   virtual std::string computerName() = 0;
   // Today's date, date only, in the user's short date format.
   virtual std::string shortDate() = 0;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "base/files.h"
 #include "win32/marks.h"
 #include "win32/system_dll.h"
 #include "win32/text.h"
@@ -38,7 +39,10 @@ int lineHeight(HFONT font) {
 HINSTANCE shellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
   static const auto open =
       systemFunction<decltype(&ShellExecuteA)>(L"shell32.dll", "ShellExecuteA");
-  if (!open) return reinterpret_cast<HINSTANCE>(SE_ERR_DLLNOTFOUND);
+  if (!open) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return reinterpret_cast<HINSTANCE>(SE_ERR_DLLNOTFOUND);
+  }
   return open(owner, verb, file, params, dir, show);
 }
 
@@ -61,6 +65,19 @@ class LazyForm : public ui::Peer {
   const Look& look_;
   std::vector<std::unique_ptr<ui::Peer>>& peers_;
 };
+
+// Whether Windows takes a command line of the file's full path, quoted, and the parameters:
+// at most 32,767 characters with the closing zero. Wine would cut a longer one instead of
+// refusing it, and the game would get other options than the window shows.
+bool fitsCommandLine(const std::string& file, const std::string& params) {
+  std::size_t folder = GetCurrentDirectoryW(0, nullptr);
+  return folder + file.size() + params.size() + 4 <= 32767;
+}
+
+// The system's words for an error code, as the file errors give them.
+std::string systemReason(DWORD error) {
+  return base::systemFileOps().reason(static_cast<int>(error));
+}
 
 HWND windowOf(ui::Form& form) {
   auto* peer = dynamic_cast<WindowPeer*>(form.peer());
@@ -124,9 +141,17 @@ void Application::showError(const std::string& text) {
   MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-void Application::shellOpen(ui::Form& owner, const std::string& file, const std::string& params) {
+std::optional<std::string> Application::shellOpen(ui::Form& owner, const std::string& file,
+                                                  const std::string& params) {
+  if (!fitsCommandLine(file, params)) return systemReason(ERROR_FILENAME_EXCED_RANGE);
   // The game is an ANSI program: it gets the parameter bytes as they are.
-  shellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW);
+  SetLastError(0);
+  auto result = reinterpret_cast<INT_PTR>(
+      shellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW));
+  if (result > 32) return std::nullopt;
+  // The shell's own codes up to 32 match the system's for the common failures.
+  DWORD error = GetLastError();
+  return systemReason(error ? error : static_cast<DWORD>(result));
 }
 
 std::string Application::computerName() {

@@ -27,7 +27,8 @@ class Application : public ui::Services {
 
   void showMessage(const std::string& text) override;
   void showError(const std::string& text) override;
-  void shellOpen(ui::Form& owner, const std::string& file, const std::string& params) override;
+  std::optional<std::string> shellOpen(ui::Form& owner, const std::string& file,
+                                       const std::string& params) override;
   std::string computerName() override;
   std::string shortDate() override;
   [[noreturn]] void exitProcess(int status) override;

@@ -1,5 +1,6 @@
 // The peers of buttons, check boxes and labels.
 #include "ui/button.h"
+#include "win32/caption.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
 
@@ -18,6 +19,15 @@ class ButtonPeer : public WindowPeer {
   }
   void command(WORD code, HWND) override {
     if (code == BN_CLICKED) button_.click();
+  }
+  // A caption on two lines is drawn by the program, within the button.
+  LRESULT notify(NMHDR* header) override {
+    auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(header);
+    if (header->code != NM_CUSTOMDRAW || !button_.wraps() || draw->dwDrawStage != CDDS_PREPAINT)
+      return CDRF_DODEFAULT;
+    // Only the caption's beginning can show.
+    drawTwoPartCaption(*draw, widen(button_.text().substr(0, 4096)));
+    return CDRF_SKIPDEFAULT;
   }
   // Enter on the focused button clicks it, as in any dialog; no button is a default button.
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {

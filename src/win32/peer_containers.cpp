@@ -48,6 +48,13 @@ class TimerLink : public ui::TimerPeer {
   UINT_PTR id_;
 };
 
+// The window of a form's owner: an owned window stays above its owner and has no task-bar
+// button of its own.
+HWND ownerWindow(const ui::Form& form) {
+  auto* peer = form.owner() ? static_cast<WindowPeer*>(form.owner()->peer()) : nullptr;
+  return peer ? peer->hwnd() : nullptr;
+}
+
 class FormPeer : public WindowPeer {
  public:
   FormPeer(ui::Form& form, const Look& look) : WindowPeer(form), form_(form), look_(look) {
@@ -58,7 +65,7 @@ class FormPeer : public WindowPeer {
     HWND hwnd =
         CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, widen(form.text()).c_str(), style,
                         CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
-                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                        ownerWindow(form), nullptr, GetModuleHandleW(nullptr), nullptr);
     own(hwnd);
     for (std::size_t i = 0; i < form.timers().size(); ++i)
       timers_.push_back(std::make_unique<TimerLink>(*form.timers()[i], hwnd_, i + 1));
@@ -117,8 +124,21 @@ class FormPeer : public WindowPeer {
       return;
     }
     if (!lastFocus_ || !IsWindow(lastFocus_) || !IsWindowVisible(lastFocus_))
-      lastFocus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+      lastFocus_ = firstInTabOrder();
     if (lastFocus_) SetFocus(lastFocus_);
+  }
+
+  // The tab pages lie above the tabs, so the dialog's own search would find a page's control
+  // before the tabs, which come first in the tab order.
+  HWND firstInTabOrder() const {
+    const ui::Control* first = nullptr;
+    for (const ui::Control* c : form_.children())
+      if (c->tabOrder() >= 0 && c->visible() && c->enabled() &&
+          (!first || c->tabOrder() < first->tabOrder()))
+        first = c;
+    auto* peer = first ? dynamic_cast<WindowPeer*>(first->peer()) : nullptr;
+    if (peer && (GetWindowLongPtrW(peer->hwnd(), GWL_STYLE) & WS_TABSTOP)) return peer->hwnd();
+    return GetNextDlgTabItem(hwnd_, nullptr, FALSE);
   }
 
   ui::Form& form_;

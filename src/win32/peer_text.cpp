@@ -18,6 +18,10 @@ class EditPeer : public WindowPeer {
   void command(WORD code, HWND) override {
     if (code == EN_CHANGE) edit_.typed(windowText(hwnd_));
   }
+  void changed(ui::Change what, int index) override {
+    if (what != ui::Change::Text) return WindowPeer::changed(what, index);
+    quietly([&] { setEditText(hwnd_, edit_.text()); });
+  }
 
  private:
   ui::Edit& edit_;
@@ -53,19 +57,30 @@ class ComboBoxPeer : public WindowPeer {
   }
 
   void changed(ui::Change what, int index) override {
+    if (what == ui::Change::Text) return quietly([&] { setEditText(hwnd_, box_.text()); });
+    // An appended item is only added: a refill empties the edit field, whose text would then
+    // be set again, and Wine measures all of it each time.
+    if (what == ui::Change::Item) return addItem(box_.items()[index]);
     if (what != ui::Change::Items) return WindowPeer::changed(what, index);
     quietly([&] {
       SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
-      for (const auto& item : box_.items())
-        SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
-      setWindowText(hwnd_, box_.text());
+      for (const auto& item : box_.items()) addItem(item);
+      setEditText(hwnd_, box_.text());
     });
   }
 
   // Called by the edit field for each character that the player types.
   void typing(bool on) { typing_ = on; }
+  // Called by the edit field when its text was set, by another program too: that raises no
+  // notification of the combo box's own.
+  void textSet() {
+    if (!echoing()) box_.typed(windowText(hwnd_));
+  }
 
  private:
+  void addItem(const std::string& item) {
+    SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+  }
   void typedText() {
     std::string text = windowText(hwnd_);
     if (typing_) {
@@ -91,6 +106,11 @@ LRESULT CALLBACK comboEditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
     peer->typing(true);
     LRESULT r = DefSubclassProc(hwnd, msg, wparam, lparam);
     peer->typing(false);
+    return r;
+  }
+  if (msg == WM_SETTEXT) {
+    LRESULT r = DefSubclassProc(hwnd, msg, wparam, lparam);
+    reinterpret_cast<ComboBoxPeer*>(ref)->textSet();
     return r;
   }
   if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, comboEditProc, 1);

@@ -33,4 +33,9 @@ void setWindowText(HWND hwnd, const std::string& text) {
   SetWindowTextW(hwnd, widen(text).c_str());
 }
 
+void setEditText(HWND hwnd, const std::string& text) {
+  constexpr std::size_t kLongest = 32767;
+  setWindowText(hwnd, text.size() > kLongest ? text.substr(0, kLongest) : text);
+}
+
 }  // namespace win32

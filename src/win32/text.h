@@ -12,5 +12,9 @@ std::string narrow(const std::wstring& text);
 // A window's text, as 1251 bytes.
 std::string windowText(HWND hwnd);
 void setWindowText(HWND hwnd, const std::string& text);
+// Sets an edit field's text, at most as long as the longest command line Windows takes: Wine's
+// edit measures its whole text on every change and paint, and a longer text cannot reach the
+// game anyway.
+void setEditText(HWND hwnd, const std::string& text);
 
 }  // namespace win32

@@ -3,6 +3,31 @@
 
 using namespace e2e;
 
+namespace {
+
+// Joining on the first network, the editor opened on its list; the editor's window.
+HWND openEditor(Launcher& app) {
+  app.chooseTab(2);
+  app.click(app.radioItem("RadioGroup4", 0));
+  app.chooseTab(0);
+  app.click(app.radioItem("RadioGroup1", 1));
+  app.clickAsync(app.control("Button7"));
+  HWND editor = app.window(L"Добавить/удалить сервер");
+  expect(editor != nullptr, "the editor shows");
+  return editor;
+}
+
+// The editor with a server "new" added to the first network's list.
+HWND editWithNewServer(Launcher& app) {
+  HWND editor = openEditor(app);
+  if (!editor) return nullptr;
+  app.typeText(app.control("Edit1", editor), L"new");
+  app.click(app.control("Button2", editor));
+  return editor;
+}
+
+}  // namespace
+
 SCENARIO(provider_lists) {
   writeFile("ServList_cn.txt", "10.0.0.5:23756\r\n\r\nmy server");
   Launcher app;
@@ -23,13 +48,7 @@ SCENARIO(provider_lists) {
 SCENARIO(server_editor) {
   writeFile("ServList_cn.txt", "alpha\nbeta\rgamma");
   Launcher app;
-  app.chooseTab(2);
-  app.click(app.radioItem("RadioGroup4", 0));
-  app.chooseTab(0);
-  app.click(app.radioItem("RadioGroup1", 1));
-  app.clickAsync(app.control("Button7"));
-  HWND editor = app.window(L"Добавить/удалить сервер");
-  expect(editor != nullptr, "the editor shows");
+  HWND editor = openEditor(app);
   if (!editor) return;
   expect(waitFor([&] { return !app.enabled(app.window()); }), "the main window is disabled");
   HWND list = app.control("ListBox1", editor);
@@ -50,4 +69,29 @@ SCENARIO(server_editor) {
   expect(waitFor([&] { return app.items(servers).size() == 3; }), "the main list is reloaded");
   expect(app.items(servers).back() == L"new server 1", "with the new server");
   expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(closing_the_main_window_writes_the_editors_list_first) {
+  writeFile("ServList_cn.txt", "a\r\n");
+  {
+    Launcher app;
+    if (!editWithNewServer(app)) return;
+    // As the task bar's "Close window" does: the main window is disabled meanwhile.
+    expect(app.close(), "the launcher closes");
+    expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\n", "the editor's entries are written");
+    expect(exists("config.cfg"), "and then the settings");
+  }
+  DeleteFileA("config.cfg");
+  Launcher app;
+  HWND editor = editWithNewServer(app);
+  if (!editor) return;
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_READONLY);
+  PostMessageW(app.window(), WM_CLOSE, 0, 0);
+  std::wstring error = app.takeMessage("the failed write");
+  expect(error.starts_with(L"Cannot create file"), "the editor's write error is shown");
+  expect(app.waitExit(500) == -1 && IsWindowVisible(editor), "both windows stay open");
+  expect(!exists("config.cfg"), "the main window's own close did not run");
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
+  expect(app.close(), "the next close goes through");
+  expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\nnew\r\n", "with the entries of both runs");
 }

@@ -18,13 +18,16 @@ class FakeServices : public ui::Services {
 
   std::vector<std::string> messages, errors;
   std::vector<Launch> launches;
+  std::optional<std::string> launchFailure;  // the reason every start fails with, if set
   std::string name = "PC1";
   std::string date = "21.12.2024";
 
   void showMessage(const std::string& text) override { messages.push_back(text); }
   void showError(const std::string& text) override { errors.push_back(text); }
-  void shellOpen(ui::Form&, const std::string& file, const std::string& params) override {
+  std::optional<std::string> shellOpen(ui::Form&, const std::string& file,
+                                       const std::string& params) override {
     launches.push_back({file, params});
+    return launchFailure;
   }
   std::string computerName() override { return name; }
   std::string shortDate() override { return date; }

@@ -112,4 +112,15 @@ TEST_F(Form1Test, TheBlankAreaOfTheSettingsTabAnswersAClick) {
   EXPECT_EQ(services.messages, std::vector<std::string>{"Чо тыкаешь везде?"_cp});
 }
 
+TEST_F(Form1Test, AStartThatFailsIsReported) {
+  services.launchFailure = "no such file";
+  form.RadioGroup2.choose(0);
+  form.RadioGroup1.choose(2);
+  form.Button9.click();
+  form.Button8.click();
+  EXPECT_EQ(services.launches.size(), 2u);
+  EXPECT_EQ(services.messages,
+            std::vector<std::string>(2, "Не удалось запустить Flatout2.exe: no such file"_cp));
+}
+
 }  // namespace

@@ -40,6 +40,13 @@ class GameFolder {
       names.insert(e.path().filename().string());
     return names;
   }
+  // The temporary files that saves left behind: none, after any save that ended.
+  static std::set<std::string> temporaries() {
+    std::set<std::string> found;
+    for (const auto& name : names())
+      if (name.ends_with(".tmp")) found.insert(name);
+    return found;
+  }
 
  private:
   std::filesystem::path home_, folder_;

@@ -17,6 +17,7 @@ struct Launcher {
   Launcher() {
     Form1 = &form;
     Form2 = &editor;
+    form.own(editor);
   }
   ~Launcher() {
     Form1 = nullptr;

@@ -159,7 +159,7 @@ TEST_F(ModsTab, AFailedSaveLeavesTheOldFileAndTheList) {
   EXPECT_EQ(services.errors.size(), 4u);
   EXPECT_EQ(services.errors[0], "Stream write error.");
   EXPECT_EQ(GameFolder::read("patch"), "patch1.bfs\r\nold.bfs");
-  EXPECT_FALSE(std::filesystem::exists("patch.tmp"));
+  EXPECT_TRUE(GameFolder::temporaries().empty());
   EXPECT_EQ(list.count(), 2);
   EXPECT_EQ(list.itemIndex(), 1);
 }

@@ -253,7 +253,7 @@ TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
     EXPECT_FALSE(editor.requestClose());
     EXPECT_EQ(services.errors, Lines{"Stream write error."});
     EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\n");
-    EXPECT_FALSE(fs::exists("ServList_cn.txt.tmp"));
+    EXPECT_TRUE(GameFolder::temporaries().empty());
     EXPECT_EQ(state(), (State{true, false, true, true}));
     form.Timer1.tick();  // the main window comes back with the unchanged file
     EXPECT_EQ(state(), (State{true, true, true, false}));
@@ -272,6 +272,57 @@ TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
   form.Timer1.tick();
   EXPECT_EQ(form.ListBox1.items(), Lines{"m"});
   EXPECT_EQ(form.GroupBox1.text(), "Сервер [MORG]"_cp);
+}
+
+TEST_F(ServersTest, AWriteAfterAFailedOneReloadsTheMainList) {
+  GameFolder::write("ServList_cn.txt", "a\r\n");
+  form.RadioGroup4.choose(0);
+  form.Button7.click();
+  editor.Edit1.typed("new");
+  editor.Button2.click();
+  {
+    FaultyFiles fullDisk({Fault::DiskFull, 0});
+    EXPECT_FALSE(editor.requestClose());
+  }
+  form.Timer1.tick();  // the handshake ends with the unchanged file
+  EXPECT_EQ(state(), (State{true, true, true, false}));
+  EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
+
+  EXPECT_TRUE(editor.requestClose());
+  form.Timer1.tick();
+  EXPECT_EQ(state(), (State{false, true, true, false}));
+  EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "new"}));
+}
+
+TEST_F(ServersTest, ClosingTheMainWindowClosesTheEditorFirst) {
+  struct Case {
+    bool diskFull;
+    bool closes;
+    std::string list;
+    bool configWritten;
+  } cases[] = {
+      {false, true, "a\r\nnew\r\n", true},
+      {true, false, "a\r\n", false},  // both stay open, and only the editor's error shows
+  };
+  for (const auto& c : cases) {
+    fs::remove("config.cfg");
+    GameFolder::write("ServList_cn.txt", "a\r\n");
+    services.errors.clear();
+    form.RadioGroup4.setItemIndex(0);
+    form.Button7.click();
+    editor.Edit1.typed("new");
+    editor.Button2.click();
+    std::optional<FaultyFiles> fault;
+    if (c.diskFull) fault.emplace(Fault{Fault::DiskFull, 0});
+    EXPECT_EQ(form.requestClose(), c.closes);
+    fault.reset();
+    EXPECT_EQ(editor.visible(), !c.closes);
+    EXPECT_EQ(GameFolder::read("ServList_cn.txt"), c.list);
+    EXPECT_EQ(fs::exists("config.cfg"), c.configWritten);
+    EXPECT_EQ(services.errors, c.diskFull ? Lines{"Stream write error."} : Lines{});
+    if (editor.visible()) editor.requestClose();
+    form.Timer1.tick();
+  }
 }
 
 }  // namespace

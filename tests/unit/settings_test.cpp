@@ -179,7 +179,7 @@ TEST_F(Startup, AFailedSaveKeepsTheOldFileAndTheWindow) {
     EXPECT_FALSE(form->requestClose());
     EXPECT_EQ(services.errors, std::vector<std::string>{c.report});
     EXPECT_EQ(GameFolder::read("config.cfg"), kFirstRun);
-    EXPECT_FALSE(std::filesystem::exists("config.cfg.tmp"));
+    EXPECT_TRUE(GameFolder::temporaries().empty());
   }
   EXPECT_TRUE(form->requestClose());  // a later close tries again
   EXPECT_EQ(GameFolder::read("config.cfg"),
