@@ -36,6 +36,16 @@ TForm1::TForm1(ui::Services& services)
   CheckBox3.onClick = [this](ui::Control& s) { CheckBox3Click(s); };
   Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
   Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
+  CheckListBox1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) {
+    CheckListBox1KeyDown(s, key, alt);
+  };
+  CheckListBox1.onDragDrop = [this](ui::Control& s, int from, int to) {
+    CheckListBox1DragDrop(s, from, to);
+  };
+  Button9.popupMenu = {
+      {"Копировать строку запуска"_cp, [this](ui::Control& s) { CopyParamsClick(s); }},
+      {"Создать ярлык на рабочем столе"_cp, [this](ui::Control& s) { DesktopShortcutClick(s); }},
+  };
   Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
   Button4.onClick = [this](ui::Control& s) { Button4Click(s); };
   Button5.onClick = [this](ui::Control& s) { Button5Click(s); };
@@ -160,13 +170,28 @@ void TForm1::ProfNames(int slot) {
   if (auto item = profiles::ProfEntry(slot)) ComboBox2.addItem(*item);
 }
 
-void TForm1::Button9Click(ui::Control&) {
+std::optional<launch::Choices> TForm1::launchChoices() {
   launch::Choices c = choices();
-  if (!launch::Complete(c)) {
-    services().showMessage("Проверьте все параметры запуска"_cp);
+  if (launch::Complete(c)) return c;
+  services().showMessage("Проверьте все параметры запуска"_cp);
+  return std::nullopt;
+}
+
+void TForm1::Button9Click(ui::Control&) {
+  if (auto c = launchChoices()) startGame(launch::ParStr(*c));
+}
+
+void TForm1::CopyParamsClick(ui::Control&) { services().copyText(ParStr()); }
+
+void TForm1::DesktopShortcutClick(ui::Control&) {
+  auto c = launchChoices();
+  if (!c) return;
+  std::string name =
+      launch::ShortcutName(c->mode, RadioGroup1.items()[c->mode], RadioGroup2.items()[c->network]);
+  if (services().desktopHas(name) &&
+      !services().askYesNo("На рабочем столе уже есть ярлык \""_cp + name + "\". Заменить его?"_cp))
     return;
-  }
-  startGame(launch::ParStr(c));
+  services().createShortcut(name, launch::kGameFile, launch::ParStr(*c));
 }
 
 void TForm1::Button8Click(ui::Control&) { startGame(launch::kSetupParams); }
@@ -241,6 +266,23 @@ void TForm1::Button1Click(ui::Control&) {
 void TForm1::Button2Click(ui::Control&) {
   int i = CheckListBox1.itemIndex();
   if (i != -1 && i != CheckListBox1.count() - 1) Replace(i, i + 1);
+}
+
+void TForm1::CheckListBox1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt) {
+  if (!Alt || (Key != ui::Key::Up && Key != ui::Key::Down)) return;
+  if (Key == ui::Key::Up)
+    Button1Click(Sender);
+  else
+    Button2Click(Sender);
+  Key = ui::Key::None;
+}
+
+// The same as that many single steps up or down: the entries between shift by one place.
+void TForm1::CheckListBox1DragDrop(ui::Control&, int From, int To) {
+  int n = CheckListBox1.count();
+  if (From < 0 || From >= n || To < 0 || To >= n) return;
+  CheckListBox1.move(From, To);
+  CheckListBox1.setItemIndex(To);
 }
 
 void TForm1::checkAll(bool on) {

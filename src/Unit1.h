@@ -154,11 +154,19 @@ class TForm1 : public ui::Form {
   void ListBox1KeyPress(ui::Control& Sender, char& Key);
   void Button8Click(ui::Control& Sender);
   void Button9Click(ui::Control& Sender);
+  // The launch button's menu: the parameter string to the clipboard, and a desktop shortcut
+  // that starts the game with it.
+  void CopyParamsClick(ui::Control& Sender);
+  void DesktopShortcutClick(ui::Control& Sender);
   void CheckBox3Click(ui::Control& Sender);
   // Exchanges the mod entries at a and b, each with its check mark, and selects b.
   void Replace(int a, int b);
   void Button1Click(ui::Control& Sender);
   void Button2Click(ui::Control& Sender);
+  // Alt+Up and Alt+Down move the selected entry as the two buttons do.
+  void CheckListBox1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
+  // The player dragged entry From to position To.
+  void CheckListBox1DragDrop(ui::Control& Sender, int From, int To);
   void Button3Click(ui::Control& Sender);
   void Button4Click(ui::Control& Sender);
   void Button5Click(ui::Control& Sender);
@@ -173,6 +181,8 @@ class TForm1 : public ui::Form {
   // The choices the window showed when config.cfg existed but could not be read at start.
   std::optional<settings::Choices> unreadChoices_;
   launch::Choices choices();
+  // The choices complete for a launch, or none after the message that says so.
+  std::optional<launch::Choices> launchChoices();
   settings::Choices savedChoices();
   void restoreChoices();
   void restoreLine(int number, const std::string& line);

@@ -11,6 +11,10 @@ TForm2::TForm2(ui::Services& services)
   onClose = [this](ui::Control& s) { FormClose(s); };
   Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
   Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
+  Edit1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) { Edit1KeyDown(s, key, alt); };
+  ListBox1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) {
+    ListBox1KeyDown(s, key, alt);
+  };
 }
 
 void TForm2::FormShow(ui::Control&) {
@@ -41,4 +45,17 @@ void TForm2::FormClose(ui::Control&) {
   // After a failed write the handshake has ended already: its tick, restarted, reloads the
   // main window's list from the file just written.
   if (!Form1->Timer1.enabled()) Form1->Timer1.setEnabled(true);
+}
+
+void TForm2::Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool) {
+  if (Key != ui::Key::Enter) return;
+  // A list that could not be read takes no change, by key or by button.
+  if (Button2.enabled()) Button2Click(Sender);
+  Key = ui::Key::None;
+}
+
+void TForm2::ListBox1KeyDown(ui::Control& Sender, ui::Key& Key, bool) {
+  if (Key != ui::Key::Delete) return;
+  if (Button1.enabled()) Button1Click(Sender);
+  Key = ui::Key::None;
 }

@@ -30,6 +30,9 @@ class TForm2 : public ui::Form {
   void Button1Click(ui::Control& Sender);
   void Button2Click(ui::Control& Sender);
   void FormClose(ui::Control& Sender);
+  // Enter in the edit field adds, as "Добавить" does; Delete in the list deletes.
+  void Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
+  void ListBox1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
 
  private:
   // False when ListFile exists but could not be read: the list then holds none of its

@@ -5,7 +5,9 @@ dpi=${ZANDREL_DPI:-96}
 if [ "$dpi" = 96 ]; then export WINEPREFIX="$build/wine"; else export WINEPREFIX="$build/wine-dpi$dpi"; fi
 export WINEARCH=win32
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko prompts; no menu builder, so that nothing Wine does lands among the
+# machine's desktop entries.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Russian settings, as the players have: code page 1251, dd.MM.yyyy dates. They go to Wine
 # alone, as `"${russian[@]}" wine ...`, and the shell keeps its own. The locale is made once
 # into the build folder, so that no machine needs it installed: without it Wine gives a file

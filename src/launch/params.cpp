@@ -27,4 +27,11 @@ bool Complete(const Choices& c) {
   return true;
 }
 
+std::string ShortcutName(int mode, const std::string& modeCaption,
+                         const std::string& networkCaption) {
+  std::string name = "Flatout2 - " + modeCaption;
+  if (mode != kSingle) name += " " + networkCaption;
+  return name + ".lnk";
+}
+
 }  // namespace launch

@@ -28,4 +28,9 @@ std::string ParStr(const Choices& c);
 // enabled, and a server when joining.
 bool Complete(const Choices& c);
 
+// The desktop shortcut's file name: "Flatout2 - <mode> <network>.lnk" from the captions of the
+// chosen items. Single play ignores the network, so its name has none.
+std::string ShortcutName(int mode, const std::string& modeCaption,
+                         const std::string& networkCaption);
+
 }  // namespace launch

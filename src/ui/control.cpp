@@ -54,6 +54,20 @@ void Control::asPlayer(const std::function<void()>& action) {
   form().guard(action);
 }
 
+bool Control::keyDown(Key key, bool alt) {
+  asPlayer([&] {
+    if (onKeyDown) onKeyDown(*this, key, alt);
+  });
+  return key == Key::None;
+}
+
+void Control::choosePopup(int index) {
+  asPlayer([&] {
+    if (index >= 0 && index < static_cast<int>(popupMenu.size()) && popupMenu[index].onClick)
+      popupMenu[index].onClick(*this);
+  });
+}
+
 TabSheet::TabSheet(PageControl& parent, std::string name, Args args)
     : Control(&parent, std::move(name), {}, -1, std::move(args.caption)) {}
 

@@ -8,6 +8,10 @@
 // - Player actions enter through the controls' public "player" functions (choose, click,
 //   typed, ...). They run the handlers under the form's error guard, and do nothing while the
 //   control or one of its parents is disabled.
+// - keyDown(key, alt) is the player pressing a key in the control: onKeyDown runs under the
+//   guard and may take the key, which the control then does not see.
+// - choosePopup(i) is the player choosing item i of the control's context menu: its handler
+//   runs under the guard.
 //
 // Adding a control kind:
 // 1. Its name at the end of Kind and of kKindNames: the place gives its window IDs.
@@ -82,6 +86,16 @@ class Form;
 class Control;
 using Handler = std::function<void(Control& sender)>;
 
+// The keys that handlers tell apart, apart from any platform's key codes.
+enum class Key { None, Other, Up, Down, Enter, Delete };
+// A handler that takes the key sets it to Key::None.
+using KeyDownHandler = std::function<void(Control& sender, Key& key, bool alt)>;
+
+struct MenuItem {
+  std::string caption;
+  Handler onClick;
+};
+
 class Control {
  public:
   // tabOrder -1: the control takes no part in the tab order.
@@ -107,6 +121,13 @@ class Control {
 
   Peer* peer() const { return peer_; }
   void attach(Peer* peer) { peer_ = peer; }
+
+  KeyDownHandler onKeyDown;
+  // True when the handler took the key.
+  bool keyDown(Key key, bool alt);
+  // The context menu; empty for none.
+  std::vector<MenuItem> popupMenu;
+  void choosePopup(int index);
 
  protected:
   Control(Control& parent, std::string name, PlacedArgs a)

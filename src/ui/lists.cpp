@@ -1,5 +1,7 @@
 #include "ui/lists.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "ui/form.h"
 
@@ -88,6 +90,23 @@ void CheckListBox::setItemIndex(int index) {
   if (index == itemIndex_) return;
   itemIndex_ = index;
   notify(Change::ItemIndex);
+}
+
+void CheckListBox::move(int from, int to) {
+  at(from);
+  at(to);
+  auto first = entries_.begin();
+  if (from < to)
+    std::rotate(first + from, first + from + 1, first + to + 1);
+  else
+    std::rotate(first + to, first + from, first + from + 1);
+  for (int i = std::min(from, to); i <= std::max(from, to); ++i) notify(Change::Item, i);
+}
+
+void CheckListBox::dragDrop(int from, int to) {
+  asPlayer([&] {
+    if (onDragDrop) onDragDrop(*this, from, to);
+  });
 }
 
 void CheckListBox::toggle(int index) {

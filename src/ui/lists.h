@@ -6,6 +6,8 @@
 //   key then still reaches the list; dblClick() runs onDblClick under the guard.
 // - In the check list, setChecked raises no event and an unchanged mark reaches no peer;
 //   toggle(i) is the player turning entry i's mark over.
+// - move(from, to) from code runs no handler; dragDrop(from, to) is the player dropping entry
+//   from onto position to, and runs onDragDrop under the guard.
 #pragma once
 
 #include <vector>
@@ -15,6 +17,7 @@
 namespace ui {
 
 using KeyHandler = std::function<void(Control& sender, char& key)>;
+using DropHandler = std::function<void(Control& sender, int from, int to)>;
 
 class ListBox : public Control {
  public:
@@ -69,8 +72,14 @@ class CheckListBox : public Control {
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int index);
 
+  // Moves the entry at from, with its mark, to position to; the entries between shift by one
+  // place toward from. The selection stays at its position.
+  void move(int from, int to);
+
+  DropHandler onDragDrop;
   void select(int index) { setItemIndex(index); }
   void toggle(int index);
+  void dragDrop(int from, int to);
 
  private:
   const CheckEntry& at(int index) const;

@@ -29,6 +29,17 @@ class Services {
   virtual std::string computerName() = 0;
   // Today's date, date only, in the user's short date format.
   virtual std::string shortDate() = 0;
+  // Puts the Windows-1251 text on the clipboard as Unicode text; throws on failure.
+  virtual void copyText(const std::string& text) = 0;
+  // A yes/no question in the launcher's message box; true for yes.
+  virtual bool askYesNo(const std::string& text) = 0;
+  // Whether the player's desktop holds a file of this name.
+  virtual bool desktopHas(const std::string& name) = 0;
+  // Creates, or replaces, the shortcut of this name on the player's desktop to a file of the
+  // current folder, started there with the parameters. Throws with the system's reason and
+  // then leaves nothing half-made.
+  virtual void createShortcut(const std::string& name, const std::string& file,
+                              const std::string& params) = 0;
   // Ends the process at once.
   [[noreturn]] virtual void exitProcess(int status) = 0;
 };

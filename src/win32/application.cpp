@@ -3,8 +3,12 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "base/cp1251.h"
+#include "base/error.h"
 #include "base/files.h"
+#include "win32/clipboard.h"
 #include "win32/marks.h"
+#include "win32/shortcut.h"
 #include "win32/system_dll.h"
 #include "win32/text.h"
 
@@ -103,12 +107,12 @@ Application::~Application() {
 }
 
 void Application::build(ui::Form& form) {
-  if (haveMain_) {
+  if (main_) {
     peers_.push_back(std::make_unique<LazyForm>(form, look_, peers_));
     return;
   }
   form.makeMain();
-  haveMain_ = true;
+  main_ = &form;
   for (auto& peer : buildWindows(form, look_)) peers_.push_back(std::move(peer));
 }
 
@@ -165,6 +169,35 @@ std::string Application::shortDate() {
   wchar_t buf[128];
   int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buf, 128);
   return n > 0 ? narrow(std::wstring(buf, n - 1)) : std::string();
+}
+
+void Application::copyText(const std::string& text) {
+  if (!setClipboardText(main_ ? windowOf(*main_) : nullptr, text))
+    throw base::Error("Не удалось скопировать в буфер обмена. "_cp + systemReason(GetLastError()));
+}
+
+bool Application::askYesNo(const std::string& text) {
+  return MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_YESNO | MB_TASKMODAL) ==
+         IDYES;
+}
+
+bool Application::desktopHas(const std::string& name) {
+  std::wstring desktop = desktopFolder();
+  DWORD attr = GetFileAttributesW((desktop + L"\\" + widen(name)).c_str());
+  return !desktop.empty() && attr != INVALID_FILE_ATTRIBUTES;
+}
+
+void Application::createShortcut(const std::string& name, const std::string& file,
+                                 const std::string& params) {
+  std::wstring desktop = desktopFolder();
+  std::wstring path = desktop + L"\\" + widen(name);
+  HRESULT hr = desktop.empty()
+                   ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)
+                   : saveShortcut(path, base::widePath(file), widen(params), base::widePath("."));
+  if (SUCCEEDED(hr)) return;
+  // A system error wrapped as an HRESULT is worded by its own code.
+  DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr;
+  throw base::Error("Не удалось создать ярлык \""_cp + narrow(path) + "\". " + systemReason(code));
 }
 
 void Application::exitProcess(int status) { ExitProcess(status); }

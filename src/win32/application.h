@@ -31,6 +31,11 @@ class Application : public ui::Services {
                                        const std::string& params) override;
   std::string computerName() override;
   std::string shortDate() override;
+  void copyText(const std::string& text) override;
+  bool askYesNo(const std::string& text) override;
+  bool desktopHas(const std::string& name) override;
+  void createShortcut(const std::string& name, const std::string& file,
+                      const std::string& params) override;
   [[noreturn]] void exitProcess(int status) override;
 
  private:
@@ -38,7 +43,7 @@ class Application : public ui::Services {
 
   std::wstring title_;
   Look look_;
-  bool haveMain_ = false;
+  ui::Form* main_ = nullptr;
   std::vector<std::unique_ptr<ui::Peer>> peers_;
 };
 

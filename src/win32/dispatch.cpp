@@ -2,7 +2,9 @@
 // guard, and containers reflect their children's notifications to the child's peer. Also the
 // window classes and what all peers share.
 #include "win32/control_id.h"
+#include "win32/drag_order.h"
 #include "win32/peers_internal.h"
+#include "win32/popup_menu.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -11,6 +13,12 @@ namespace {
 
 // The messages that containers pass on to the control that sent them; true when handled.
 bool reflect(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (msg == DragOrder::message()) {
+    auto* info = reinterpret_cast<const DRAGLISTINFO*>(lparam);
+    WindowPeer* p = peerOf(info->hWnd);
+    result = p ? p->dragList(*info) : 0;
+    return p != nullptr;
+  }
   switch (msg) {
     case WM_COMMAND:
       if (WindowPeer* p = lparam ? peerOf(reinterpret_cast<HWND>(lparam)) : nullptr) {
@@ -40,11 +48,14 @@ bool reflect(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   return false;
 }
 
-// Reflects a message or hands it to the peer's filter, under the form's error guard.
+// Reflects a message, hands it to the peer's filter or opens the control's context menu, under
+// the form's error guard.
 bool dispatch(WindowPeer& peer, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
   bool handled = false;
   peer.control().form().guard([&] {
-    handled = reflect(msg, wparam, lparam, result) || peer.filter(msg, wparam, lparam, result);
+    handled = reflect(msg, wparam, lparam, result) || peer.filter(msg, wparam, lparam, result) ||
+              (msg == WM_CONTEXTMENU && showPopupMenu(peer.hwnd(), peer.control(), lparam)) ||
+              popupMenuKey(peer.hwnd(), peer.control(), msg, wparam);
   });
   return handled;
 }

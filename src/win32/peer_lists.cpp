@@ -1,5 +1,9 @@
 // The peers of the list box and the check list box.
+#include <algorithm>
+
 #include "ui/lists.h"
+#include "win32/drag_order.h"
+#include "win32/keys.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
 
@@ -73,6 +77,10 @@ class ListBoxPeer : public ListPeer<ui::ListBox> {
       result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
       return true;
     }
+    if (reportKey(list_, msg, wparam, lparam)) {
+      result = 0;
+      return true;
+    }
     if (msg == WM_CHAR) {
       std::string typed = narrow(std::wstring(1, static_cast<wchar_t>(wparam)));
       char key = typed.empty() ? '?' : typed[0];
@@ -107,15 +115,24 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
     SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight_);
     changed(ui::Change::Items, -1);
     showSelection();
+    drag_ = std::make_unique<DragOrder>(hwnd_, itemHeight_,
+                                        [this](int from, int to) { list_.dragDrop(from, to); });
   }
+
+  LRESULT dragList(const DRAGLISTINFO& info) override { return drag_->handle(info); }
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
+      if (msg == WM_LBUTTONDOWN) drag_->pressed(lparam);
       result = callOriginal(msg, wparam, lparam);
       if (GET_X_LPARAM(lparam) < itemHeight_) {
         LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
         if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.toggle(LOWORD(hit));
       }
+      return true;
+    }
+    if (reportKey(list_, msg, wparam, lparam)) {
+      result = 0;
       return true;
     }
     if (msg == WM_CHAR && wparam == ' ') {
@@ -145,6 +162,7 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
     DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
+    if (static_cast<int>(d.itemID) == drag_->markAt()) drawMark(d);
   }
 
   void changed(ui::Change what, int index) override {
@@ -176,7 +194,20 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
       InvalidateRect(hwnd_, &rc, TRUE);
   }
 
+  // The drop's insertion mark: a line on the edge where the dragged entry will be.
+  void drawMark(const DRAWITEMSTRUCT& d) {
+    RECT line = d.rcItem;
+    line.left += itemHeight_;
+    int thick = std::max(2, itemHeight_ / 8);
+    if (drag_->markBelow())
+      line.top = line.bottom - thick;
+    else
+      line.bottom = line.top + thick;
+    FillRect(d.hDC, &line, GetSysColorBrush(COLOR_WINDOWTEXT));
+  }
+
   int itemHeight_ = 13;
+  std::unique_ptr<DragOrder> drag_;
 };
 
 }  // namespace

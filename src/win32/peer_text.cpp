@@ -1,6 +1,7 @@
 // The peers of one-line edits and the combo box with its completion.
 #include "ui/edit.h"
 #include "win32/control_id.h"
+#include "win32/keys.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
 
@@ -21,6 +22,18 @@ class EditPeer : public WindowPeer {
   void changed(ui::Change what, int index) override {
     if (what != ui::Change::Text) return WindowPeer::changed(what, index);
     quietly([&] { setEditText(hwnd_, edit_.text()); });
+  }
+
+  // An edit whose handler looks at the keys gets Enter, which a dialog would take, and the
+  // character that follows it, which a one-line edit has no use for.
+  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    if (!edit_.onKeyDown) return false;
+    if (msg == WM_GETDLGCODE && asksForEnter(lparam)) {
+      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
+      return true;
+    }
+    result = 0;
+    return reportKey(edit_, msg, wparam, lparam) || (msg == WM_CHAR && wparam == '\r');
   }
 
  private:

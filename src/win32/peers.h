@@ -4,6 +4,8 @@
 #pragma once
 
 #include <windows.h>
+// The common controls' headers need the base types first.
+#include <commctrl.h>
 
 #include <memory>
 #include <vector>
@@ -35,6 +37,7 @@ class WindowPeer : public ui::Peer {
   virtual void command(WORD /*code*/, HWND /*from*/) {}
   virtual LRESULT notify(NMHDR* /*header*/) { return 0; }
   virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
+  virtual LRESULT dragList(const DRAGLISTINFO& /*info*/) { return 0; }
   // A message to the control's own window before its class sees it; true when handled.
   virtual bool filter(UINT /*msg*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
   // The standard class's own handling of a message.

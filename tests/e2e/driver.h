@@ -77,6 +77,11 @@ class Launcher {
   std::wstring takeMessage(const std::string& what) const;
   // The message box the launcher shows now, if any; its text; then closes it with OK.
   HWND messageBox(int timeoutMs = 10000) const;
+  // The context menu the launcher shows now, if any; choosing an item closes it.
+  HWND popupMenu(int timeoutMs = 10000) const;
+  void chooseMenuItem(HWND menu, int index) const;
+  // Answers the yes/no question that the launcher shows now.
+  void answer(HWND box, bool yes) const;
   std::wstring messageText(HWND box) const;
   void closeMessage(HWND box) const;
 
@@ -88,6 +93,7 @@ class Launcher {
   void terminate();
 
  private:
+  HWND shown(const wchar_t* cls, int timeoutMs) const;
   PROCESS_INFORMATION pi_{};
   HWND main_ = nullptr;
   bool ended_ = false;

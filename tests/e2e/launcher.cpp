@@ -243,16 +243,33 @@ int Launcher::selection(HWND list) const {
   return static_cast<int>(sel);
 }
 
-HWND Launcher::messageBox(int timeoutMs) const {
-  HWND box = nullptr;
+// A shown top-level window of the launcher of a system class, waiting for it to show.
+HWND Launcher::shown(const wchar_t* cls, int timeoutMs) const {
+  HWND found = nullptr;
   waitFor(
       [&] {
-        box = findTopLevel(pi_.dwProcessId,
-                           [](HWND h) { return IsWindowVisible(h) && className(h) == L"#32770"; });
-        return box != nullptr;
+        found = findTopLevel(pi_.dwProcessId,
+                             [&](HWND h) { return IsWindowVisible(h) && className(h) == cls; });
+        return found != nullptr;
       },
       timeoutMs);
-  return box;
+  return found;
+}
+
+HWND Launcher::messageBox(int timeoutMs) const { return shown(L"#32770", timeoutMs); }
+
+HWND Launcher::popupMenu(int timeoutMs) const { return shown(L"#32768", timeoutMs); }
+
+// The menu's own loop takes the keys of its thread, whichever of its windows they were sent to.
+void Launcher::chooseMenuItem(HWND menu, int index) const {
+  for (int i = 0; i <= index; ++i) pressKey(menu, VK_DOWN);
+  pressKey(menu, VK_RETURN);
+  expect(waitFor([&] { return !IsWindowVisible(menu); }), "the menu closes");
+}
+
+void Launcher::answer(HWND box, bool yes) const {
+  PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0);
+  expect(waitFor([&] { return !IsWindow(box); }), "the question closes");
 }
 
 std::wstring Launcher::messageText(HWND box) const {

@@ -95,3 +95,29 @@ SCENARIO(closing_the_main_window_writes_the_editors_list_first) {
   expect(app.close(), "the next close goes through");
   expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\nnew\r\n", "with the entries of both runs");
 }
+
+SCENARIO(editor_keys_add_and_delete) {
+  writeFile("ServList_cn.txt", "alpha\r\nbeta\r\n");
+  Launcher app;
+  HWND editor = openEditor(app);
+  if (!editor) return;
+  HWND edit = app.control("Edit1", editor), list = app.control("ListBox1", editor);
+  app.typeText(edit, L"new server");
+  app.pressKey(edit, VK_RETURN);
+  expect(waitFor([&] {
+           return app.items(list) == std::vector<std::wstring>{L"alpha", L"beta", L"new server"};
+         }),
+         "Enter in the edit field adds its text");
+  expect(IsWindowVisible(editor) && app.text(edit) == L"new server", "and keeps the editor");
+  app.selectItem(list, 0);
+  app.pressKey(list, VK_DELETE);
+  expect(waitFor([&] {
+           return app.items(list) == std::vector<std::wstring>{L"beta", L"new server"};
+         }),
+         "Delete in the list deletes the selected entry");
+  app.pressKey(list, VK_ESCAPE);
+  expect(waitFor([&] { return !IsWindowVisible(editor); }), "Esc still closes the editor");
+  expect(waitFor([&] { return app.enabled(app.window()); }), "the main window takes input");
+  expectBytes(readFile("ServList_cn.txt"), "beta\r\nnew server\r\n", "the list file");
+  expect(app.close(), "the launcher closes");
+}

@@ -1,6 +1,7 @@
 // A recording stand-in for the system services, for the headless window tests.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ class FakeServices : public ui::Services {
   std::vector<std::string> messages, errors;
   std::vector<Launch> launches;
   std::optional<std::string> launchFailure;  // the reason every start fails with, if set
+  struct Shortcut {
+    std::string name, file, params;
+    bool operator==(const Shortcut&) const = default;
+  };
+  std::vector<std::string> copied, questions;
+  bool answer = true;                // to every question
+  std::vector<std::string> desktop;  // the names of the desktop's files
+  std::vector<Shortcut> shortcuts;
   std::string name = "PC1";
   std::string date = "21.12.2024";
 
@@ -31,5 +40,18 @@ class FakeServices : public ui::Services {
   }
   std::string computerName() override { return name; }
   std::string shortDate() override { return date; }
+  void copyText(const std::string& text) override { copied.push_back(text); }
+  bool askYesNo(const std::string& text) override {
+    questions.push_back(text);
+    return answer;
+  }
+  bool desktopHas(const std::string& name) override {
+    return std::find(desktop.begin(), desktop.end(), name) != desktop.end();
+  }
+  void createShortcut(const std::string& name, const std::string& file,
+                      const std::string& params) override {
+    shortcuts.push_back({name, file, params});
+    if (!desktopHas(name)) desktop.push_back(name);
+  }
   [[noreturn]] void exitProcess(int status) override { throw ProcessExit{status}; }
 };

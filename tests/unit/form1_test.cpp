@@ -123,4 +123,65 @@ TEST_F(Form1Test, AStartThatFailsIsReported) {
             std::vector<std::string>(2, "Не удалось запустить Flatout2.exe: no such file"_cp));
 }
 
+TEST_F(Form1Test, TheLaunchMenuCopiesTheParameterString) {
+  ASSERT_EQ(form.Button9.popupMenu.size(), 2u);
+  EXPECT_EQ(form.Button9.popupMenu[0].caption, "Копировать строку запуска"_cp);
+  EXPECT_EQ(form.Button9.popupMenu[1].caption, "Создать ярлык на рабочем столе"_cp);
+  form.Button9.choosePopup(0);  // incomplete choices are copied all the same
+  form.RadioGroup1.choose(2);
+  form.ComboBox2.typed("3 (Иван)"_cp);
+  form.Button9.choosePopup(0);
+  EXPECT_EQ(services.copied,
+            (std::vector<std::string>{"-profilenr=1 -join_timeout= ", "-profilenr=3 (Иван) "_cp}));
+  EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(Form1Test, TheShortcutIsNamedByTheChoicesAndStartsTheGameWithThem) {
+  servers();
+  struct Case {
+    int mode, network;
+    std::string name, params;
+  } cases[] = {
+      {0, 0, "Flatout2 - Сервер Lan.lnk"_cp, "-lan -profilenr=1 -join_timeout=30 -host"},
+      {1, 1, "Flatout2 - Подключение Internet.lnk"_cp,
+       "-host -profilenr=1 -join_timeout=30 -join=my server"},
+      {2, 1, "Flatout2 - Одиночная.lnk"_cp, "-profilenr=1 "},
+  };
+  form.RadioGroup3.choose(1);
+  form.Edit1.typed("30");
+  for (const auto& c : cases) {
+    form.RadioGroup1.choose(c.mode);
+    form.RadioGroup2.setItemIndex(c.network);
+    form.ListBox1.select(1);
+    form.Button9.choosePopup(1);
+    ASSERT_FALSE(services.shortcuts.empty());
+    EXPECT_EQ(services.shortcuts.back(),
+              (FakeServices::Shortcut{c.name, "Flatout2.exe", c.params}));
+  }
+  EXPECT_EQ(services.shortcuts.size(), 3u);
+  EXPECT_TRUE(services.questions.empty());
+  EXPECT_TRUE(services.launches.empty());
+}
+
+TEST_F(Form1Test, AnIncompleteOrDeclinedShortcutMakesNothing) {
+  form.Button9.choosePopup(1);  // no mode
+  form.RadioGroup1.choose(2);
+  form.Button9.choosePopup(1);  // single play, but no network
+  EXPECT_EQ(services.messages, std::vector<std::string>(2, "Проверьте все параметры запуска"_cp));
+  form.RadioGroup1.choose(0);
+  form.RadioGroup2.choose(0);
+  form.RadioGroup3.choose(0);
+  form.RadioGroup1.choose(2);
+  services.desktop = {"Flatout2 - Одиночная.lnk"_cp};
+  services.answer = false;
+  form.Button9.choosePopup(1);
+  ASSERT_EQ(services.questions.size(), 1u);
+  EXPECT_NE(services.questions[0].find("Flatout2 - Одиночная.lnk"_cp), std::string::npos);
+  EXPECT_TRUE(services.shortcuts.empty());
+  services.answer = true;
+  form.Button9.choosePopup(1);
+  EXPECT_EQ(services.shortcuts.size(), 1u);
+  EXPECT_EQ(services.messages.size(), 2u);
+}
+
 }  // namespace

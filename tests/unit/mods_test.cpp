@@ -117,6 +117,79 @@ TEST_F(ModsTab, UpAndDownMoveTheSelectedEntryWithItsMark) {
   EXPECT_EQ(entries(), (std::vector<ui::CheckEntry>{{"only", true}}));
 }
 
+TEST_F(ModsTab, ADropMovesTheEntryWithItsMarkAndSelectsIt) {
+  using E = std::vector<ui::CheckEntry>;
+  const E start = {{"a", true}, {"b", false}, {"c", true}, {"d", false}};
+  struct Case {
+    int from, to;
+    E after;
+  } cases[] = {
+      {3, 1, {{"a", true}, {"d", false}, {"b", false}, {"c", true}}},  // above
+      {0, 2, {{"b", false}, {"c", true}, {"a", true}, {"d", false}}},  // below
+      {2, 2, start},                                                   // on itself
+      {2, 0, {{"c", true}, {"a", true}, {"b", false}, {"d", false}}},  // to the top
+      {0, 3, {{"b", false}, {"c", true}, {"d", false}, {"a", true}}},  // to the bottom
+  };
+  for (const auto& c : cases) {
+    fill(start, c.from);
+    list.dragDrop(c.from, c.to);
+    EXPECT_EQ(entries(), c.after) << c.from << " to " << c.to;
+    EXPECT_EQ(list.itemIndex(), c.to);
+  }
+  for (auto [from, to] : {std::pair{-1, 0}, {0, 4}, {4, 0}, {0, -1}}) {
+    fill(start, 1);
+    list.dragDrop(from, to);  // outside the list: nothing moves
+    EXPECT_EQ(entries(), start);
+    EXPECT_EQ(list.itemIndex(), 1);
+  }
+  for (const E& small : {E{}, E{{"only", true}}}) {
+    fill(small, -1);
+    list.dragDrop(0, 0);
+    list.dragDrop(0, 1);
+    EXPECT_EQ(entries(), small);
+  }
+}
+
+TEST_F(ModsTab, ADropGivesWhatAsManyUpAndDownClicksGive) {
+  const std::vector<ui::CheckEntry> start = {
+      {"a", true}, {"b", false}, {"c", true}, {"d", false}, {"e", false}};
+  for (int from = 0; from < 5; ++from)
+    for (int to = 0; to < 5; ++to) {
+      fill(start, from);
+      for (int i = from; i != to; i += from < to ? 1 : -1)
+        (from < to ? form.Button2 : form.Button1).click();
+      std::vector<ui::CheckEntry> clicked = entries();
+      fill(start, from);
+      list.dragDrop(from, to);
+      EXPECT_EQ(entries(), clicked) << from << " to " << to;
+    }
+}
+
+TEST_F(ModsTab, AltUpAndAltDownMoveLikeTheButtons) {
+  using E = std::vector<ui::CheckEntry>;
+  const E start = {{"a", false}, {"b", true}, {"c", false}};
+  struct Case {
+    int selected;
+    ui::Key key;
+    bool alt;
+    E after;
+    bool taken;
+  } cases[] = {
+      {1, ui::Key::Up, true, {{"b", true}, {"a", false}, {"c", false}}, true},
+      {1, ui::Key::Down, true, {{"a", false}, {"c", false}, {"b", true}}, true},
+      {0, ui::Key::Up, true, start, true},  // at the ends, or with nothing selected, nothing
+      {2, ui::Key::Down, true, start, true},
+      {-1, ui::Key::Down, true, start, true},
+      {1, ui::Key::Up, false, start, false},  // the plain arrows keep their meaning
+      {1, ui::Key::Delete, true, start, false},
+  };
+  for (const auto& c : cases) {
+    fill(start, c.selected);
+    EXPECT_EQ(list.keyDown(c.key, c.alt), c.taken) << c.selected;
+    EXPECT_EQ(entries(), c.after) << c.selected;
+  }
+}
+
 TEST_F(ModsTab, CheckAndUncheckAllKeepOrderAndSelection) {
   fill({{"a", false}, {"b", true}, {"c", false}}, 2);
   form.Button3.click();

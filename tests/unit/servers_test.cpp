@@ -215,6 +215,25 @@ TEST_F(ServersTest, DeleteRemovesOnlyTheSelectedEntry) {
   EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "c"}));
 }
 
+TEST_F(ServersTest, EnterInTheEditAddsAndDeleteInTheListDeletes) {
+  GameFolder::write("ServList_cn.txt", "a\r\nb\r\n");
+  editor.ListFile = "ServList_cn.txt";
+  editor.show();
+  EXPECT_TRUE(editor.Edit1.keyDown(ui::Key::Enter, false));  // empty: nothing added
+  editor.Edit1.typed("srv");
+  EXPECT_FALSE(editor.Edit1.keyDown(ui::Key::Delete, false));
+  EXPECT_TRUE(editor.Edit1.keyDown(ui::Key::Enter, false));
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "b", "srv"}));
+  EXPECT_TRUE(editor.ListBox1.keyDown(ui::Key::Delete, false));  // nothing selected
+  editor.ListBox1.select(0);
+  EXPECT_FALSE(editor.ListBox1.keyDown(ui::Key::Enter, false));
+  EXPECT_TRUE(editor.ListBox1.keyDown(ui::Key::Delete, false));
+  EXPECT_EQ(editor.ListBox1.items(), (Lines{"b", "srv"}));
+  EXPECT_EQ(editor.ListBox1.itemIndex(), -1);
+  EXPECT_TRUE(editor.requestClose());
+  EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "b\r\nsrv\r\n");
+}
+
 TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
   unreadable("ServList_morg.txt");
   form.Button7.click();
@@ -224,6 +243,9 @@ TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
   EXPECT_EQ(editor.ListBox1.items(), Lines{});
   EXPECT_FALSE(editor.Button2.enabled());
   EXPECT_FALSE(editor.Button1.enabled());
+  editor.Edit1.typed("x");
+  editor.Edit1.keyDown(ui::Key::Enter, false);  // the keys change nothing either
+  EXPECT_EQ(editor.ListBox1.items(), Lines{});
 
   EXPECT_TRUE(editor.requestClose());
   EXPECT_TRUE(fs::is_symlink("ServList_morg.txt"));

@@ -1,0 +1,90 @@
+#include "win32/shortcut.h"
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+namespace win32 {
+
+namespace {
+
+// COM for the length of one call, on a thread that may not have it yet.
+struct ComScope {
+  HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ~ComScope() {
+    if (SUCCEEDED(hr)) CoUninitialize();
+  }
+};
+
+template <class T>
+struct Released {
+  T* p = nullptr;
+  ~Released() {
+    if (p) p->Release();
+  }
+};
+
+HRESULT lastError() { return HRESULT_FROM_WIN32(GetLastError()); }
+
+// A new, empty file beside path under a name no other process uses: created here, so
+// that only this call ever writes or removes it.
+std::wstring reserveTemporary(const std::wstring& path) {
+  for (unsigned n = 0; n < 100; ++n) {
+    std::wstring temp = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(GetTickCount() + n) + L".tmp";
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return temp;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return {};
+  }
+  return {};
+}
+
+HRESULT writeLink(const std::wstring& file, const std::wstring& target,
+                  const std::wstring& arguments, const std::wstring& folder) {
+  Released<IShellLinkW> link;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link.p));
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = link.p->SetPath(target.c_str()))) return hr;
+  if (FAILED(hr = link.p->SetArguments(arguments.c_str()))) return hr;
+  if (FAILED(hr = link.p->SetWorkingDirectory(folder.c_str()))) return hr;
+  Released<IPersistFile> persist;
+  hr = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist.p));
+  if (FAILED(hr)) return hr;
+  return persist.p->Save(file.c_str(), FALSE);
+}
+
+}  // namespace
+
+std::wstring desktopFolder() {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+HRESULT saveShortcut(const std::wstring& path, const std::wstring& target,
+                     const std::wstring& arguments, const std::wstring& folder) {
+  // A read-only shortcut stays, as Windows would keep it; under Wine the move alone would not.
+  DWORD attr = GetFileAttributesW(path.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY))
+    return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+  ComScope com;
+  if (FAILED(com.hr)) return com.hr;
+  std::wstring temp = reserveTemporary(path);
+  if (temp.empty()) return lastError();
+  HRESULT hr = writeLink(temp, target, arguments, folder);
+  if (SUCCEEDED(hr) &&
+      !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    hr = lastError();
+  if (FAILED(hr)) DeleteFileW(temp.c_str());
+  return SUCCEEDED(hr) ? S_OK : hr;
+}
+
+}  // namespace win32

@@ -1,0 +1,27 @@
+// What the end-to-end cases read and do beyond the launcher's windows: the clipboard, the
+// desktop's shortcuts, and real pointer input on the virtual display.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace e2e {
+
+// The clipboard's Unicode text; empty when it holds none.
+std::wstring clipboardText();
+void clearClipboard();
+
+struct Link {
+  std::wstring target, arguments, folder;
+};
+// A shortcut read back through the shell's link object; empty fields when it cannot be read.
+Link readShortcut(const std::wstring& path);
+
+// Runs xdotool on the virtual display with these arguments and waits for it to end: the
+// pointer and keys then come from the X server, as a player's would.
+void xdotool(const std::string& arguments);
+// A point of a window's client area on the screen, as xdotool's arguments "x y".
+std::string screenPoint(HWND hwnd, int x, int y);
+
+}  // namespace e2e
