@@ -5,15 +5,39 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "win32/system_dll.h"
+
 namespace win32 {
 
 namespace {
 
+// What the shortcut needs of COM and the shell, loaded at the first shortcut rather than at
+// start.
+struct Shell {
+  template <class F>
+  static F ole(const char* name) {
+    return systemFunction<F>(L"ole32.dll", name);
+  }
+  decltype(&CoInitializeEx) initialize = ole<decltype(&CoInitializeEx)>("CoInitializeEx");
+  decltype(&CoUninitialize) uninitialize = ole<decltype(&CoUninitialize)>("CoUninitialize");
+  decltype(&CoCreateInstance) create = ole<decltype(&CoCreateInstance)>("CoCreateInstance");
+  decltype(&CoTaskMemFree) free = ole<decltype(&CoTaskMemFree)>("CoTaskMemFree");
+  decltype(&SHGetKnownFolderPath) knownFolder =
+      systemFunction<decltype(&SHGetKnownFolderPath)>(L"shell32.dll", "SHGetKnownFolderPath");
+  bool loaded() const { return initialize && uninitialize && create && free && knownFolder; }
+};
+
+const Shell& shell() {
+  static const Shell loaded;
+  return loaded;
+}
+
 // COM for the length of one call, on a thread that may not have it yet.
 struct ComScope {
-  HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HRESULT hr = shell().loaded() ? shell().initialize(nullptr, COINIT_APARTMENTTHREADED)
+                                : HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
   ~ComScope() {
-    if (SUCCEEDED(hr)) CoUninitialize();
+    if (SUCCEEDED(hr)) shell().uninitialize();
   }
 };
 
@@ -47,8 +71,8 @@ std::wstring reserveTemporary(const std::wstring& path) {
 HRESULT writeLink(const std::wstring& file, const std::wstring& target,
                   const std::wstring& arguments, const std::wstring& folder) {
   Released<IShellLinkW> link;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link.p));
+  HRESULT hr = shell().create(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link.p));
   if (FAILED(hr)) return hr;
   if (FAILED(hr = link.p->SetPath(target.c_str()))) return hr;
   if (FAILED(hr = link.p->SetArguments(arguments.c_str()))) return hr;
@@ -62,10 +86,11 @@ HRESULT writeLink(const std::wstring& file, const std::wstring& target,
 }  // namespace
 
 std::wstring desktopFolder() {
+  if (!shell().loaded()) return {};
   PWSTR path = nullptr;
   std::wstring folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) folder = path;
-  CoTaskMemFree(path);
+  if (SUCCEEDED(shell().knownFolder(FOLDERID_Desktop, 0, nullptr, &path))) folder = path;
+  shell().free(path);
   return folder;
 }
 
