@@ -5,6 +5,10 @@
 //                                      ("A_marks.paint 21.4"), from the marks it writes at exit
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
 //   measure refresh RUNS Zandrel.exe   time of a click on the mods tab's refresh button
+//   measure modset RUNS                the mod-set code of the folder's archives, computed from
+//                                      nothing, against reading them with ReadFile in 1 MiB
+//                                      blocks; medians of interleaved runs
+//   measure checkmark RUNS Zandrel.exe time from a check mark to the new code in the status bar
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
 // after windows.h, which it needs
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "mods/codeworker.h"
 #include "win32/control_id.h"
 
 namespace {
@@ -155,6 +160,69 @@ HWND findButton(HWND root) {
   return findControl(root, "Button5");
 }
 
+std::vector<std::string> archives() {
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA("*.bfs", &data);
+  if (h == INVALID_HANDLE_VALUE) return files;
+  do files.emplace_back(data.cFileName);
+  while (FindNextFileA(h, &data));
+  FindClose(h);
+  return files;
+}
+
+double readAll(const std::vector<std::string>& files) {
+  std::vector<char> buffer(1 << 20);
+  double t0 = now();
+  for (const auto& f : files) {
+    HANDLE h = CreateFileA(f.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    DWORD n = 0;
+    while (ReadFile(h, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0) {
+    }
+    CloseHandle(h);
+  }
+  return now() - t0;
+}
+
+// A fresh worker each time: no digest is known yet.
+double codeOf(const std::vector<std::string>& files) {
+  mods::CodeWorker worker;
+  double t0 = now();
+  unsigned long request = worker.start(files);
+  for (;;) {
+    mods::CodeState s = worker.state();
+    if (s.request == request && s.phase != mods::CodeState::Phase::Working) break;
+    Sleep(1);
+  }
+  return now() - t0;
+}
+
+std::wstring windowText(HWND hwnd) {
+  wchar_t buf[256] = {};
+  DWORD_PTR result;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, 10000,
+                      &result);
+  return buf;
+}
+
+// The status bar shows a code, "Моды: XXXX-XXXX" and " *" after it for a list not saved, and
+// no progress.
+bool showsCode(const std::wstring& text) {
+  return (text.size() == 15 || text.size() == 17) && text.rfind(L"Моды: ", 0) == 0 &&
+         text[10] == L'-';
+}
+
+// Waits up to 10 s for a code other than the one given; the time it took.
+double nextCode(HWND bar, const std::wstring& old) {
+  double t0 = now();
+  for (std::wstring t = windowText(bar); !showsCode(t) || t == old; t = windowText(bar)) {
+    if (now() - t0 > 10000) break;
+    Sleep(1);
+  }
+  return now() - t0;
+}
+
 std::string name(const std::wstring& exe) {
   std::string s(exe.begin(), exe.end());
   return s.substr(0, s.find('.'));
@@ -163,12 +231,15 @@ std::string name(const std::wstring& exe) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) {
-    std::printf("usage: measure startup|idle N A.exe B.exe | measure refresh N Zandrel.exe\n");
+  if (argc < 3) {
+    std::printf(
+        "usage: measure startup|idle N A.exe B.exe | measure refresh|checkmark N "
+        "Zandrel.exe | measure modset N\n");
     return 2;
   }
   std::wstring mode = argv[1];
   int n = _wtoi(argv[2]);
+  if ((mode == L"refresh" || mode == L"checkmark") && argc != 4) return 2;
   if (mode == L"refresh") {
     Running r = start(argv[3]);
     HWND button = r.window ? findButton(r.window) : nullptr;
@@ -181,6 +252,41 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("refresh %.1f\n", median(times));
     stop(r);
+    return 0;
+  }
+  if (mode == L"checkmark") {
+    Running r = start(argv[3]);
+    HWND bar = r.window ? findControl(r.window, "StatusBar1") : nullptr;
+    DWORD_PTR result;
+    if (r.window)
+      SendMessageTimeoutW(findControl(r.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0, SMTO_NORMAL,
+                          10000, &result);
+    HWND list = r.window ? findControl(r.window, "CheckListBox1") : nullptr;
+    std::vector<double> times;
+    if (bar && list) nextCode(bar, L"");  // the first code, every digest read once
+    for (int i = 0; i < n && bar && list; ++i) {
+      std::wstring old = windowText(bar);
+      double t0 = now();
+      // A click on the first entry's mark.
+      SendMessageTimeoutW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 5), SMTO_NORMAL, 10000,
+                          &result);
+      SendMessageTimeoutW(list, WM_LBUTTONUP, 0, MAKELPARAM(4, 5), SMTO_NORMAL, 10000, &result);
+      nextCode(bar, old);
+      times.push_back(now() - t0);
+    }
+    std::printf("checkmark %.1f\n", median(times));
+    stop(r);
+    return 0;
+  }
+  if (mode == L"modset") {
+    std::vector<std::string> files = archives();
+    std::vector<double> code, read;
+    readAll(files);  // the system's cache warm
+    for (int i = 0; i < n; ++i) {
+      read.push_back(readAll(files));
+      code.push_back(codeOf(files));
+    }
+    std::printf("modset %.1f\nreadfile %.1f\n", median(code), median(read));
     return 0;
   }
   if (mode == L"startup") {

@@ -66,6 +66,27 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
 refresh=$(cd "$folder/many" && "${russian[@]}" wine measure.exe refresh 5 Zandrel.exe)
 value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
 
+# The mod-set code of 1 GiB of archives, 16 of 64 MiB, against reading them with ReadFile; the
+# folder goes away with the run's own.
+mkdir "$folder/gib"
+for i in $(seq 1 16); do head -c 64M /dev/urandom >"$folder/gib/mod_$i.bfs"; done
+modset=$(cd "$folder/gib" && "${russian[@]}" wine "$folder/game/measure.exe" modset 5)
+rm -rf "$folder/gib"
+
+# A check mark in a list of 1,000 checked archives whose digests are known: the time until the
+# status bar shows the new code.
+mkdir "$folder/marks"
+cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/marks/"
+(
+  cd "$folder/marks"
+  printf 'patch1.bfs' >patch
+  for i in $(seq 1 1000); do
+    printf 'mod %d' "$i" >"mod_$i.bfs"
+    printf '\r\nmod_%d.bfs' "$i" >>patch
+  done
+)
+checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Zandrel.exe)
+
 # Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
 mkdir "$folder/huge"
 cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
@@ -91,6 +112,8 @@ for b in LoadMods TextListLoad; do
 done
 printf '| %-38s | %12s | %12s | %6s | %-6s |\n' "refresh of 10,000 archives, median ms" \
   "$(value "$refresh" refresh)" "-" "-" "-"
+row "mod-set code of 1 GiB vs ReadFile, ms" "$(value "$modset" modset)" "$(value "$modset" readfile)" "<=1.3"
+row "check mark to code, 1,000 archives, ms" "$(value "$checkmark" checkmark)" "100" "<1"
 row "exe size, bytes" "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" "<=340KB"
 
 # Start-up by phase, from the marks builds, in the order the phases run: each the median time

@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
+#include "lan/addresses.h"
 #include "launch/stats.h"
 #include "mods/mods.h"
 #include "profiles/profiles.h"
@@ -54,6 +55,11 @@ TForm1::TForm1(ui::Services& services)
   RadioGroup4.onClick = [this](ui::Control& s) { RadioGroup4Click(s); };
   Button7.onClick = [this](ui::Control& s) { Button7Click(s); };
   Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
+  CheckListBox1.onClickCheck = [this](ui::Control& s) { CheckListBox1ClickCheck(s); };
+  StatusBar1.onClick = [this](ui::Control& s, int section) { StatusBar1Click(s, section); };
+  onActivate = [this](ui::Control& s) { FormActivate(s); };
+  Timer3.onTimer = [this](ui::Timer& s) { Timer3Timer(s); };
+  Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
   Edit2.setEnabled(false);
 }
 
@@ -143,6 +149,7 @@ void TForm1::RadioGroup1Click(ui::Control&) {
   if (mode < 0 || mode > 2) return;
   ui::Control* controls[] = {&GroupBox1, &Button7, &ListBox1, &RadioGroup3, &RadioGroup2};
   for (int i = 0; i < 5; ++i) controls[i]->setEnabled(kEnableMatrix[mode][i]);
+  watchAddresses(mode == 0);
 }
 
 void TForm1::Label3Click(ui::Control&) { services().showMessage("Чо тыкаешь везде?"_cp); }
@@ -260,12 +267,16 @@ void TForm1::Replace(int a, int b) {
 
 void TForm1::Button1Click(ui::Control&) {
   int i = CheckListBox1.itemIndex();
-  if (i > 0) Replace(i, i - 1);
+  if (i <= 0) return;
+  Replace(i, i - 1);
+  modsChanged();
 }
 
 void TForm1::Button2Click(ui::Control&) {
   int i = CheckListBox1.itemIndex();
-  if (i != -1 && i != CheckListBox1.count() - 1) Replace(i, i + 1);
+  if (i == -1 || i == CheckListBox1.count() - 1) return;
+  Replace(i, i + 1);
+  modsChanged();
 }
 
 void TForm1::CheckListBox1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt) {
@@ -283,28 +294,26 @@ void TForm1::CheckListBox1DragDrop(ui::Control&, int From, int To) {
   if (From < 0 || From >= n || To < 0 || To >= n) return;
   CheckListBox1.move(From, To);
   CheckListBox1.setItemIndex(To);
+  modsChanged();
 }
 
 void TForm1::checkAll(bool on) {
   for (int i = 0; i < CheckListBox1.count(); ++i) CheckListBox1.setChecked(i, on);
+  modsChanged();
 }
 
 void TForm1::Button3Click(ui::Control&) { checkAll(true); }
 
 void TForm1::Button4Click(ui::Control&) { checkAll(false); }
 
-// Cleared first, so that a "patch" that cannot be read leaves the list empty.
+// Cleared first: a "patch" that cannot be read is reported and leaves the list empty, and the
+// code then follows the empty list.
 void TForm1::Button5Click(ui::Control&) {
   CheckListBox1.clear();
   std::vector<std::string> unnamed;
-  std::vector<std::string> found = mods::BfsNames(&unnamed);
-  std::optional<base::Lines> patch;
-  if (base::fileExists(mods::kPatchFile)) patch = base::loadLines(mods::kPatchFile);
-  std::vector<ui::CheckEntry> entries;
-  for (auto& mod : mods::LoadMods(found, patch))
-    entries.push_back({std::move(mod.name), mod.checked});
-  CheckListBox1.setEntries(std::move(entries));
-  if (unnamed.empty()) return;
+  bool loaded = guard([&] { CheckListBox1.setEntries(loadedMods(unnamed)); });
+  modsChanged();
+  if (!loaded || unnamed.empty()) return;
   std::string message =
       "Игра не сможет открыть эти архивы: в их именах есть буквы, которых нет в кодировке "
       "системы. Переименуйте их:"_cp;
@@ -312,8 +321,68 @@ void TForm1::Button5Click(ui::Control&) {
   services().showMessage(message);
 }
 
+// The merge of the folder's archives with "patch"; unnamed gets the archives that the game
+// could not open by their names.
+std::vector<ui::CheckEntry> TForm1::loadedMods(std::vector<std::string>& unnamed) {
+  std::vector<std::string> found = mods::BfsNames(&unnamed);
+  std::optional<base::Lines> patch;
+  if (base::fileExists(mods::kPatchFile)) patch = base::loadLines(mods::kPatchFile);
+  std::vector<ui::CheckEntry> entries;
+  for (auto& mod : mods::LoadMods(found, patch))
+    entries.push_back({std::move(mod.name), mod.checked});
+  return entries;
+}
+
+// The saved list is the one shown: the code loses its mark of a list not saved.
 void TForm1::Button6Click(ui::Control&) {
+  base::saveFile(mods::kPatchFile, mods::PatchStr(modList()));
+  modsChanged();
+}
+
+std::vector<mods::Mod> TForm1::modList() {
   std::vector<mods::Mod> list;
   for (const auto& e : CheckListBox1.entries()) list.push_back({e.text, e.checked});
-  base::saveFile(mods::kPatchFile, mods::PatchStr(list));
+  return list;
+}
+
+void TForm1::CheckListBox1ClickCheck(ui::Control&) { modsChanged(); }
+
+void TForm1::modsChanged() {
+  codeRequest_ = modSet_.start(mods::LoadOrder(modList()));
+  codeTicks_ = 0;
+  Timer3.setEnabled(true);
+}
+
+void TForm1::Timer3Timer(ui::Timer&) {
+  mods::CodeState state = modSet_.state();
+  if (state.request != codeRequest_) return;  // the worker has not begun on it yet
+  bool working = state.phase == mods::CodeState::Phase::Working;
+  // The progress shows once a computation has taken 100 ms, and at most ten times a second.
+  if (working && ++codeTicks_ % 5 != 0) return;
+  StatusBar1.setSection(0, mods::CodeText(state), mods::CodeTip(state));
+  shownCode_ = state.phase == mods::CodeState::Phase::Done ? state.code : "";
+  if (!working) Timer3.setEnabled(false);
+}
+
+void TForm1::watchAddresses(bool on) {
+  addresses_.setActive(on);
+  Timer4.setEnabled(on);
+  if (on) return;
+  shownAddresses_.clear();
+  StatusBar1.setSection(1, "", "");
+}
+
+void TForm1::FormActivate(ui::Control&) { addresses_.refresh(); }
+
+void TForm1::Timer4Timer(ui::Timer&) {
+  auto found = addresses_.take();
+  if (!found) return;
+  shownAddresses_ = lan::HostOrder(std::move(*found));
+  StatusBar1.setSection(1, lan::AddrText(shownAddresses_), lan::AddrTip(shownAddresses_));
+}
+
+void TForm1::StatusBar1Click(ui::Control&, int Section) {
+  if (Section == 0 && !shownCode_.empty()) services().copyText(shownCode_);
+  if (Section == 1 && !shownAddresses_.empty())
+    services().copyText(lan::Dotted(shownAddresses_.front().ip));
 }

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "base/cp1251.h"
+#include "lan/watch.h"
 #include "launch/params.h"
+#include "mods/codeworker.h"
+#include "mods/mods.h"
 #include "servers/servers.h"
 #include "settings/settings.h"
 #include "ui/button.h"
@@ -14,6 +17,7 @@
 #include "ui/form.h"
 #include "ui/lists.h"
 #include "ui/radiogroup.h"
+#include "ui/statusbar.h"
 #include "ui/timer.h"
 
 class TForm1 : public ui::Form {
@@ -132,8 +136,15 @@ class TForm1 : public ui::Form {
   ui::Label Label3{
       TabSheet3, "Label3", {.caption = "", .bounds = {3, 168, 481, 133}, .autoSize = false}};
 
+  // Below the tabs: the mod-set code, and this computer's addresses in host mode.
+  ui::StatusBar StatusBar1{*this, "StatusBar1", {.widths = {250, 244}}};
+
   ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
   ui::Timer Timer2{*this, "Timer2", {.intervalMs = 100, .enabled = true}};
+  // Timer3 runs while the mod-set code is being computed, Timer4 while the addresses are
+  // watched.
+  ui::Timer Timer3{*this, "Timer3", {.intervalMs = 20, .enabled = false}};
+  ui::Timer Timer4{*this, "Timer4", {.intervalMs = 100, .enabled = false}};
 
   std::string XmlName, TodayStr, CompStr;
 
@@ -175,6 +186,11 @@ class TForm1 : public ui::Form {
   void RadioGroup4Click(ui::Control& Sender);
   void Button7Click(ui::Control& Sender);
   void Timer1Timer(ui::Timer& Sender);
+  void CheckListBox1ClickCheck(ui::Control& Sender);
+  void StatusBar1Click(ui::Control& Sender, int Section);
+  void FormActivate(ui::Control& Sender);
+  void Timer3Timer(ui::Timer& Sender);
+  void Timer4Timer(ui::Timer& Sender);
 
  private:
   unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows
@@ -187,6 +203,18 @@ class TForm1 : public ui::Form {
   void restoreChoices();
   void restoreLine(int number, const std::string& line);
   void checkAll(bool on);
+  std::vector<ui::CheckEntry> loadedMods(std::vector<std::string>& unnamed);
+  std::vector<mods::Mod> modList();
+  // Starts on the code of the list as shown; Timer3 shows it.
+  void modsChanged();
+  void watchAddresses(bool on);
+
+  mods::CodeWorker modSet_;
+  unsigned long codeRequest_ = 0;
+  int codeTicks_ = 0;
+  std::string shownCode_;  // the code that the bar shows, for copying
+  lan::AddressWatch addresses_{[this] { return services().hostAddresses(); }};
+  std::vector<base::HostAddress> shownAddresses_;
   // Starts the game with a parameter string; a start that fails is reported.
   void startGame(const std::string& params);
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes a demo game folder and starts the launcher in it under Wine. Without a display it runs
-# on a virtual one, writes a screenshot and prints its path.
+# on a virtual one, writes a screenshot of each tab and prints their paths.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/win32
@@ -25,12 +25,20 @@ if ! timeout 30 bash -c 'until xdotool search --onlyvisible --name "^Zandrel$" >
   exit 1
 fi
 sleep 1  # let the first paint finish before the picture is taken
-shot=$root/build/demo${ZANDREL_DPI:+-${ZANDREL_DPI}dpi}.png
-eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Zandrel$' | head -n 1)")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
+window=$(xdotool search --onlyvisible --name '^Zandrel$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+scale() { echo $(($1 * ${ZANDREL_DPI:-96} / 96)); }
+# The tabs' captions, in the window's pixels below Wine's own title bar of 20 pixels.
+for tab in "launch 0" "mods 85" "settings 150"; do
+  set -- $tab
+  [ "$2" = 0 ] || xdotool mousemove --window "$window" "$(scale "$2")" "$((20 + $(scale 12)))" click 1
+  sleep 0.5
+  shot=$root/build/demo-$1${ZANDREL_DPI:+-${ZANDREL_DPI}dpi}.png
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
+  echo "screenshot: $shot"
+done
 kill "$launcher" 2>/dev/null || true
 wait "$launcher" 2>/dev/null || true
 # Wine's desktop process holds the display until the prefix's server ends; ending the display
 # first would make it complain.
 timeout 15 wineserver -w || true
-echo "screenshot: $shot"

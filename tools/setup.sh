@@ -6,9 +6,10 @@ set -euo pipefail
 need=()
 pkg_ok() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-# Build and unit tests; the fuzzers; Wine for the end-to-end layer with Wine's own fonts and
-# the Russian locale's sources; the virtual display with its screenshot tools.
-for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format \
+# Build and unit tests (xxHash's header, and its xxhsum for independent digests); the fuzzers;
+# Wine for the end-to-end layer with Wine's own fonts and the Russian locale's sources; the
+# virtual display with its screenshot tools.
+for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format libxxhash-dev xxhash \
          clang libclang-rt-14-dev \
          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
          wine wine64 wine32:i386 fonts-wine locales \

@@ -53,10 +53,16 @@ std::vector<Mod> LoadMods(const std::vector<std::string>& found,
   return list;
 }
 
-std::string PatchStr(const std::vector<Mod>& list) {
-  std::string content = "patch1.bfs";
+std::vector<std::string> LoadOrder(const std::vector<Mod>& list) {
+  std::vector<std::string> files{kGameArchive};
   for (const auto& mod : list)
-    if (mod.checked) content += "\r\n" + mod.name + ".bfs";
+    if (mod.checked) files.push_back(mod.name + ".bfs");
+  return files;
+}
+
+std::string PatchStr(const std::vector<Mod>& list) {
+  std::string content;
+  for (const auto& file : LoadOrder(list)) content += (content.empty() ? "" : "\r\n") + file;
   return content;
 }
 

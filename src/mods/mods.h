@@ -11,6 +11,7 @@
 namespace mods {
 
 inline constexpr const char* kPatchFile = "patch";
+inline constexpr const char* kGameArchive = "patch1.bfs";
 
 struct Mod {
   std::string name;
@@ -31,7 +32,10 @@ std::vector<std::string> BfsNames(std::vector<std::string>* unnamed = nullptr);
 std::vector<Mod> LoadMods(const std::vector<std::string>& found,
                           const std::optional<base::Lines>& patch);
 
-// The content of "patch": "patch1.bfs", then a line for each checked mod, no final break.
+// The files the game loads, in order: "patch1.bfs", then each checked mod's file.
+std::vector<std::string> LoadOrder(const std::vector<Mod>& list);
+
+// The content of "patch": the load order, a line each, no final break.
 std::string PatchStr(const std::vector<Mod>& list);
 
 }  // namespace mods

@@ -48,14 +48,15 @@ enum class Kind {
   Label,
   CheckListBox,
   PageControl,
-  TabSheet
+  TabSheet,
+  StatusBar
 };
 
 // The kinds' names, in the same order: a control is named after its kind and a number.
 inline constexpr std::string_view kKindNames[] = {
-    "Form",       "Button",   "Edit",  "ListBox",      "ComboBox",    "CheckBox",
-    "RadioGroup", "GroupBox", "Label", "CheckListBox", "PageControl", "TabSheet"};
-static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::TabSheet) + 1);
+    "Form",     "Button", "Edit",         "ListBox",     "ComboBox", "CheckBox", "RadioGroup",
+    "GroupBox", "Label",  "CheckListBox", "PageControl", "TabSheet", "StatusBar"};
+static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::StatusBar) + 1);
 
 // What a peer is told; index names the item for Item, -1 otherwise.
 enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown };

@@ -8,6 +8,7 @@
 // - requestClose() is the player closing the window: onClose runs under the guard. It returns
 //   true when the close goes on, false when the handler failed (the window stays open).
 //   A window other than the main one is then hidden, not destroyed.
+// - activate() is the window becoming the active one: onActivate runs under the guard.
 // - A shown window that this one owns is closed first, as its own close would; when that
 //   fails, both stay open and onClose does not run.
 // - The guard reports an error's text with "." appended when its last byte comes after "."
@@ -39,14 +40,20 @@ class Form : public Control {
   Kind kind() const override { return Kind::Form; }
   Services& services() { return services_; }
 
-  Handler onCreate;  // fired by create()
-  Handler onShow;    // fired by show() when the form was hidden; setVisible fires nothing
-  Handler onClose;   // fired by requestClose(); hide() fires nothing
+  Handler onCreate;    // fired by create()
+  Handler onShow;      // fired by show() when the form was hidden; setVisible fires nothing
+  Handler onClose;     // fired by requestClose(); hide() fires nothing
+  Handler onActivate;  // fired by activate()
 
   void create();
   void show();
   void hide() { setVisible(false); }
   bool requestClose();
+  void activate() {
+    guard([&] {
+      if (onActivate) onActivate(*this);
+    });
+  }
   // The main window: closing it ends the program.
   bool isMain() const { return main_; }
   void makeMain() { main_ = true; }

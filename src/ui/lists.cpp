@@ -110,7 +110,10 @@ void CheckListBox::dragDrop(int from, int to) {
 }
 
 void CheckListBox::toggle(int index) {
-  asPlayer([&] { setChecked(index, !checked(index)); });
+  asPlayer([&] {
+    setChecked(index, !checked(index));
+    if (onClickCheck) onClickCheck(*this);
+  });
 }
 
 }  // namespace ui

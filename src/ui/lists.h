@@ -5,6 +5,7 @@
 // - select(i) is the player's selection; keyPress(key) runs onKeyPress under the guard and the
 //   key then still reaches the list; dblClick() runs onDblClick under the guard.
 // - In the check list, setChecked raises no event and an unchanged mark reaches no peer;
+//   toggle(i) is the player turning entry i's mark over; onClickCheck then runs under the guard.
 //   toggle(i) is the player turning entry i's mark over.
 // - move(from, to) from code runs no handler; dragDrop(from, to) is the player dropping entry
 //   from onto position to, and runs onDragDrop under the guard.
@@ -72,6 +73,7 @@ class CheckListBox : public Control {
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int index);
 
+  Handler onClickCheck;  // fired by toggle()
   // Moves the entry at from, with its mark, to position to; the entries between shift by one
   // place toward from. The selection stays at its position.
   void move(int from, int to);

@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "base/hostaddress.h"
 
 namespace ui {
 
@@ -31,6 +34,9 @@ class Services {
   virtual std::string shortDate() = 0;
   // Puts the Windows-1251 text on the clipboard as Unicode text; throws on failure.
   virtual void copyText(const std::string& text) = 0;
+  // This computer's IPv4 addresses on adapters that are up, loopback aside, in adapter order.
+  // Any thread may ask; the answer may take a while.
+  virtual std::vector<base::HostAddress> hostAddresses() = 0;
   // A yes/no question in the launcher's message box; true for yes.
   virtual bool askYesNo(const std::string& text) = 0;
   // Whether the player's desktop holds a file of this name.

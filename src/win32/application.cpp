@@ -6,6 +6,7 @@
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "win32/addresses.h"
 #include "win32/clipboard.h"
 #include "win32/marks.h"
 #include "win32/shortcut.h"
@@ -175,6 +176,8 @@ void Application::copyText(const std::string& text) {
   if (!setClipboardText(main_ ? windowOf(*main_) : nullptr, text))
     throw base::Error("Не удалось скопировать в буфер обмена. "_cp + systemReason(GetLastError()));
 }
+
+std::vector<base::HostAddress> Application::hostAddresses() { return readHostAddresses(); }
 
 bool Application::askYesNo(const std::string& text) {
   return MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_YESNO | MB_TASKMODAL) ==

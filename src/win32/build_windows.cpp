@@ -7,6 +7,7 @@
 #include "ui/edit.h"
 #include "ui/lists.h"
 #include "ui/radiogroup.h"
+#include "ui/statusbar.h"
 #include "win32/peers_internal.h"
 
 namespace win32 {
@@ -32,6 +33,7 @@ PeerPtr makeAnyPeer(ui::Control& c, HWND parent, const Look& look) {
     case ui::Kind::ComboBox: return makePeer(as<ui::ComboBox>(c), parent, look);
     case ui::Kind::ListBox: return makePeer(as<ui::ListBox>(c), parent, look);
     case ui::Kind::CheckListBox: return makePeer(as<ui::CheckListBox>(c), parent, look);
+    case ui::Kind::StatusBar: return makePeer(as<ui::StatusBar>(c), parent, look);
   }
   return nullptr;
 }

@@ -29,6 +29,7 @@ constexpr int itemId(std::string_view group, int item) { return controlId(group)
 
 static_assert(itemId("RadioGroup1", 0) == 26011);
 static_assert(controlId("Button9") == 2109 && controlId("CheckListBox1") == 2901 &&
-              controlId("PageControl1") == 3001 && controlId("Form1") == 0);
+              controlId("PageControl1") == 3001 && controlId("StatusBar1") == 3201 &&
+              controlId("Form1") == 0);
 
 }  // namespace win32

@@ -109,6 +109,7 @@ class FormPeer : public WindowPeer {
         return true;
       case WM_ACTIVATE:
         keepFocus(LOWORD(wparam) != WA_INACTIVE);
+        if (LOWORD(wparam) != WA_INACTIVE) form_.activate();
         result = 0;
         return true;
     }
@@ -201,9 +202,11 @@ class TabSheetPeer : public WindowPeer {
     int index =
         static_cast<int>(std::find(siblings.begin(), siblings.end(), &sheet) - siblings.begin());
     sheet.setVisible(index == owner.activeIndex());
-    HWND hwnd = createChild(kPageClass, widen(sheet.text()),
-                            WS_CLIPCHILDREN | visibleEnabled(sheet), WS_EX_CONTROLPARENT,
-                            tabPeer->pageRect(), GetParent(tabs), controlId(sheet.name()));
+    // A page reaches below the window's design, where the status bar lies above it: it clips
+    // the bar out of its own painting.
+    HWND hwnd = createChild(
+        kPageClass, widen(sheet.text()), WS_CLIPCHILDREN | WS_CLIPSIBLINGS | visibleEnabled(sheet),
+        WS_EX_CONTROLPARENT, tabPeer->pageRect(), GetParent(tabs), controlId(sheet.name()));
     // Pages lie over the tab control, which clips them out of its own painting.
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     own(hwnd);

@@ -24,6 +24,7 @@ class Edit;
 class ComboBox;
 class ListBox;
 class CheckListBox;
+class StatusBar;
 }  // namespace ui
 
 namespace win32 {
@@ -66,5 +67,6 @@ PeerPtr makePeer(ui::Edit& edit, HWND parent, const Look& look);
 PeerPtr makePeer(ui::ComboBox& box, HWND parent, const Look& look);
 PeerPtr makePeer(ui::ListBox& list, HWND parent, const Look& look);
 PeerPtr makePeer(ui::CheckListBox& list, HWND parent, const Look& look);
+PeerPtr makePeer(ui::StatusBar& bar, HWND parent, const Look& look);
 
 }  // namespace win32

@@ -71,6 +71,10 @@ class Launcher {
   int selection(HWND list) const;
   // The check marks of a check list, kept as its entries' item data.
   std::vector<bool> marks(HWND list) const;
+  // A section of the main window's status bar: its text, its tooltip, a click on it.
+  std::wstring statusText(int section) const;
+  std::wstring statusTip(int section) const;
+  void clickStatus(int section) const;
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and
   // returns its text; empty, and a failed check, when none shows.

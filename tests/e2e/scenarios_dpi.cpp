@@ -29,9 +29,12 @@ SCENARIO(dpi144_both_windows_scale) {
   Launcher app;
   RECT client;
   GetClientRect(app.window(), &client);
-  expect(std::abs(client.right - 741) <= 1 && std::abs(client.bottom - 438) <= 1,
+  // The status bar below the design adds its own height.
+  RECT bar = rectIn(app.control("StatusBar1"), app.window());
+  expect(std::abs(client.right - 741) <= 1 && std::abs(bar.top - 438) <= 1 &&
+             bar.bottom == client.bottom,
          "the main window's client area: " + std::to_string(client.right) + "x" +
-             std::to_string(client.bottom));
+             std::to_string(bar.top) + " above the bar");
   expectScaled(app.control("Button9"), app.window(), {0, 0, 476, 45}, "Button9");
   expectScaled(app.control("GroupBox1"), app.window(), {0, 0, 259, 204}, "GroupBox1");
   expectScaled(app.control("ListBox1"), app.window(), {0, 0, 233, 143}, "ListBox1");

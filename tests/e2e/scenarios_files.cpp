@@ -47,6 +47,9 @@ SCENARIO(saves_in_a_folder_named_outside_the_code_page) {
     CopyFileW(file, (folder + L"\\" + file).c_str(), TRUE);
   SetCurrentDirectoryW(folder.c_str());
   Launcher app;
+  // The game's archive alone, no "patch" yet: its code as in modset_test.cpp, read in here.
+  expect(waitFor([&] { return app.statusText(0) == L"Моды: G0YK-09R5 *"; }),
+         "the mod-set code of the folder's archive");
   app.click(app.radioItem("RadioGroup2", 0));  // Lan
   app.click(app.radioItem("RadioGroup1", 2));  // Одиночная
   app.clickAsync(app.control("Button9"));      // Запуск

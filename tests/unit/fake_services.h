@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ class FakeServices : public ui::Services {
   std::string computerName() override { return name; }
   std::string shortDate() override { return date; }
   void copyText(const std::string& text) override { copied.push_back(text); }
+  // The addresses are read on the watch's own thread.
+  void setAddresses(std::vector<base::HostAddress> list) {
+    std::lock_guard lock(addressLock_);
+    addresses_ = std::move(list);
+  }
+  std::vector<base::HostAddress> hostAddresses() override {
+    std::lock_guard lock(addressLock_);
+    return addresses_;
+  }
   bool askYesNo(const std::string& text) override {
     questions.push_back(text);
     return answer;
@@ -54,4 +64,8 @@ class FakeServices : public ui::Services {
     if (!desktopHas(name)) desktop.push_back(name);
   }
   [[noreturn]] void exitProcess(int status) override { throw ProcessExit{status}; }
+
+ private:
+  std::mutex addressLock_;
+  std::vector<base::HostAddress> addresses_;
 };

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/cp1251.h"
+#include "base/error.h"
 #include "counting_peer.h"
 #include "fake_services.h"
 #include "ui/button.h"
@@ -10,6 +11,7 @@
 #include "ui/form.h"
 #include "ui/lists.h"
 #include "ui/radiogroup.h"
+#include "ui/statusbar.h"
 #include "ui/timer.h"
 
 namespace {
@@ -163,6 +165,32 @@ TEST(ErrorReport, AppendsADotAfterBytesAboveTheDot) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ui::errorReportText(c.message), c.shown) << c.message;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatusBarWidget, ASectionReachesThePeerOnlyWhenItChangesAndAClickNamesIt) {
+  FakeServices services;
+  ui::Form form{services, "Form", {.caption = "Test", .clientWidth = 494, .clientHeight = 292}};
+  ui::StatusBar bar{form, "StatusBar1", {.widths = {250, 244}}};
+  EXPECT_EQ(bar.bounds().top, 292);  // below the design
+  CountingPeer peer;
+  bar.attach(&peer);
+  bar.setSection(1, "a", "tip");
+  bar.setSection(1, "a", "tip");
+  EXPECT_EQ(peer.updates, 1);
+  bar.setSection(1, "a", "other tip");
+  EXPECT_EQ(peer.updates, 2);
+  std::vector<int> clicked;
+  bar.onClick = [&](ui::Control&, int section) { clicked.push_back(section); };
+  bar.click(1);
+  bar.click(0);
+  form.setEnabled(false);  // a disabled window takes no click
+  bar.click(1);
+  EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+  EXPECT_THROW(bar.setSection(2, "", ""), base::Error);
 }
 
 }  // namespace

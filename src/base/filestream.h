@@ -1,0 +1,40 @@
+// Large files read piece by piece, and a file's stamp (its size and last write), by which a
+// digest of its content can be kept until the file changes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace base {
+
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t writeTime = 0;  // in the system's own units
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a regular file; none for a folder or a missing entry.
+std::optional<FileStamp> fileStamp(const std::string& name);
+
+// A regular file open for reading; others may read and write it meanwhile.
+class FileReader {
+ public:
+  explicit FileReader(const std::string& name);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // The stamp of the file as opened; none when it could not be opened (missing, a folder,
+  // held by another program without sharing).
+  const std::optional<FileStamp>& stamp() const { return stamp_; }
+  // Reads the next bytes into buffer: how many, 0 at the end, none when reading fails.
+  std::optional<std::size_t> read(std::span<char> buffer);
+
+ private:
+  long long handle_ = -1;
+  std::optional<FileStamp> stamp_;
+};
+
+}  // namespace base

@@ -1,0 +1,189 @@
+#include "mods/codeworker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "base/cp1251.h"
+#include "base/files.h"
+#include "base/filestream.h"
+#include "base/textlist.h"
+#include "mods/mods.h"
+#include "mods/modset.h"
+#include "mods/xxh3.h"
+
+namespace mods {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+// Whether "patch" on disk names other files than these, so that the list is not saved.
+bool differsFromPatch(const std::vector<std::string>& files) {
+  try {
+    return !base::fileExists(kPatchFile) || base::loadLines(kPatchFile) != files;
+  } catch (const base::Error&) {
+    return true;
+  }
+}
+
+}  // namespace
+
+std::string CodeText(const CodeState& state) {
+  switch (state.phase) {
+    case CodeState::Phase::Done: return "Моды: "_cp + state.code + (state.unsaved ? " *" : "");
+    case CodeState::Phase::Failed: return "Моды: нет доступа к "_cp + state.failed;
+    case CodeState::Phase::Working: break;
+  }
+  std::string text = "Моды: …"_cp;
+  if (state.bytesToRead == 0) return text;
+  // An archive that grew since it was measured would read past 100%.
+  auto percent = std::min<std::uint64_t>(100, state.bytesRead * 100 / state.bytesToRead);
+  return text + " " + std::to_string(percent) + "%";
+}
+
+std::string CodeTip(const CodeState& state) {
+  switch (state.phase) {
+    case CodeState::Phase::Done:
+      return state.unsaved ? "Список не сохранён"_cp : "Код набора модов. Щелчок копирует его"_cp;
+    case CodeState::Phase::Failed: return "Архив не читается: "_cp + state.failed;
+    case CodeState::Phase::Working: break;
+  }
+  return "Идёт подсчёт кода набора модов"_cp;
+}
+
+struct CodeWorker::Core {
+  struct Known {
+    base::FileStamp stamp;
+    std::uint64_t digest;
+  };
+  void run();
+  void compute(const std::vector<std::string>& files);
+  std::optional<std::uint64_t> digest(const std::string& file);
+  void fail(const std::string& file);
+  void update(const std::function<void(CodeState&)>& change);
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<std::vector<std::string>> pending_;
+  unsigned long requested_ = 0;
+  bool stop_ = false;
+  std::atomic<bool> cancel_{false};
+  std::atomic<std::uint64_t> bytesRead_{0};  // of the request in progress
+  CodeState state_;
+  // Used by the worker's thread alone.
+  unsigned long current_ = 0;
+  std::unordered_map<std::string, Known> known_;
+  std::vector<char> buffer_;
+};
+
+CodeWorker::CodeWorker() : core_(std::make_shared<Core>()) {}
+
+CodeWorker::~CodeWorker() {
+  {
+    std::lock_guard lock(core_->mutex_);
+    core_->stop_ = true;
+  }
+  core_->cancel_ = true;
+  core_->wake_.notify_one();
+  if (thread_.joinable()) thread_.detach();
+}
+
+unsigned long CodeWorker::start(std::vector<std::string> files) {
+  std::lock_guard lock(core_->mutex_);
+  core_->pending_ = std::move(files);
+  core_->cancel_ = true;
+  if (!thread_.joinable()) thread_ = std::thread([core = core_] { core->run(); });
+  core_->wake_.notify_one();
+  return ++core_->requested_;
+}
+
+CodeState CodeWorker::state() const {
+  std::lock_guard lock(core_->mutex_);
+  CodeState state = core_->state_;
+  state.bytesRead = core_->bytesRead_;
+  return state;
+}
+
+void CodeWorker::Core::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stop_ || pending_; });
+    if (stop_) return;
+    std::vector<std::string> files = std::move(*pending_);
+    pending_.reset();
+    current_ = requested_;
+    cancel_ = false;
+    state_ = CodeState{.request = current_};
+    bytesRead_ = 0;
+    lock.unlock();
+    compute(files);
+    lock.lock();
+  }
+}
+
+void CodeWorker::Core::compute(const std::vector<std::string>& files) {
+  std::vector<Archive> archives;
+  std::vector<std::size_t> toRead;
+  std::uint64_t bytes = 0;
+  for (const auto& file : files) {
+    if (cancel_) return;
+    auto stamp = base::fileStamp(file);
+    if (!stamp) return fail(file);
+    auto it = known_.find(file);
+    bool known = it != known_.end() && it->second.stamp == *stamp;
+    archives.push_back({file, known ? it->second.digest : 0});
+    if (!known) toRead.push_back(archives.size() - 1), bytes += stamp->size;
+  }
+  update([&](CodeState& s) { s.bytesToRead = bytes; });
+  for (std::size_t index : toRead) {
+    auto found = digest(archives[index].file);
+    if (cancel_) return;
+    if (!found) return fail(archives[index].file);
+    archives[index].digest = *found;
+  }
+  std::string code = SetCode(SetDigest(archives));
+  bool unsaved = differsFromPatch(files);
+  update([&](CodeState& s) {
+    s.phase = CodeState::Phase::Done;
+    s.code = code;
+    s.unsaved = unsaved;
+  });
+}
+
+void CodeWorker::Core::fail(const std::string& file) {
+  update([&](CodeState& s) {
+    s.phase = CodeState::Phase::Failed;
+    s.failed = file;
+  });
+}
+
+// Reads a whole archive. The digest is kept under the stamp of the file as it was opened, so a
+// change made while reading shows as a new stamp next time.
+std::optional<std::uint64_t> CodeWorker::Core::digest(const std::string& file) {
+  base::FileReader reader(file);
+  if (!reader.stamp()) return std::nullopt;
+  buffer_.resize(kBlock);
+  Xxh3 hash;
+  for (;;) {
+    auto n = reader.read(buffer_);
+    if (!n || cancel_) return std::nullopt;
+    if (*n == 0) break;
+    hash.update({buffer_.data(), *n});
+    bytesRead_ += *n;
+  }
+  known_[file] = {*reader.stamp(), hash.digest()};
+  return hash.digest();
+}
+
+// A cancelled request's state is left as it is: the next one replaces it.
+void CodeWorker::Core::update(const std::function<void(CodeState&)>& change) {
+  std::lock_guard lock(mutex_);
+  if (!cancel_) change(state_);
+}
+
+}  // namespace mods

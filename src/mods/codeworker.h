@@ -1,0 +1,47 @@
+// The mod-set code, computed off the window's thread. Each archive's digest is kept by its
+// file name, size and last write, so a reorder or a check mark reads no archive again. A new
+// request cancels the one in progress; the window polls state().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mods {
+
+struct CodeState {
+  enum class Phase { Working, Done, Failed };
+  Phase phase = Phase::Working;
+  unsigned long request = 0;  // the request this state answers
+  std::uint64_t bytesRead = 0, bytesToRead = 0;
+  std::string code{};    // Done: "XXXX-XXXX"
+  bool unsaved = false;  // Done: the "patch" file on disk names other files
+  std::string failed{};  // Failed: the file that could not be read
+};
+
+// The status bar's text and tooltip for a state.
+std::string CodeText(const CodeState& state);
+std::string CodeTip(const CodeState& state);
+
+class CodeWorker {
+ public:
+  CodeWorker();
+  // Waits for nothing: a block being read finishes on the worker's own thread, which then ends.
+  ~CodeWorker();
+  CodeWorker(const CodeWorker&) = delete;
+  CodeWorker& operator=(const CodeWorker&) = delete;
+
+  // Starts on the code of these files, in load order, and returns the request's number.
+  unsigned long start(std::vector<std::string> files);
+  CodeState state() const;
+
+ private:
+  // What the worker's thread uses; it lives as long as the longer of the two.
+  struct Core;
+  std::shared_ptr<Core> core_;
+  std::thread thread_;
+};
+
+}  // namespace mods

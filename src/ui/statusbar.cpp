@@ -1,0 +1,30 @@
+#include "ui/statusbar.h"
+
+#include "base/error.h"
+
+namespace ui {
+
+StatusBar::StatusBar(Form& form, std::string name, Args args)
+    : Control(&form, std::move(name), {0, form.bounds().height, form.bounds().width, 0}, -1) {
+  for (int w : args.widths) sections_.push_back({w, {}, {}});
+}
+
+const StatusBar::Section& StatusBar::at(int section) const {
+  if (section < 0 || section >= count()) throw base::listIndexError(section);
+  return sections_[section];
+}
+
+void StatusBar::setSection(int section, const std::string& text, const std::string& tip) {
+  if (at(section).text == text && at(section).tip == tip) return;
+  sections_[section].text = text;
+  sections_[section].tip = tip;
+  notify(Change::Item, section);
+}
+
+void StatusBar::click(int section) {
+  asPlayer([&] {
+    if (onClick) onClick(*this, section);
+  });
+}
+
+}  // namespace ui

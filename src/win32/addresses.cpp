@@ -1,0 +1,49 @@
+#include "win32/addresses.h"
+
+// winsock2.h must come before windows.h, which iphlpapi.h pulls in.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// iphlpapi.h needs both before it.
+#include <iphlpapi.h>
+
+#include "win32/text.h"
+
+namespace win32 {
+
+namespace {
+
+// The adapters' list; it is asked again with the size it asks for while adapters come and go.
+std::vector<unsigned char> adapterList() {
+  constexpr ULONG flags =
+      GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+  ULONG size = 16 * 1024;
+  std::vector<unsigned char> buffer;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    buffer.resize(size);
+    ULONG r = GetAdaptersAddresses(AF_INET, flags, nullptr,
+                                   reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+    if (r == NO_ERROR) return buffer;
+    if (r != ERROR_BUFFER_OVERFLOW) break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<base::HostAddress> readHostAddresses() {
+  std::vector<base::HostAddress> found;
+  std::vector<unsigned char> list = adapterList();
+  if (list.empty()) return found;
+  for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(list.data()); a; a = a->Next) {
+    if (a->OperStatus != IfOperStatusUp || a->IfType == IF_TYPE_SOFTWARE_LOOPBACK) continue;
+    std::string name = narrow(a->FriendlyName ? a->FriendlyName : L"");
+    for (auto* u = a->FirstUnicastAddress; u; u = u->Next) {
+      if (!u->Address.lpSockaddr || u->Address.lpSockaddr->sa_family != AF_INET) continue;
+      auto* in = reinterpret_cast<sockaddr_in*>(u->Address.lpSockaddr);
+      found.push_back({ntohl(in->sin_addr.s_addr), name});
+    }
+  }
+  return found;
+}
+
+}  // namespace win32

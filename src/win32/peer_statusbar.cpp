@@ -1,0 +1,113 @@
+// The status bar's peer: a standard status bar below the form's other controls, which grows
+// the form's client area by its own height, with a tooltip for each section.
+#include <vector>
+
+#include "ui/statusbar.h"
+#include "win32/control_id.h"
+#include "win32/peers_internal.h"
+#include "win32/text.h"
+
+namespace win32 {
+
+namespace {
+
+int heightOf(HWND hwnd) {
+  RECT rc;
+  GetWindowRect(hwnd, &rc);
+  return rc.bottom - rc.top;
+}
+
+class StatusBarPeer : public WindowPeer {
+ public:
+  StatusBarPeer(ui::StatusBar& bar, HWND parent, const Look& look) : WindowPeer(bar), bar_(bar) {
+    // The bar places itself along the parent's bottom edge.
+    HWND hwnd =
+        createChild(STATUSCLASSNAMEW, L"", WS_VISIBLE, 0, RECT{}, parent, controlId(bar.name()));
+    adopt(hwnd, look.font);
+    SendMessageW(hwnd_, WM_SIZE, 0, 0);  // its height from the font
+    growParent(parent);
+    // Above the tab pages, which reach below the window's old bottom edge.
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    setParts(look);
+    addTips(parent);
+    for (int i = 0; i < bar.count(); ++i) showSection(i);
+  }
+
+  LRESULT notify(NMHDR* header) override {
+    if (header->code == NM_CLICK) {
+      auto* mouse = reinterpret_cast<NMMOUSE*>(header);
+      if (mouse->dwItemSpec < static_cast<DWORD_PTR>(bar_.count()))
+        bar_.click(static_cast<int>(mouse->dwItemSpec));
+    }
+    return 0;
+  }
+
+  void changed(ui::Change what, int index) override {
+    if (what == ui::Change::Item) return showSection(index);
+    WindowPeer::changed(what, index);
+  }
+
+ private:
+  // The form keeps its design size above the bar: no other control moves.
+  void growParent(HWND parent) {
+    RECT rc;
+    GetWindowRect(parent, &rc);
+    SetWindowPos(parent, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top + heightOf(hwnd_),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(hwnd_, WM_SIZE, 0, 0);  // to the new bottom edge
+  }
+
+  void setParts(const Look& look) {
+    std::vector<int> edges;
+    int right = 0;
+    for (int i = 0; i < bar_.count(); ++i) {
+      right += look.scale(bar_.width(i));
+      edges.push_back(i + 1 < bar_.count() ? right : -1);
+    }
+    SendMessageW(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  }
+
+  // One tool per section, over the section's place; several lines where a tip has them.
+  void addTips(HWND owner) {
+    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
+                            nullptr);
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
+    for (int i = 0; i < bar_.count(); ++i) {
+      TTTOOLINFOW tool = toolInfo(i);
+      SendMessageW(hwnd_, SB_GETRECT, i, reinterpret_cast<LPARAM>(&tool.rect));
+      SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+  }
+
+  TTTOOLINFOW toolInfo(int section) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = static_cast<UINT_PTR>(section);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    return tool;
+  }
+
+  void showSection(int section) {
+    std::wstring text = widen(bar_.text(section));
+    SendMessageW(hwnd_, SB_SETTEXTW, section, reinterpret_cast<LPARAM>(text.c_str()));
+    std::wstring tip = widen(bar_.tip(section));
+    TTTOOLINFOW tool = toolInfo(section);
+    tool.lpszText = tip.data();
+    if (tips_) SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+
+  ui::StatusBar& bar_;
+  HWND tips_ = nullptr;
+};
+
+}  // namespace
+
+PeerPtr makePeer(ui::StatusBar& bar, HWND parent, const Look& look) {
+  return std::make_unique<StatusBarPeer>(bar, parent, look);
+}
+
+}  // namespace win32

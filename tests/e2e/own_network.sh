@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a scenario in a network of its own: a namespace whose only link is a veth pair, d0 with
+# 192.168.77.5/24, and so the only address that the launcher may show. Nothing is sent.
+#
+# Wine reads the adapters in its own server's processes, so the run gets its own copy of the
+# prefix, whose server starts in here, and its own display. Exits 77 (skipped) where no
+# namespace can be made.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scenario=$2
+tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+
+if [ "${3:-}" != inside ]; then
+  # Scenarios named dpi<N>_... run on a screen of N pixels per inch.
+  if [[ $scenario =~ ^dpi([0-9]+)_ ]]; then
+    export ZANDREL_DPI=${BASH_REMATCH[1]}
+    "$tools/wine-prefix.sh" "$build"
+  fi
+  if ! unshare -rn true 2>/dev/null; then
+    echo "cannot make a network namespace here: skipped" >&2
+    exit 77
+  fi
+  exec unshare -rn "$0" "$build" "$scenario" inside
+fi
+
+source "$tools/wine-env.sh"
+source "$tools/xvfb.sh"
+ip link add d0 type veth peer name d1
+ip link set d0 up
+ip link set d1 up
+ip addr add 192.168.77.5/24 dev d0
+
+run=$(mktemp -d)
+game="$run/game"
+mkdir "$game"
+shared=$WINEPREFIX
+# Set before the trap, so that the clean-up never reaches the build's shared prefix.
+export WINEPREFIX="$run/prefix"
+cleanup() {
+  cd /
+  # The server of this run's own prefix only; it must be gone before the folder can go.
+  wineserver -k 2>/dev/null && wineserver -w
+  stop_xvfb
+  rm -rf "$run"
+}
+trap cleanup EXIT
+cp -a "$shared" "$WINEPREFIX"
+
+cp "$build/Zandrel.exe" "$build/tests/e2e/Flatout2.exe" "$game/"
+printf 'bfs' >"$game/patch1.bfs"
+export STANDIN_QUIET=1
+start_xvfb
+cd "$game"
+timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"

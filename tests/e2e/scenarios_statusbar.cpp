@@ -1,0 +1,130 @@
+// The status bar: the mod-set code of the archives the game will load, at 96 and 144 dpi.
+// The expected codes come from Debian's xxhsum, as in the unit tests (modset_test.cpp).
+#include <string>
+
+#include "driver.h"
+#include "shell.h"
+
+using namespace e2e;
+
+namespace {
+
+const std::wstring kMods = L"Моды: ";
+
+// A game folder with two mods, both checked, a then b.
+void twoMods() {
+  writeFile("a.bfs", "alpha");
+  writeFile("b.bfs", "beta");
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs");
+}
+
+bool shows(const Launcher& app, int section, const std::wstring& text) {
+  return waitFor([&] { return app.statusText(section) == text; });
+}
+
+void expectCode(const Launcher& app, const std::wstring& code, const std::string& what) {
+  shows(app, 0, kMods + code);
+  expectEq(app.statusText(0), kMods + code, what);
+}
+
+// Gives the file a later last-write time, as an editor saving it a moment later would.
+void touchLater(const char* name) {
+  HANDLE h =
+      CreateFileA(name, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME t;
+  GetFileTime(h, nullptr, nullptr, &t);
+  ULARGE_INTEGER v{{t.dwLowDateTime, t.dwHighDateTime}};
+  v.QuadPart += 20'000'000;  // two seconds
+  t = {v.LowPart, v.HighPart};
+  SetFileTime(h, nullptr, nullptr, &t);
+  CloseHandle(h);
+}
+
+void codeFollowsTheList() {
+  twoMods();
+  Launcher app;
+  RECT client, bar;
+  GetClientRect(app.window(), &client);
+  GetWindowRect(app.control("StatusBar1"), &bar);
+  MapWindowPoints(nullptr, app.window(), reinterpret_cast<POINT*>(&bar), 2);
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  // The design's 292 pixels stay above the bar.
+  expect(bar.bottom == client.bottom && bar.top == MulDiv(292, dpi, 96),
+         "the bar lies below the design: top " + std::to_string(bar.top));
+  expectCode(app, L"0HGJ-95J2", "the code of patch1, a, b");
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  app.selectItem(list, 0, 80);        // on the text, past the mark at any dpi
+  app.click(app.control("Button2"));  // Вниз
+  expectCode(app, L"F8F1-036H *", "swapped, not saved");
+  expectEq(app.statusTip(0), L"Список не сохранён", "the tooltip says the list is not saved");
+  app.click(app.control("Button1"));  // Вверх
+  expectCode(app, L"0HGJ-95J2", "swapped back");
+  writeFile("a.bfs", "alphb");
+  touchLater("a.bfs");
+  app.click(app.control("Button5"));  // Обновить
+  expectCode(app, L"CQA8-4YA5", "one byte changed");
+  clearClipboard();
+  app.clickStatus(0);
+  expect(waitFor([] { return clipboardText() == L"CQA8-4YA5"; }), "a click copies the code");
+  expect(app.close(), "the launcher closes");
+}
+
+}  // namespace
+
+SCENARIO(modset_code_follows_the_list) { codeFollowsTheList(); }
+SCENARIO(dpi144_modset_code_follows_the_list) { codeFollowsTheList(); }
+
+SCENARIO(modset_same_archives_same_code) {
+  twoMods();
+  std::wstring first;
+  {
+    Launcher app;
+    shows(app, 0, kMods + L"0HGJ-95J2");
+    first = app.statusText(0);
+    expect(app.close(), "the first launcher closes");
+  }
+  // A second game folder with the same archives, made in another order.
+  CreateDirectoryA("second", nullptr);
+  for (const char* f : {"b.bfs", "a.bfs", "patch", "patch1.bfs", "Zandrel.exe", "Flatout2.exe"})
+    CopyFileA(f, (std::string("second\\") + f).c_str(), FALSE);
+  SetCurrentDirectoryA("second");
+  Launcher other;
+  shows(other, 0, first);
+  expectEq(other.statusText(0), first, "the second folder's code");
+  expectEq(first, kMods + L"0HGJ-95J2", "the code from the independent tool");
+  expect(other.close(), "the second launcher closes");
+  SetCurrentDirectoryA("..");
+}
+
+SCENARIO(modset_held_archive) {
+  twoMods();
+  // Held open without sharing, as a program writing it might.
+  HANDLE held = CreateFileA("b.bfs", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  expect(held != INVALID_HANDLE_VALUE, "the archive is held");
+  Launcher app;
+  expect(shows(app, 0, kMods + L"нет доступа к b.bfs"),
+         "the access error names the archive: " + cp1251(app.statusText(0)));
+  CloseHandle(held);
+  app.chooseTab(1);
+  app.click(app.control("Button5"));
+  expectCode(app, L"0HGJ-95J2", "released, the code shows");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(modset_close_while_reading) {
+  // 8 GiB of zeros that take no room: a file with its end set far out.
+  HANDLE big = CreateFileA("big.bfs", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  LARGE_INTEGER end{};
+  end.QuadPart = 8LL << 30;
+  SetFilePointerEx(big, end, nullptr, FILE_BEGIN);
+  expect(SetEndOfFile(big) != FALSE, "the big archive is made");
+  CloseHandle(big);
+  writeFile("patch", "patch1.bfs\r\nbig.bfs");
+  Launcher app;
+  expect(waitFor([&] { return app.statusText(0).rfind(kMods + L"…", 0) == 0; }),
+         "the progress shows: " + cp1251(app.statusText(0)));
+  expect(app.close(), "the launcher closes while it reads");
+}

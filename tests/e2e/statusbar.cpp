@@ -1,0 +1,101 @@
+// The main window's status bar as the driver reads it. Its messages take pointers, which Wine
+// carries to another process for none but the standard controls: they point into a block of
+// the launcher's own memory, read back afterwards.
+#include <windows.h>
+// commctrl.h needs windows.h before it.
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "driver.h"
+
+namespace e2e {
+
+namespace {
+
+class RemoteBlock {
+ public:
+  RemoteBlock(HANDLE process, std::size_t size)
+      : process_(process),
+        at_(static_cast<char*>(
+            VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
+  ~RemoteBlock() {
+    if (at_) VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
+  }
+  char* at(std::size_t offset = 0) const { return at_ + offset; }
+  void write(std::size_t offset, const void* bytes, std::size_t size) const {
+    WriteProcessMemory(process_, at_ + offset, bytes, size, nullptr);
+  }
+  void read(std::size_t offset, void* bytes, std::size_t size) const {
+    ReadProcessMemory(process_, at_ + offset, bytes, size, nullptr);
+  }
+
+ private:
+  HANDLE process_;
+  char* at_;
+};
+
+constexpr std::size_t kChars = 512;
+
+LRESULT sendTo(HWND hwnd, UINT msg, WPARAM w, const void* l) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(hwnd, msg, w, reinterpret_cast<LPARAM>(l), SMTO_ABORTIFHUNG, 10000, &result);
+  return static_cast<LRESULT>(result);
+}
+
+std::wstring readText(const RemoteBlock& block, std::size_t offset) {
+  std::wstring text(kChars, L'\0');
+  block.read(offset, text.data(), kChars * sizeof(wchar_t));
+  text.resize(wcsnlen(text.c_str(), kChars));
+  return text;
+}
+
+struct Owned {
+  HWND owner, found = nullptr;
+};
+
+BOOL CALLBACK matchTooltip(HWND hwnd, LPARAM lp) {
+  auto& o = *reinterpret_cast<Owned*>(lp);
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  if (GetWindow(hwnd, GW_OWNER) != o.owner || std::wcscmp(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+  o.found = hwnd;
+  return FALSE;
+}
+
+}  // namespace
+
+std::wstring Launcher::statusText(int section) const {
+  RemoteBlock block(pi_.hProcess, kChars * sizeof(wchar_t));
+  sendTo(control("StatusBar1"), SB_GETTEXTW, section, block.at());
+  return readText(block, 0);
+}
+
+std::wstring Launcher::statusTip(int section) const {
+  Owned tips{main_};
+  EnumWindows(matchTooltip, reinterpret_cast<LPARAM>(&tips));
+  if (!tips.found) return L"";
+  RemoteBlock block(pi_.hProcess, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = control("StatusBar1");
+  tool.uId = static_cast<UINT_PTR>(section);
+  tool.lpszText = reinterpret_cast<wchar_t*>(block.at(sizeof tool));
+  block.write(0, &tool, sizeof tool);
+  sendTo(tips.found, TTM_GETTEXTW, kChars, block.at());
+  return readText(block, sizeof tool);
+}
+
+void Launcher::clickStatus(int section) const {
+  HWND bar = control("StatusBar1");
+  RemoteBlock block(pi_.hProcess, sizeof(RECT));
+  sendTo(bar, SB_GETRECT, section, block.at());
+  RECT rc{};
+  block.read(0, &rc, sizeof rc);
+  LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  DWORD_PTR result;
+  SendMessageTimeoutW(bar, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, 10000, &result);
+  SendMessageTimeoutW(bar, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, 10000, &result);
+}
+
+}  // namespace e2e

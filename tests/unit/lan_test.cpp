@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "base/cp1251.h"
+#include "lan/addresses.h"
+#include "lan/watch.h"
+
+namespace {
+
+using base::HostAddress;
+using List = std::vector<HostAddress>;
+
+constexpr std::uint32_t ip(int a, int b, int c, int d) {
+  return static_cast<std::uint32_t>(a) << 24 | b << 16 | c << 8 | d;
+}
+
+TEST(HostOrder, PrivateRangesFirstEachInAdapterOrder) {
+  struct Case {
+    const char* what;
+    List given, ordered;
+  } cases[] = {
+      {"none", {}, {}},
+      {"public after private",
+       {{ip(203, 0, 113, 7), "eth0"}, {ip(192, 168, 1, 5), "wlan"}, {ip(10, 8, 0, 2), "vpn"}},
+       {{ip(192, 168, 1, 5), "wlan"}, {ip(10, 8, 0, 2), "vpn"}, {ip(203, 0, 113, 7), "eth0"}}},
+      {"loopback left out",
+       {{ip(127, 0, 0, 1), "lo"}, {ip(127, 5, 0, 1), "lo"}, {ip(8, 8, 4, 4), "eth0"}},
+       {{ip(8, 8, 4, 4), "eth0"}}},
+      {"the edges of each range",
+       {{ip(172, 15, 255, 255), "a"},
+        {ip(172, 16, 0, 0), "b"},
+        {ip(172, 31, 255, 255), "c"},
+        {ip(172, 32, 0, 0), "d"},
+        {ip(100, 63, 255, 255), "e"},
+        {ip(100, 64, 0, 1), "f"},
+        {ip(100, 127, 255, 255), "g"},
+        {ip(100, 128, 0, 0), "h"},
+        {ip(192, 167, 255, 255), "i"},
+        {ip(192, 168, 0, 0), "j"},
+        {ip(11, 0, 0, 0), "k"},
+        {ip(10, 255, 255, 255), "l"}},
+       {{ip(172, 16, 0, 0), "b"},
+        {ip(172, 31, 255, 255), "c"},
+        {ip(100, 64, 0, 1), "f"},
+        {ip(100, 127, 255, 255), "g"},
+        {ip(192, 168, 0, 0), "j"},
+        {ip(10, 255, 255, 255), "l"},
+        {ip(172, 15, 255, 255), "a"},
+        {ip(172, 32, 0, 0), "d"},
+        {ip(100, 63, 255, 255), "e"},
+        {ip(100, 128, 0, 0), "h"},
+        {ip(192, 167, 255, 255), "i"},
+        {ip(11, 0, 0, 0), "k"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lan::HostOrder(c.given), c.ordered) << c.what;
+}
+
+TEST(HostOrder, TextAndTooltip) {
+  List two = {{ip(192, 168, 77, 5), "d0"}, {ip(10, 0, 0, 1), "Сеть VPN"_cp}};
+  EXPECT_EQ(lan::AddrText(two), "Адрес: 192.168.77.5, 10.0.0.1"_cp);
+  EXPECT_EQ(lan::AddrTip(two), "192.168.77.5 — d0\r\n10.0.0.1 — Сеть VPN"_cp);
+  EXPECT_EQ(lan::AddrText({}), "Адрес: нет сети"_cp);
+  EXPECT_EQ(lan::Dotted(ip(255, 0, 10, 1)), "255.0.10.1");
+}
+
+// Waits for the watch's next reading, up to a bound.
+std::optional<List> next(lan::AddressWatch& watch, int ms = 5000) {
+  for (int i = 0; i < ms; ++i) {
+    if (auto got = watch.take()) return got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return std::nullopt;
+}
+
+TEST(AddressWatch, ReadsWhileActiveAndGivesOnlyChanges) {
+  std::atomic<int> reads = 0;
+  std::atomic<std::uint32_t> address = ip(10, 0, 0, 1);
+  lan::AddressWatch watch(
+      [&] {
+        ++reads;
+        return List{{address.load(), "vpn"}};
+      },
+      std::chrono::milliseconds(10));
+  EXPECT_FALSE(next(watch, 50));  // nothing before it is active
+  EXPECT_EQ(reads, 0);
+  watch.setActive(true);
+  EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 1), "vpn"}}));
+  EXPECT_FALSE(next(watch, 50));  // the same again is no news
+  address = ip(10, 0, 0, 2);      // the periodic reading finds a change
+  EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 2), "vpn"}}));
+  watch.setActive(false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  int stopped = reads;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(reads, stopped);
+  watch.setActive(true);  // turned on again, the reading counts as new
+  EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 2), "vpn"}}));
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "mods/modset.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "base/cp1251.h"
+#include "game_folder.h"
+#include "mods/codeworker.h"
+#include "mods/xxh3.h"
+
+namespace {
+
+using mods::Archive;
+using mods::CodeState;
+
+// The digests below come from Debian's xxhsum 0.8.1, not from this code: each archive's with
+// `printf %s CONTENT | xxhsum -H3`, each set's with `xxhsum -H3` over the records written with
+// printf (the lower-cased name through `iconv -t CP1251`, \x00, the archive's digest from
+// `xxhsum -H3 --little-endian` as \x escapes); the codes from the set digests in Python.
+constexpr std::uint64_t kBfs = 0x7dac5bec59cb038b;  // "bfs", the test folders' patch1.bfs
+constexpr std::uint64_t kAlpha = 0xbe6903b5f625ab5a;
+constexpr std::uint64_t kAlphb = 0xa20211563cb444f9;
+constexpr std::uint64_t kBeta = 0x28faff7f97dff641;
+
+TEST(ModSet, ArchiveDigestsAreXxh3OfTheContent) {
+  EXPECT_EQ(mods::Xxh3::of(""), 0x2d06800538d394c2u);
+  EXPECT_EQ(mods::Xxh3::of("bfs"), kBfs);
+  EXPECT_EQ(mods::Xxh3::of("alpha"), kAlpha);
+  // In pieces, across XXH3's internal block of 256 bytes, the same as in one.
+  std::string big(100000, 'x');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  mods::Xxh3 pieces;
+  for (std::size_t at = 0; at < big.size(); at += 999) pieces.update(big.substr(at, 999));
+  EXPECT_EQ(pieces.digest(), mods::Xxh3::of(big));
+}
+
+TEST(ModSet, TheCodeOfASetAgreesWithTheIndependentTool) {
+  const Archive game{"patch1.bfs", kBfs};
+  struct Case {
+    const char* what;
+    std::vector<Archive> set;
+    std::uint64_t digest;
+    const char* code;
+  } cases[] = {
+      {"the game's archive alone", {game}, 0x803d302705cc28b4, "G0YK-09R5"},
+      {"two mods", {game, {"a.bfs", kAlpha}, {"b.bfs", kBeta}}, 0x04612496425859c4, "0HGJ-95J2"},
+      {"their order swapped",
+       {game, {"b.bfs", kBeta}, {"a.bfs", kAlpha}},
+       0x7a1e100cd197dd5a,
+       "F8F1-036H"},
+      {"one byte changed",
+       {game, {"a.bfs", kAlphb}, {"b.bfs", kBeta}},
+       0x65d48279451c3633,
+       "CQA8-4YA5"},
+      {"a name in capitals",
+       {{"PATCH1.BFS", kBfs}, {"A.bfs", kAlpha}, {"b.BFS", kBeta}},
+       0x04612496425859c4,
+       "0HGJ-95J2"},
+      {"Cyrillic capitals", {game, {"ТРАССА_Ё.bfs"_cp, kAlpha}}, 0x70cd6dffa37ba4d6, "E36P-VZX3"},
+      {"Cyrillic lower case", {game, {"трасса_ё.bfs"_cp, kAlpha}}, 0x70cd6dffa37ba4d6, "E36P-VZX3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mods::SetDigest(c.set), c.digest) << c.what;
+    EXPECT_EQ(mods::SetCode(c.digest), c.code) << c.what;
+  }
+}
+
+TEST(ModSet, RecordsAndDigits) {
+  EXPECT_EQ(mods::SetRecord({"Ab.bfs", 0x0102030405060708}),
+            std::string("ab.bfs\0\x08\x07\x06\x05\x04\x03\x02\x01", 15));
+  EXPECT_EQ(mods::FoldCase("AZaz09_ЁЖЯҐЂЎІЇЄёжяґ«»"_cp), "azaz09_ёжяґђўіїєёжяґ«»"_cp);
+  EXPECT_EQ(mods::SetCode(0), "0000-0000");
+  EXPECT_EQ(mods::SetCode(~0ull), "ZZZZ-ZZZZ");
+  EXPECT_EQ(mods::SetCode(0x0000000000FFFFFF), "0000-0000");  // only the top 40 bits count
+  EXPECT_EQ(mods::SetCode(0xF800000000000000), "Z000-0000");
+}
+
+TEST(ModSet, StatusTexts) {
+  using P = CodeState::Phase;
+  struct Case {
+    CodeState state;
+    std::string text, tip;
+  } cases[] = {
+      {{.phase = P::Done, .code = "0HGJ-95J2"},
+       "Моды: 0HGJ-95J2"_cp,
+       "Код набора модов. Щелчок копирует его"_cp},
+      {{.phase = P::Done, .code = "0HGJ-95J2", .unsaved = true},
+       "Моды: 0HGJ-95J2 *"_cp,
+       "Список не сохранён"_cp},
+      {{.phase = P::Failed, .failed = "x.bfs"},
+       "Моды: нет доступа к x.bfs"_cp,
+       "Архив не читается: x.bfs"_cp},
+      {{.bytesRead = 0, .bytesToRead = 0}, "Моды: …"_cp, "Идёт подсчёт кода набора модов"_cp},
+      {{.bytesRead = 420, .bytesToRead = 1000},
+       "Моды: … 42%"_cp,
+       "Идёт подсчёт кода набора модов"_cp},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mods::CodeText(c.state), c.text);
+    EXPECT_EQ(mods::CodeTip(c.state), c.tip);
+  }
+}
+
+// The worker over real files in a game folder.
+struct Worker : testing::Test {
+  GameFolder folder;
+  mods::CodeWorker worker;
+
+  Worker() {
+    GameFolder::write("patch1.bfs", "bfs");
+    GameFolder::write("a.bfs", "alpha");
+    GameFolder::write("b.bfs", "beta");
+  }
+  CodeState compute(std::vector<std::string> files) {
+    unsigned long request = worker.start(std::move(files));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      CodeState s = worker.state();
+      if (s.request == request && s.phase != CodeState::Phase::Working) return s;
+      if (std::chrono::steady_clock::now() > until) ADD_FAILURE() << "no answer";
+      if (std::chrono::steady_clock::now() > until) return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+TEST_F(Worker, ComputesTheCodeAndReadsEachArchiveOnce) {
+  CodeState s = compute({"patch1.bfs", "a.bfs", "b.bfs"});
+  EXPECT_EQ(s.code, "0HGJ-95J2");
+  EXPECT_EQ(s.bytesToRead, 12u);
+  EXPECT_EQ(s.bytesRead, 12u);
+  s = compute({"patch1.bfs", "b.bfs", "a.bfs"});  // a reorder reads nothing
+  EXPECT_EQ(s.code, "F8F1-036H");
+  EXPECT_EQ(s.bytesToRead, 0u);
+  // A changed archive is read again: its stamp differs.
+  GameFolder::write("a.bfs", "alphb");
+  std::filesystem::last_write_time(
+      "a.bfs", std::filesystem::last_write_time("a.bfs") + std::chrono::seconds(1));
+  s = compute({"patch1.bfs", "a.bfs", "b.bfs"});
+  EXPECT_EQ(s.code, "CQA8-4YA5");
+  EXPECT_EQ(s.bytesToRead, 5u);
+}
+
+TEST_F(Worker, MarksAListThatPatchDoesNotName) {
+  EXPECT_TRUE(compute({"patch1.bfs", "a.bfs"}).unsaved);  // no "patch" at all
+  GameFolder::write("patch", "patch1.bfs\r\na.bfs");
+  EXPECT_FALSE(compute({"patch1.bfs", "a.bfs"}).unsaved);
+  EXPECT_TRUE(compute({"patch1.bfs", "a.bfs", "b.bfs"}).unsaved);
+  EXPECT_TRUE(compute({"patch1.bfs"}).unsaved);
+}
+
+TEST_F(Worker, AnArchiveThatCannotBeReadIsNamed) {
+  std::filesystem::create_directory("dir.bfs");
+  struct Case {
+    std::vector<std::string> files;
+    std::string failed;
+  } cases[] = {
+      {{"patch1.bfs", "gone.bfs", "a.bfs"}, "gone.bfs"},
+      {{"patch1.bfs", "a.bfs", "dir.bfs"}, "dir.bfs"},
+  };
+  for (const auto& c : cases) {
+    CodeState s = compute(c.files);
+    EXPECT_EQ(s.phase, CodeState::Phase::Failed);
+    EXPECT_EQ(s.failed, c.failed);
+  }
+  EXPECT_EQ(compute({"patch1.bfs", "a.bfs", "b.bfs"}).code, "0HGJ-95J2");  // and goes on
+}
+
+TEST_F(Worker, ANewRequestCancelsTheOneInProgress) {
+  GameFolder::write("big.bfs", std::string(64 << 20, 'x'));
+  worker.start({"patch1.bfs", "big.bfs"});
+  CodeState s = compute({"patch1.bfs", "a.bfs", "b.bfs"});
+  EXPECT_EQ(s.code, "0HGJ-95J2");
+  EXPECT_LT(s.bytesToRead, 64u << 20);  // the big archive was left unread or unfinished
+}
+
+}  // namespace
