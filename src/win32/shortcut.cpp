@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include "win32/system_dll.h"
+#include "win32/text.h"
 
 namespace win32 {
 
@@ -55,8 +56,10 @@ HRESULT lastError() { return HRESULT_FROM_WIN32(GetLastError()); }
 // that only this call ever writes or removes it.
 std::wstring reserveTemporary(const std::wstring& path) {
   for (unsigned n = 0; n < 100; ++n) {
-    std::wstring temp = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                        std::to_wstring(GetTickCount() + n) + L".tmp";
+    // Digits through the narrow form: the wide one would bring the C runtime's wide
+    // formatted output into the exe, 27 KB.
+    std::wstring temp = path + L"." + widen(std::to_string(GetCurrentProcessId())) + L"-" +
+                        widen(std::to_string(GetTickCount() + n)) + L".tmp";
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
