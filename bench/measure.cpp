@@ -1,6 +1,8 @@
 // Measures programs under Wine from inside it:
-//   measure startup RUNS A.exe B.exe   time from process start to the main window shown and
-//                                      answering, RUNS interleaved runs of each; medians
+//   measure startup RUNS A.exe B.exe...  time from process start to the main window shown and
+//                                      answering, RUNS interleaved runs of each; medians. A
+//                                      marks build also gives each phase of its start-up
+//                                      ("A_marks.paint 21.4"), from the marks it writes at exit
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
 //   measure refresh RUNS Zandrel.exe   time of a click on the mods tab's refresh button
 //   measure modset RUNS                the mod-set code of the folder's archives, computed from
@@ -37,11 +39,35 @@ BOOL CALLBACK findShown(HWND hwnd, LPARAM lp) {
   return FALSE;
 }
 
-double now() {
-  LARGE_INTEGER f, c;
+// The performance counter in ms; one clock for all processes of the machine.
+double counterMs(LONGLONG counter) {
+  LARGE_INTEGER f;
   QueryPerformanceFrequency(&f);
+  return static_cast<double>(counter) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+double now() {
+  LARGE_INTEGER c;
   QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+  return counterMs(c.QuadPart);
+}
+
+// The phases that a marks build noted, each as the time since the previous mark, the first
+// since the process was started at t0; the file goes, so a later start cannot reuse it.
+std::vector<std::pair<std::string, double>> takeMarks(double t0) {
+  std::vector<std::pair<std::string, double>> phases;
+  FILE* f = std::fopen("startup-marks.txt", "r");
+  if (!f) return phases;
+  char phase[32];
+  long long counter;
+  double last = t0;
+  while (std::fscanf(f, "%31s %lld", phase, &counter) == 2) {
+    phases.emplace_back(phase, counterMs(counter) - last);
+    last = counterMs(counter);
+  }
+  std::fclose(f);
+  DeleteFileA("startup-marks.txt");
+  return phases;
 }
 
 struct Running {
@@ -123,6 +149,15 @@ HWND findControl(HWND root, const char* name) {
   FindId f{win32::controlId(name)};
   EnumChildWindows(root, matchId, reinterpret_cast<LPARAM>(&f));
   return f.found;
+}
+
+// The mods tab's "Обновить" button; the tab is shown first, as its controls get their windows
+// at its first showing.
+HWND findButton(HWND root) {
+  DWORD_PTR result;
+  if (HWND tabs = findControl(root, "PageControl1"))
+    SendMessageTimeoutW(tabs, TCM_SETCURFOCUS, 1, 0, SMTO_NORMAL, 10000, &result);
+  return findControl(root, "Button5");
 }
 
 std::vector<std::string> archives() {
@@ -207,7 +242,7 @@ int wmain(int argc, wchar_t** argv) {
   if ((mode == L"refresh" || mode == L"checkmark") && argc != 4) return 2;
   if (mode == L"refresh") {
     Running r = start(argv[3]);
-    HWND button = r.window ? findControl(r.window, "Button5") : nullptr;
+    HWND button = r.window ? findButton(r.window) : nullptr;
     std::vector<double> times;
     for (int i = 0; i < n && button; ++i) {
       DWORD_PTR result;
@@ -254,21 +289,35 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("modset %.1f\nreadfile %.1f\n", median(code), median(read));
     return 0;
   }
-  if (argc != 5) return 2;
-  std::wstring exes[2] = {argv[3], argv[4]};
   if (mode == L"startup") {
-    std::vector<double> times[2];
+    std::vector<std::wstring> exes(argv + 3, argv + argc);
+    std::vector<std::vector<double>> times(exes.size());
+    // Per program, each phase in the order noted, with its times.
+    std::vector<std::vector<std::pair<std::string, std::vector<double>>>> phases(exes.size());
+    DeleteFileA("startup-marks.txt");
     for (int i = 0; i < n; ++i) {
-      for (int k = 0; k < 2; ++k) {
+      for (std::size_t k = 0; k < exes.size(); ++k) {
         double t0 = now();
         Running r = start(exes[k]);
         times[k].push_back(now() - t0);
         stop(r);
+        for (auto& [phase, ms] : takeMarks(t0)) {
+          auto same = [&](auto& p) { return p.first == phase; };
+          auto it = std::find_if(phases[k].begin(), phases[k].end(), same);
+          if (it == phases[k].end()) it = phases[k].insert(it, {phase, {}});
+          it->second.push_back(ms);
+        }
       }
     }
-    for (int k = 0; k < 2; ++k) std::printf("%s %.1f\n", name(exes[k]).c_str(), median(times[k]));
+    for (std::size_t k = 0; k < exes.size(); ++k) {
+      std::printf("%s %.1f\n", name(exes[k]).c_str(), median(times[k]));
+      for (auto& [phase, ms] : phases[k])
+        std::printf("%s.%s %.1f\n", name(exes[k]).c_str(), phase.c_str(), median(ms));
+    }
     return 0;
   }
+  if (argc != 5) return 2;
+  std::wstring exes[2] = {argv[3], argv[4]};
   Running r[2] = {start(exes[0]), start(exes[1])};
   Sleep(1000);  // past the first paint
   double before[2] = {cpuMs(r[0].pi.dwProcessId), cpuMs(r[1].pi.dwProcessId)};

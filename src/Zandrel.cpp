@@ -4,20 +4,28 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "win32/application.h"
+#include "win32/marks.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  win32::mark("entry");
   win32::Application app("Zandrel");
   TForm1 form1(app);
   Form1 = &form1;
   app.build(form1);
+  win32::mark("windows");
   form1.create();
+  win32::mark("create");
   TForm2 form2(app);
   Form2 = &form2;
   form1.own(form2);
   app.build(form2);
+  win32::mark("editor");
   form1.show();
-  return app.run();
+  win32::mark("show");
+  int status = app.run();
+  win32::writeMarks();
+  return status;
 }

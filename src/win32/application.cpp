@@ -8,7 +8,9 @@
 #include "base/files.h"
 #include "win32/addresses.h"
 #include "win32/clipboard.h"
+#include "win32/marks.h"
 #include "win32/shortcut.h"
+#include "win32/system_dll.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -37,6 +39,37 @@ int lineHeight(HFONT font) {
   ReleaseDC(nullptr, dc);
   return tm.tmHeight;
 }
+
+// ShellExecuteA, with the shell loaded at the first launch rather than at start.
+HINSTANCE shellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
+  static const auto open =
+      systemFunction<decltype(&ShellExecuteA)>(L"shell32.dll", "ShellExecuteA");
+  if (!open) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return reinterpret_cast<HINSTANCE>(SE_ERR_DLLNOTFOUND);
+  }
+  return open(owner, verb, file, params, dir, show);
+}
+
+// A window other than the main one gets its windows, and its timers their ticks, at its first
+// showing; until then its controls hold all their state themselves.
+class LazyForm : public ui::Peer {
+ public:
+  LazyForm(ui::Form& form, const Look& look, std::vector<std::unique_ptr<ui::Peer>>& peers)
+      : form_(form), look_(look), peers_(peers) {
+    form.attach(this);
+  }
+  void changed(ui::Change what, int index) override {
+    if (what != ui::Change::Visible || !form_.visible()) return;
+    for (auto& peer : buildWindows(form_, look_)) peers_.push_back(std::move(peer));
+    form_.peer()->changed(what, index);  // the form's own peer from now on
+  }
+
+ private:
+  ui::Form& form_;
+  const Look& look_;
+  std::vector<std::unique_ptr<ui::Peer>>& peers_;
+};
 
 // Whether Windows takes a command line of the file's full path, quoted, and the parameters:
 // at most 32,767 characters with the closing zero. Wine would cut a longer one instead of
@@ -75,25 +108,34 @@ Application::~Application() {
 }
 
 void Application::build(ui::Form& form) {
-  if (!main_) {
-    form.makeMain();
-    main_ = &form;
+  if (main_) {
+    peers_.push_back(std::make_unique<LazyForm>(form, look_, peers_));
+    return;
   }
+  form.makeMain();
+  main_ = &form;
   for (auto& peer : buildWindows(form, look_)) peers_.push_back(std::move(peer));
 }
 
 int Application::run() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    // Only keys can be dialog keys (Tab, arrows, Esc, mnemonics); the timers' ticks and the
-    // rest go straight to their windows.
-    bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
-    HWND root = key ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && IsDialogMessageW(root, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  if constexpr (kMarks) {
+    // The first paint is over once no window waits for one; other messages wait their turn.
+    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) dispatch(msg);
+    mark("paint");
   }
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
   return static_cast<int>(msg.wParam);
+}
+
+void Application::dispatch(MSG& msg) {
+  // Only keys can be dialog keys (Tab, arrows, Esc, mnemonics); the timers' ticks and the
+  // rest go straight to their windows.
+  bool key = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+  HWND root = key ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  if (root && IsDialogMessageW(root, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
 }
 
 void Application::showMessage(const std::string& text) {
@@ -110,7 +152,7 @@ std::optional<std::string> Application::shellOpen(ui::Form& owner, const std::st
   // The game is an ANSI program: it gets the parameter bytes as they are.
   SetLastError(0);
   auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW));
+      shellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW));
   if (result > 32) return std::nullopt;
   // The shell's own codes up to 32 match the system's for the common failures.
   DWORD error = GetLastError();

@@ -19,7 +19,8 @@ class Application : public ui::Services {
   explicit Application(std::string title);
   ~Application() override;
 
-  // Creates the windows of a form, hidden. The first form built is the main window.
+  // Creates the windows of a form, hidden. The first form built is the main window and gets
+  // its window at once; any other gets its windows at its first showing.
   void build(ui::Form& form);
   // Runs the message loop until the main window is gone; returns the exit status.
   int run();
@@ -39,6 +40,8 @@ class Application : public ui::Services {
   [[noreturn]] void exitProcess(int status) override;
 
  private:
+  void dispatch(MSG& msg);
+
   std::wstring title_;
   Look look_;
   ui::Form* main_ = nullptr;

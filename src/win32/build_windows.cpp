@@ -1,5 +1,6 @@
 // The tree build: a peer for a form and each of its controls, parents before children and
-// siblings in their tab order, so that creation order is the tab order.
+// siblings in their tab order, so that creation order is the tab order. A form's and a tab
+// page's peers make their controls' windows at their first showing.
 #include <algorithm>
 
 #include "ui/button.h"
@@ -22,7 +23,7 @@ PeerPtr makeAnyPeer(ui::Control& c, HWND parent, const Look& look) {
   switch (c.kind()) {
     case ui::Kind::Form: return makePeer(as<ui::Form>(c), look);
     case ui::Kind::PageControl: return makePeer(as<ui::PageControl>(c), parent, look);
-    case ui::Kind::TabSheet: return makePeer(as<ui::TabSheet>(c), parent);
+    case ui::Kind::TabSheet: return makePeer(as<ui::TabSheet>(c), parent, look);
     case ui::Kind::GroupBox: return makePeer(as<ui::GroupBox>(c), parent, look);
     case ui::Kind::RadioGroup: return makePeer(as<ui::RadioGroup>(c), parent, look);
     case ui::Kind::Button: return makePeer(as<ui::Button>(c), parent, look);
@@ -42,6 +43,14 @@ void build(ui::Control& c, HWND parent, const Look& look,
   auto peer = makeAnyPeer(c, parent, look);
   HWND container = peer->hwnd();
   peers.push_back(std::move(peer));
+  if (c.kind() != ui::Kind::Form && c.kind() != ui::Kind::TabSheet)
+    buildChildren(c, container, look, peers);
+}
+
+}  // namespace
+
+void buildChildren(ui::Control& c, HWND container, const Look& look,
+                   std::vector<std::unique_ptr<ui::Peer>>& peers) {
   std::vector<ui::Control*> children = c.children();
   std::stable_sort(children.begin(), children.end(), [](ui::Control* a, ui::Control* b) {
     auto key = [](ui::Control* x) { return x->tabOrder() < 0 ? 1 << 30 : x->tabOrder(); };
@@ -49,8 +58,6 @@ void build(ui::Control& c, HWND parent, const Look& look,
   });
   for (ui::Control* child : children) build(*child, container, look, peers);
 }
-
-}  // namespace
 
 std::vector<std::unique_ptr<ui::Peer>> buildWindows(ui::Form& form, const Look& look) {
   std::vector<std::unique_ptr<ui::Peer>> peers;

@@ -97,17 +97,20 @@ HWND createChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWOR
                               place.right - place.left, place.bottom - place.top, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
-  SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return hwnd;
 }
 
-HWND createChild(const wchar_t* cls, ui::Control& c, DWORD style, DWORD exStyle, HWND parent,
-                 const Look& look, const std::wstring& text) {
+RECT placeOf(const ui::Control& c, const Look& look) {
   ui::Rect r = c.bounds();
   RECT place{look.scale(r.left), look.scale(r.top), 0, 0};
   place.right = place.left + look.scale(r.width);
   place.bottom = place.top + look.scale(r.height);
-  return createChild(cls, text, style, exStyle, place, parent, controlId(c.name()));
+  return place;
+}
+
+HWND createChild(const wchar_t* cls, ui::Control& c, DWORD style, DWORD exStyle, HWND parent,
+                 const Look& look, const std::wstring& text) {
+  return createChild(cls, text, style, exStyle, placeOf(c, look), parent, controlId(c.name()));
 }
 
 DWORD visibleEnabled(const ui::Control& c) {

@@ -5,12 +5,29 @@
 #include "ui/radiogroup.h"
 #include "ui/timer.h"
 #include "win32/control_id.h"
+#include "win32/marks.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
 
 namespace win32 {
 
 namespace {
+
+// The windows of a container's controls, made at the container's first showing: until then
+// the controls hold all their state themselves, and a hidden page costs nothing at start.
+class LazyChildren {
+ public:
+  bool built() const { return built_; }
+  void show(ui::Control& container, HWND hwnd, const Look& look) {
+    if (built_) return;
+    built_ = true;
+    buildChildren(container, hwnd, look, peers_);
+  }
+
+ private:
+  bool built_ = false;
+  std::vector<std::unique_ptr<ui::Peer>> peers_;
+};
 
 class TimerLink : public ui::TimerPeer {
  public:
@@ -40,7 +57,7 @@ HWND ownerWindow(const ui::Form& form) {
 
 class FormPeer : public WindowPeer {
  public:
-  FormPeer(ui::Form& form, const Look& look) : WindowPeer(form), form_(form) {
+  FormPeer(ui::Form& form, const Look& look) : WindowPeer(form), form_(form), look_(look) {
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN |
                   (form.isMain() ? WS_MINIMIZEBOX : 0);
     RECT rc{0, 0, look.scale(form.bounds().width), look.scale(form.bounds().height)};
@@ -59,6 +76,10 @@ class FormPeer : public WindowPeer {
     if (what == ui::Change::Shown) {
       SetForegroundWindow(hwnd_);
       return;
+    }
+    if (what == ui::Change::Visible && form_.visible() && !children_.built()) {
+      children_.show(form_, hwnd_, look_);
+      if (form_.isMain()) mark("controls");
     }
     // The main window's first showing takes the show state the program was started with,
     // minimised from a shortcut for instance.
@@ -122,6 +143,8 @@ class FormPeer : public WindowPeer {
   }
 
   ui::Form& form_;
+  const Look& look_;
+  LazyChildren children_;
   std::vector<std::unique_ptr<TimerLink>> timers_;
   HWND lastFocus_ = nullptr;
   bool shownBefore_ = false;
@@ -171,7 +194,8 @@ class PageControlPeer : public WindowPeer {
 
 class TabSheetPeer : public WindowPeer {
  public:
-  TabSheetPeer(ui::TabSheet& sheet, HWND tabs) : WindowPeer(sheet) {
+  TabSheetPeer(ui::TabSheet& sheet, HWND tabs, const Look& look)
+      : WindowPeer(sheet), sheet_(sheet), look_(look) {
     auto& owner = static_cast<ui::PageControl&>(*sheet.parent());
     auto* tabPeer = static_cast<PageControlPeer*>(owner.peer());
     auto& siblings = owner.children();
@@ -186,7 +210,18 @@ class TabSheetPeer : public WindowPeer {
     // Pages lie over the tab control, which clips them out of its own painting.
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     own(hwnd);
+    if (sheet.visible()) children_.show(sheet, hwnd_, look);
   }
+
+  void changed(ui::Change what, int index) override {
+    if (what == ui::Change::Visible && sheet_.visible()) children_.show(sheet_, hwnd_, look_);
+    WindowPeer::changed(what, index);
+  }
+
+ private:
+  ui::TabSheet& sheet_;
+  const Look& look_;
+  LazyChildren children_;
 };
 
 // A group box holds child windows, so it paints its own background: the parent clips it out.
@@ -223,7 +258,8 @@ class RadioGroupPeer : public GroupBoxPeer {
       DWORD style = WS_VISIBLE | BS_RADIOBUTTON | BS_NOTIFY | (i == 0 ? WS_GROUP : 0) |
                     (group.enabled() ? 0 : WS_DISABLED);
       RECT place{8, top + i * rowHeight, 8 + width, top + (i + 1) * rowHeight};
-      HWND item = createChild(L"BUTTON", widen(group.items()[i]), style, 0, place, hwnd_, i + 1);
+      HWND item = createChild(L"BUTTON", widen(group.items()[i]), style, 0, place, hwnd_,
+                              itemId(group.name(), i));
       SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(look.font), FALSE);
       mapToPeer(item, this);
       items_.push_back(item);
@@ -271,8 +307,8 @@ PeerPtr makePeer(ui::PageControl& pages, HWND parent, const Look& look) {
   return std::make_unique<PageControlPeer>(pages, parent, look);
 }
 
-PeerPtr makePeer(ui::TabSheet& sheet, HWND tabs) {
-  return std::make_unique<TabSheetPeer>(sheet, tabs);
+PeerPtr makePeer(ui::TabSheet& sheet, HWND tabs, const Look& look) {
+  return std::make_unique<TabSheetPeer>(sheet, tabs, look);
 }
 
 PeerPtr makePeer(ui::GroupBox& group, HWND parent, const Look& look) {

@@ -29,6 +29,11 @@ class ListPeer : public WindowPeer {
   }
 
  protected:
+  // A list made at its page's first showing takes the selection that code set before.
+  void showSelection() {
+    if (list_.itemIndex() >= 0) changed(ui::Change::ItemIndex, -1);
+  }
+
   ListPeer(List& list, DWORD style, HWND parent, const Look& look) : WindowPeer(list), list_(list) {
     adopt(createChild(L"LISTBOX", list,
                       style | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
@@ -65,6 +70,7 @@ class ListBoxPeer : public ListPeer<ui::ListBox> {
  public:
   ListBoxPeer(ui::ListBox& list, HWND parent, const Look& look) : ListPeer(list, 0, parent, look) {
     changed(ui::Change::Items, -1);
+    showSelection();
   }
 
   void command(WORD code, HWND from) override {
@@ -114,6 +120,7 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
     itemHeight_ = look.textHeight + 2;
     SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight_);
     changed(ui::Change::Items, -1);
+    showSelection();
     drag_ = std::make_unique<DragOrder>(hwnd_, itemHeight_,
                                         [this](int from, int to) { list_.dragDrop(from, to); });
   }

@@ -1,5 +1,6 @@
 // The peers of one-line edits and the combo box with its completion.
 #include "ui/edit.h"
+#include "win32/control_id.h"
 #include "win32/keys.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
@@ -46,15 +47,13 @@ LRESULT CALLBACK comboEditProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 class ComboBoxPeer : public WindowPeer {
  public:
   ComboBoxPeer(ui::ComboBox& box, HWND parent, const Look& look) : WindowPeer(box), box_(box) {
-    HWND hwnd =
-        createChild(L"COMBOBOX", box,
-                    CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | visibleEnabled(box),
-                    0, parent, look);
-    // The height given to a drop-down combo box includes its list.
-    ui::Rect r = box.bounds();
-    SetWindowPos(hwnd, nullptr, 0, 0, look.scale(r.width), look.scale(r.height + 13 * 10),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    adopt(hwnd, look.font);
+    // Made at its final size: the height given to a drop-down combo box includes its list, of
+    // exactly that height.
+    RECT place = placeOf(box, look);
+    place.bottom += look.scale(13 * 10);
+    DWORD style = CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP |
+                  visibleEnabled(box);
+    adopt(createChild(L"COMBOBOX", {}, style, 0, place, parent, controlId(box.name())), look.font);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     if (GetComboBoxInfo(hwnd_, &info) && info.hwndItem)

@@ -74,7 +74,8 @@ class WindowPeer : public ui::Peer {
   bool echo_ = false;
 };
 
-// Creates the windows of a form and all its controls, hidden, with a peer for each.
+// Creates the window of a form, hidden, with its peer. The form's controls get their windows
+// and peers at its first showing, those of a hidden tab page at that page's.
 std::vector<std::unique_ptr<ui::Peer>> buildWindows(ui::Form& form, const Look& look);
 
 // Registers the window classes of forms and tab pages.

@@ -38,11 +38,13 @@ void mapToPeer(HWND hwnd, WindowPeer* peer);
 // The procedure of every control window that a peer has taken over.
 LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
-// A child window at a place in the parent's client pixels. Creation order is the tab order,
-// so it goes last.
+// A child window at a place in the parent's client pixels. A new child goes below its
+// siblings, so creation order is the tab order.
 HWND createChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
                  const RECT& place, HWND parent, int id);
-// A control's child window at its bounds scaled to the screen, with the ID of its name.
+// A control's bounds scaled to the screen.
+RECT placeOf(const ui::Control& c, const Look& look);
+// A control's child window at its place, with the ID of its name.
 HWND createChild(const wchar_t* cls, ui::Control& c, DWORD style, DWORD exStyle, HWND parent,
                  const Look& look, const std::wstring& text = {});
 DWORD visibleEnabled(const ui::Control& c);
@@ -50,9 +52,12 @@ DWORD visibleEnabled(const ui::Control& c);
 bool asksForEnter(LPARAM lparam);
 
 using PeerPtr = std::unique_ptr<WindowPeer>;
+// The peers of a control's children, in their tab order, each with its own children's.
+void buildChildren(ui::Control& c, HWND container, const Look& look,
+                   std::vector<std::unique_ptr<ui::Peer>>& peers);
 PeerPtr makePeer(ui::Form& form, const Look& look);
 PeerPtr makePeer(ui::PageControl& pages, HWND parent, const Look& look);
-PeerPtr makePeer(ui::TabSheet& sheet, HWND tabs);
+PeerPtr makePeer(ui::TabSheet& sheet, HWND tabs, const Look& look);
 PeerPtr makePeer(ui::GroupBox& group, HWND parent, const Look& look);
 PeerPtr makePeer(ui::RadioGroup& group, HWND parent, const Look& look);
 PeerPtr makePeer(ui::Button& button, HWND parent, const Look& look);

@@ -5,15 +5,40 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "win32/system_dll.h"
+#include "win32/text.h"
+
 namespace win32 {
 
 namespace {
 
+// What the shortcut needs of COM and the shell, loaded at the first shortcut rather than at
+// start.
+struct Shell {
+  template <class F>
+  static F ole(const char* name) {
+    return systemFunction<F>(L"ole32.dll", name);
+  }
+  decltype(&CoInitializeEx) initialize = ole<decltype(&CoInitializeEx)>("CoInitializeEx");
+  decltype(&CoUninitialize) uninitialize = ole<decltype(&CoUninitialize)>("CoUninitialize");
+  decltype(&CoCreateInstance) create = ole<decltype(&CoCreateInstance)>("CoCreateInstance");
+  decltype(&CoTaskMemFree) free = ole<decltype(&CoTaskMemFree)>("CoTaskMemFree");
+  decltype(&SHGetKnownFolderPath) knownFolder =
+      systemFunction<decltype(&SHGetKnownFolderPath)>(L"shell32.dll", "SHGetKnownFolderPath");
+  bool loaded() const { return initialize && uninitialize && create && free && knownFolder; }
+};
+
+const Shell& shell() {
+  static const Shell loaded;
+  return loaded;
+}
+
 // COM for the length of one call, on a thread that may not have it yet.
 struct ComScope {
-  HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  HRESULT hr = shell().loaded() ? shell().initialize(nullptr, COINIT_APARTMENTTHREADED)
+                                : HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
   ~ComScope() {
-    if (SUCCEEDED(hr)) CoUninitialize();
+    if (SUCCEEDED(hr)) shell().uninitialize();
   }
 };
 
@@ -31,8 +56,10 @@ HRESULT lastError() { return HRESULT_FROM_WIN32(GetLastError()); }
 // that only this call ever writes or removes it.
 std::wstring reserveTemporary(const std::wstring& path) {
   for (unsigned n = 0; n < 100; ++n) {
-    std::wstring temp = path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                        std::to_wstring(GetTickCount() + n) + L".tmp";
+    // Digits through the narrow form: the wide one would bring the C runtime's wide
+    // formatted output into the exe, 27 KB.
+    std::wstring temp = path + L"." + widen(std::to_string(GetCurrentProcessId())) + L"-" +
+                        widen(std::to_string(GetTickCount() + n)) + L".tmp";
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -47,8 +74,8 @@ std::wstring reserveTemporary(const std::wstring& path) {
 HRESULT writeLink(const std::wstring& file, const std::wstring& target,
                   const std::wstring& arguments, const std::wstring& folder) {
   Released<IShellLinkW> link;
-  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link.p));
+  HRESULT hr = shell().create(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link.p));
   if (FAILED(hr)) return hr;
   if (FAILED(hr = link.p->SetPath(target.c_str()))) return hr;
   if (FAILED(hr = link.p->SetArguments(arguments.c_str()))) return hr;
@@ -62,10 +89,11 @@ HRESULT writeLink(const std::wstring& file, const std::wstring& target,
 }  // namespace
 
 std::wstring desktopFolder() {
+  if (!shell().loaded()) return {};
   PWSTR path = nullptr;
   std::wstring folder;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &path))) folder = path;
-  CoTaskMemFree(path);
+  if (SUCCEEDED(shell().knownFolder(FOLDERID_Desktop, 0, nullptr, &path))) folder = path;
+  shell().free(path);
   return folder;
 }
 

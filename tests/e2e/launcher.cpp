@@ -86,6 +86,8 @@ Launcher::Launcher() {
   }
   expect(main_ != nullptr || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0,
          "the main window shows");
+  // Under Wine the window is activated, and a control takes the focus, just after it shows.
+  if (main_) expect(waitFor([&] { return focus() != nullptr; }), "a control has the focus");
 }
 
 Launcher::~Launcher() {
@@ -109,14 +111,32 @@ HWND Launcher::window(const std::wstring& title, int timeoutMs) const {
 }
 
 HWND Launcher::control(const char* name, HWND root) const {
-  FindId find{win32::controlId(name)};
-  EnumChildWindows(root ? root : main_, matchId, reinterpret_cast<LPARAM>(&find));
-  expect(find.found != nullptr, std::string("control ") + name + " exists");
-  return find.found;
+  auto find = [&] {
+    FindId f{win32::controlId(name)};
+    EnumChildWindows(root ? root : main_, matchId, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+  };
+  HWND found = find();
+  // The controls of a page get their windows when the page is first shown: show each page in
+  // turn until the control is there, then the page that was open again.
+  if (!found && (!root || root == main_)) {
+    HWND tabs = control("PageControl1");
+    LRESULT open = 0, count = 0;
+    sendBounded(tabs, TCM_GETCURSEL, 0, 0, &open);
+    sendBounded(tabs, TCM_GETITEMCOUNT, 0, 0, &count);
+    for (int page = 0; page < count && !found; ++page) {
+      if (page == open) continue;
+      chooseTab(page);
+      found = find();
+    }
+    chooseTab(static_cast<int>(open));
+  }
+  expect(found != nullptr, std::string("control ") + name + " exists");
+  return found;
 }
 
 HWND Launcher::radioItem(const char* group, int item) const {
-  return GetDlgItem(control(group), item + 1);
+  return GetDlgItem(control(group), win32::itemId(group, item));
 }
 
 void Launcher::click(HWND button) const { sendBounded(button, BM_CLICK, 0, 0); }

@@ -9,7 +9,13 @@ namespace {
 HWND tab(const Launcher& app) {
   HWND from = app.focus();
   app.pressKey(from, VK_TAB);
-  waitFor([&] { return app.focus() != from; }, 3000);
+  // The focus passes through none on its way, which a poll may catch.
+  waitFor(
+      [&] {
+        HWND now = app.focus();
+        return now && now != from;
+      },
+      3000);
   return app.focus();
 }
 

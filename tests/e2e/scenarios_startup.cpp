@@ -1,4 +1,6 @@
 // Start-up: the game check, the settings file and the profiles from the save files.
+#include <map>
+
 #include "driver.h"
 
 using namespace e2e;
@@ -31,6 +33,12 @@ std::string fullPath(const char* name) {
   char buf[MAX_PATH];
   DWORD n = GetFullPathNameA(name, MAX_PATH, buf, nullptr);
   return std::string(buf, n);
+}
+
+// Counts a window under its ID.
+BOOL CALLBACK countId(HWND hwnd, LPARAM ids) {
+  ++(*reinterpret_cast<std::map<int, int>*>(ids))[GetDlgCtrlID(hwnd)];
+  return TRUE;
 }
 
 }  // namespace
@@ -158,5 +166,19 @@ SCENARIO(profile_typing_completes) {
   app.clickAsync(app.control("Button9"));
   waitFor([] { return !launches().empty(); });
   expectBytes(launches(), "-profilenr=" + cp1251(L"3 (Ёжик)") + " \n", "the game's tail");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(pages_get_their_windows_when_shown_each_with_its_own_id) {
+  Launcher app;
+  std::map<int, int> seen;
+  EnumChildWindows(app.window(), countId, reinterpret_cast<LPARAM>(&seen));
+  expect(seen.count(win32::controlId("Button5")) == 0 && seen.count(win32::controlId("Edit1")) == 0,
+         "the hidden pages get their windows at their first showing");
+  for (int page : {1, 2, 0}) app.chooseTab(page);
+  seen.clear();
+  EnumChildWindows(app.window(), countId, reinterpret_cast<LPARAM>(&seen));
+  expect(seen.size() > 40, "the windows of all three pages");
+  for (auto [id, count] : seen) expect(count == 1, "one window with ID " + std::to_string(id));
   expect(app.close(), "the launcher closes");
 }

@@ -8,13 +8,21 @@
 
 namespace {
 
-// Adds every control below parent to ids, by the window ID its name gives.
+void addId(int id, const std::string& name, std::map<int, std::string>& ids) {
+  // Standard controls number their own parts up to 1001 (a combo box's edit field).
+  EXPECT_GT(id, 1001) << name;
+  auto [at, isNew] = ids.emplace(id, name);
+  EXPECT_TRUE(isNew) << name << " has the ID of " << at->second << ", " << id;
+}
+
+// Adds every control below parent to ids, by the window ID its name gives, and each radio
+// group's items.
 void collectIds(const ui::Control& parent, std::map<int, std::string>& ids) {
   for (const ui::Control* c : parent.children()) {
-    int id = win32::controlId(c->name());
-    EXPECT_NE(id, 0) << c->name();
-    auto [at, isNew] = ids.emplace(id, c->name());
-    EXPECT_TRUE(isNew) << c->name() << " has the ID of " << at->second << ", " << id;
+    addId(win32::controlId(c->name()), c->name(), ids);
+    if (auto* group = dynamic_cast<const ui::RadioGroup*>(c))
+      for (int i = 0; i < static_cast<int>(group->items().size()); ++i)
+        addId(win32::itemId(c->name(), i), c->name() + " item " + std::to_string(i), ids);
     collectIds(*c, ids);
   }
 }

@@ -1,0 +1,21 @@
+// Functions of the system's own DLLs, loaded at their first use instead of with the exe: each
+// DLL that loads at start costs Wine dozens of server requests before the first window.
+#pragma once
+
+#include <windows.h>
+
+namespace win32 {
+
+// A DLL of the system folder, loaded by its full path, never from the game folder; null when
+// it cannot be loaded.
+HMODULE systemDll(const wchar_t* name);
+
+// A function of such a DLL by its name and type; null when the DLL or the function is missing.
+template <class F>
+F systemFunction(const wchar_t* dll, const char* name) {
+  HMODULE module = systemDll(dll);
+  FARPROC found = module ? GetProcAddress(module, name) : nullptr;
+  return reinterpret_cast<F>(reinterpret_cast<void*>(found));
+}
+
+}  // namespace win32
