@@ -19,9 +19,6 @@ constexpr bool kEnableMatrix[3][5] = {
     {false, false, false, false, false},  // single
 };
 
-// The file whose presence tells a game folder; the game itself is launch::kGameFile.
-constexpr const char* kGameFolderMarker = "patch1.bfs";
-
 }  // namespace
 
 TForm1::TForm1(ui::Services& services)
@@ -70,7 +67,8 @@ void TForm1::FormCreate(ui::Control&) {
   TodayStr = DateStr();
   CheckBox1.setText("Добавить дату ("_cp + TodayStr + ")");
   CheckBox2.setText("Добавить имя компьютера ("_cp + CompStr + ")");
-  if (!base::fileExists(kGameFolderMarker)) {
+  // The game's own archive tells a game folder.
+  if (!base::fileExists(mods::kGameArchive)) {
     services().showMessage("Игра не найдена или имеет несовместимую версию"_cp);
     services().exitProcess(0);
   }

@@ -6,7 +6,6 @@
 //   key then still reaches the list; dblClick() runs onDblClick under the guard.
 // - In the check list, setChecked raises no event and an unchanged mark reaches no peer;
 //   toggle(i) is the player turning entry i's mark over; onClickCheck then runs under the guard.
-//   toggle(i) is the player turning entry i's mark over.
 // - move(from, to) from code runs no handler; dragDrop(from, to) is the player dropping entry
 //   from onto position to, and runs onDragDrop under the guard.
 #pragma once

@@ -79,14 +79,13 @@ class FormPeer : public WindowPeer {
     }
     if (what == ui::Change::Visible && form_.visible() && !children_.built()) {
       children_.show(form_, hwnd_, look_);
-      if (form_.isMain()) mark("controls");
-    }
-    // The main window's first showing takes the show state the program was started with,
-    // minimised from a shortcut for instance.
-    if (what == ui::Change::Visible && form_.visible() && form_.isMain() && !shownBefore_) {
-      shownBefore_ = true;
-      ShowWindow(hwnd_, SW_SHOWDEFAULT);
-      return;
+      // The main window's first showing takes the show state the program was started with,
+      // minimised from a shortcut for instance.
+      if (form_.isMain()) {
+        mark("controls");
+        ShowWindow(hwnd_, SW_SHOWDEFAULT);
+        return;
+      }
     }
     WindowPeer::changed(what, index);
   }
@@ -147,7 +146,6 @@ class FormPeer : public WindowPeer {
   LazyChildren children_;
   std::vector<std::unique_ptr<TimerLink>> timers_;
   HWND lastFocus_ = nullptr;
-  bool shownBefore_ = false;
 };
 
 class PageControlPeer : public WindowPeer {

@@ -22,6 +22,7 @@ fi
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
 source "$tools/wine-env.sh"
 source "$tools/xvfb.sh"
+source "$(dirname "$0")/scenario.sh"
 
 run=$(mktemp -d)
 game="$run/game"
@@ -44,8 +45,7 @@ if ! mount -t tmpfs -o size=1m zandrel-full-disk "$game"; then
   exit 77
 fi
 
-cp "$build/Zandrel.exe" "$build/tests/e2e/Flatout2.exe" "$game/"
-printf 'bfs' >"$game/patch1.bfs"
+fill_game_folder "$build" "$game"
 : >"$game/ServList_morg.txt"
 # Longer than the page left free, so that the save runs out of room part way.
 extra=$(head -c 6000 /dev/zero | tr '\0' x)
@@ -62,7 +62,4 @@ if [ "$free" -ne "$page" ]; then
   exit 1
 fi
 
-export STANDIN_QUIET=1
-start_xvfb
-cd "$game"
-timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" full_disk_at_close
+run_driver "$build" "$game" full_disk_at_close

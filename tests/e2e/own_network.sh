@@ -9,13 +9,10 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 scenario=$2
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+source "$(dirname "$0")/scenario.sh"
 
 if [ "${3:-}" != inside ]; then
-  # Scenarios named dpi<N>_... run on a screen of N pixels per inch.
-  if [[ $scenario =~ ^dpi([0-9]+)_ ]]; then
-    export ZANDREL_DPI=${BASH_REMATCH[1]}
-    "$tools/wine-prefix.sh" "$build"
-  fi
+  dpi_prefix "$build" "$scenario"
   if ! unshare -rn true 2>/dev/null; then
     echo "cannot make a network namespace here: skipped" >&2
     exit 77
@@ -46,9 +43,5 @@ cleanup() {
 trap cleanup EXIT
 cp -a "$shared" "$WINEPREFIX"
 
-cp "$build/Zandrel.exe" "$build/tests/e2e/Flatout2.exe" "$game/"
-printf 'bfs' >"$game/patch1.bfs"
-export STANDIN_QUIET=1
-start_xvfb
-cd "$game"
-timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"
+fill_game_folder "$build" "$game"
+run_driver "$build" "$game" "$scenario"

@@ -5,11 +5,8 @@ set -euo pipefail
 build=$1
 scenario=$2
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
-# Scenarios named dpi<N>_... run on a screen of N pixels per inch, in a prefix of their own.
-if [[ $scenario =~ ^dpi([0-9]+)_ ]]; then
-  export ZANDREL_DPI=${BASH_REMATCH[1]}
-  "$tools/wine-prefix.sh" "$build"
-fi
+source "$(dirname "$0")/scenario.sh"
+dpi_prefix "$build" "$scenario"
 source "$tools/wine-env.sh"
 source "$tools/xvfb.sh"
 
@@ -19,10 +16,5 @@ cleanup() {
   rm -rf "$game"
 }
 trap cleanup EXIT
-cp "$build/Zandrel.exe" "$build/tests/e2e/Flatout2.exe" "$game/"
-printf 'bfs' >"$game/patch1.bfs"
-export STANDIN_QUIET=1
-
-start_xvfb
-cd "$game"
-timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"
+fill_game_folder "$build" "$game"
+run_driver "$build" "$game" "$scenario"
