@@ -169,6 +169,19 @@ TEST_F(Worker, AnArchiveThatCannotBeReadIsNamed) {
   EXPECT_EQ(compute({"patch1.bfs", "a.bfs", "b.bfs"}).code, "0HGJ-95J2");  // and goes on
 }
 
+// A large archive is read and hashed block by block: the code is still the one of its whole
+// content, also when its size is no multiple of a block.
+TEST_F(Worker, ALargeArchiveGivesTheCodeOfItsWholeContent) {
+  std::string big((9 << 20) + 12345, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 2654435761u >> 13);
+  GameFolder::write("big.bfs", big);
+  auto expected =
+      mods::SetCode(mods::SetDigest({{"patch1.bfs", kBfs}, {"big.bfs", mods::Xxh3::of(big)}}));
+  CodeState s = compute({"patch1.bfs", "big.bfs"});
+  EXPECT_EQ(s.code, expected);
+  EXPECT_EQ(s.bytesRead, big.size() + 3);
+}
+
 TEST_F(Worker, ANewRequestCancelsTheOneInProgress) {
   GameFolder::write("big.bfs", std::string(64 << 20, 'x'));
   worker.start({"patch1.bfs", "big.bfs"});
