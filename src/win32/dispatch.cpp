@@ -117,9 +117,13 @@ DWORD visibleEnabled(const ui::Control& c) {
   return (c.visible() ? WS_VISIBLE : 0) | (c.enabled() ? 0 : WS_DISABLED);
 }
 
-bool asksForEnter(LPARAM lparam) {
+bool wantEnter(WindowPeer& peer, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+  if (msg != WM_GETDLGCODE) return false;
   auto* m = reinterpret_cast<const MSG*>(lparam);
-  return m && (m->message == WM_KEYDOWN || m->message == WM_CHAR) && m->wParam == VK_RETURN;
+  if (!m || (m->message != WM_KEYDOWN && m->message != WM_CHAR) || m->wParam != VK_RETURN)
+    return false;
+  result = peer.callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
+  return true;
 }
 
 HFONT Look::fontFor(int heightAt96) const {

@@ -31,10 +31,7 @@ class ButtonPeer : public WindowPeer {
   }
   // Enter on the focused button clicks it, as in any dialog; no button is a default button.
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
-    if (msg == WM_GETDLGCODE && asksForEnter(lparam)) {
-      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
-      return true;
-    }
+    if (wantEnter(*this, msg, wparam, lparam, result)) return true;
     if (msg == WM_CHAR && wparam == '\r') {
       button_.click();
       return true;

@@ -80,10 +80,7 @@ class ListBoxPeer : public ListPeer<ui::ListBox> {
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     // The list wants Enter for itself, so that the dialog keys do not take it.
-    if (msg == WM_GETDLGCODE && asksForEnter(lparam)) {
-      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
-      return true;
-    }
+    if (wantEnter(*this, msg, wparam, lparam, result)) return true;
     if (reportKey(list_, msg, wparam, lparam)) {
       result = 0;
       return true;

@@ -28,10 +28,7 @@ class EditPeer : public WindowPeer {
   // character that follows it, which a one-line edit has no use for.
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (!edit_.onKeyDown) return false;
-    if (msg == WM_GETDLGCODE && asksForEnter(lparam)) {
-      result = callOriginal(msg, wparam, lparam) | DLGC_WANTMESSAGE;
-      return true;
-    }
+    if (wantEnter(*this, msg, wparam, lparam, result)) return true;
     result = 0;
     return reportKey(edit_, msg, wparam, lparam) || (msg == WM_CHAR && wparam == '\r');
   }

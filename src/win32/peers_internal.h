@@ -48,8 +48,9 @@ RECT placeOf(const ui::Control& c, const Look& look);
 HWND createChild(const wchar_t* cls, ui::Control& c, DWORD style, DWORD exStyle, HWND parent,
                  const Look& look, const std::wstring& text = {});
 DWORD visibleEnabled(const ui::Control& c);
-// True when a WM_GETDLGCODE query's message is the Enter key.
-bool asksForEnter(LPARAM lparam);
+// Answers a WM_GETDLGCODE query for the Enter key with the class's own code plus
+// DLGC_WANTMESSAGE, so that the dialog keys leave Enter to the control; true when it did.
+bool wantEnter(WindowPeer& peer, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
 using PeerPtr = std::unique_ptr<WindowPeer>;
 // The peers of a control's children, in their tab order, each with its own children's.
