@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     value = base::StrToInt(text);
   } catch (const base::Error& e) {
-    // what() is a C string, so a zero byte in the text ends the message there.
-    std::string expected = "'" + text + "' is not a valid integer value";
-    check(e.what() == expected.substr(0, expected.find('\0')), "the refusal names the text");
+    // The whole text, each zero byte shown as its mark.
+    std::string expected = "'" + base::withZeroMarks(text) + "' is not a valid integer value";
+    check(e.what() == expected, "the refusal names the whole text");
   }
   if (!isPlainDecimal(text)) return 0;
   std::int32_t expected = 0;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Unit1.h"
+#include "base/error.h"
 #include "base/textlist.h"
 #include "check.h"
 #include "fake_services.h"
@@ -47,7 +48,8 @@ bool isKnownError(const std::string& error, const base::Lines& lines) {
   for (int number = 0; number <= 10; ++number)
     if (error == "List index out of bounds (" + std::to_string(number) + ")") return true;
   for (std::size_t number = 0; number < 3 && number < lines.size(); ++number)
-    if (error == "'" + lines[number] + "' is not a valid integer value.") return true;
+    if (error == "'" + base::withZeroMarks(lines[number]) + "' is not a valid integer value.")
+      return true;
   return error.starts_with("Cannot open file \"");
 }
 

@@ -1,14 +1,25 @@
 // The launcher's error: a Windows-1251 text for the default error report.
 #pragma once
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 namespace base {
 
+// What a zero byte of a file's line shows as in an error's text: "¤" in Windows-1251. The
+// text goes on as a C string, which would end at the zero byte.
+inline constexpr char kZeroMark = '\xA4';
+
+// A text with each zero byte shown as kZeroMark.
+inline std::string withZeroMarks(std::string text) {
+  std::replace(text.begin(), text.end(), '\0', kZeroMark);
+  return text;
+}
+
 class Error : public std::runtime_error {
  public:
-  explicit Error(const std::string& text) : std::runtime_error(text) {}
+  explicit Error(const std::string& text) : std::runtime_error(withZeroMarks(text)) {}
 };
 
 }  // namespace base

@@ -38,4 +38,25 @@ TEST(StrToInt, ReadsDecimalAndHexadecimal) {
   }
 }
 
+// The refusal names the whole text: a zero byte shows as a mark, and what follows it stays.
+TEST(StrToInt, ARefusedTextWithZeroBytesIsNamedWhole) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text, shown;
+  } cases[] = {
+      {"0\0\x07"s, "0\xA4\x07"},
+      {"\0"s, "\xA4"},
+      {"1\0\0002"s, "1\xA4\xA4" "2"},
+      {"\0-1"s, "\xA4-1"},
+  };
+  for (const auto& c : cases) {
+    try {
+      base::StrToInt(c.text);
+      ADD_FAILURE() << c.shown << " converted";
+    } catch (const base::Error& e) {
+      EXPECT_EQ(e.what(), "'" + c.shown + "' is not a valid integer value");
+    }
+  }
+}
+
 }  // namespace

@@ -139,6 +139,14 @@ TEST_F(Startup, ABadLineIsReportedAndTheRestIsRestored) {
   EXPECT_EQ(form->ComboBox2.items().size(), 9u);  // the profiles are still listed
 }
 
+// The report holds the whole line, a zero byte shown as a mark (the fuzzer's finding).
+TEST_F(Startup, AZeroByteInABadLineIsShownInItsReport) {
+  GameFolder::write("config.cfg", std::string("0\0\x07\n\n-1", 7));
+  start();
+  ASSERT_FALSE(services.errors.empty());
+  EXPECT_EQ(services.errors[0], "'0\xA4\x07' is not a valid integer value.");
+}
+
 TEST_F(Startup, AShortFileReportsItsFirstMissingLineOnce) {
   base::Lines full = base::splitLines(kFirstRun);
   for (std::size_t count = 0; count <= 10; ++count) {
