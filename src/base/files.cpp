@@ -9,6 +9,11 @@ FileOps* testOps = nullptr;
 // Names of one process's temporary files that are already taken, tried before giving up.
 constexpr int kTempAttempts = 100;
 
+// A target held by another handle is tried again for about a second, as long as an editor or
+// another launcher closing at the same moment needs to let it go.
+constexpr int kReplaceRetries = 20;
+constexpr int kReplacePauseMs = 50;
+
 // One save in progress: the temporary file goes away unless it replaced the target.
 class Save {
  public:
@@ -31,7 +36,8 @@ class Save {
     if (!ops_.flush(handle_).ok) throw Error("Stream write error");
     open_ = false;
     if (!ops_.close(handle_).ok) throw Error("Stream write error");
-    if (auto r = ops_.replace(temp_, target_); !r.ok) cannotCreate(r.error);
+    if (auto r = ops_.keepAttributes(target_, temp_); !r.ok) cannotCreate(r.error);
+    replace();
     created_ = false;
   }
 
@@ -50,6 +56,16 @@ class Save {
     created_ = open_ = true;
   }
 
+  // Under Wine a target that any handle holds cannot be replaced, whatever it shares.
+  void replace() {
+    FileOps::Result r = ops_.replace(temp_, target_);
+    for (int retry = 0; !r.ok && ops_.inUse(r.error) && retry < kReplaceRetries; ++retry) {
+      ops_.pause(kReplacePauseMs);
+      r = ops_.replace(temp_, target_);
+    }
+    if (!r.ok) cannotCreate(r.error);
+  }
+
   [[noreturn]] void cannotCreate(int error) {
     throw Error("Cannot create file \"" + fullPath(target_) + "\". " + ops_.reason(error));
   }
@@ -62,8 +78,30 @@ class Save {
 
 }  // namespace
 
+std::mutex& fileTurn() {
+  static std::mutex turn;
+  return turn;
+}
+
 void saveFile(const std::string& name, std::string_view content) {
+  std::lock_guard turn(fileTurn());
   Save(fileOps(), name).run(content);
+}
+
+AnsiConversion ansiConversion(unsigned codePage) {
+  switch (codePage) {
+    case 65001:  // UTF-8
+    case 54936:  // GB18030
+      return {kErrInvalidChars, false};
+    case 42:  // the symbol code page
+    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:  // ISO-2022
+    case 52936:  // HZ-GB2312
+    case 65000:  // UTF-7
+      return {0, false};
+    default:
+      if (codePage >= 57002 && codePage <= 57011) return {0, false};  // ISCII
+      return {kNoBestFitChars, true};
+  }
 }
 
 Listing listDirectory(const std::string& pattern) { return fileOps().list(pattern); }

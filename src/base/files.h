@@ -8,6 +8,7 @@
 // the old file stays whole, the temporary file is removed and an Error is thrown.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "base/error.h"
 
 namespace base {
+
+// The turn that this process's reads and saves of whole files take, so that a save never
+// meets a read of another thread: under Wine a file that any handle holds cannot be replaced.
+std::mutex& fileTurn();
 
 // True for a regular file; a directory of that name does not count.
 bool fileExists(const std::string& name);
@@ -29,10 +34,44 @@ std::wstring widePath(const std::string& name);
 // program has the file open. Throws "Cannot open file "<full path>". <reason>".
 std::string readFile(const std::string& name, bool shareable = true);
 
-// Replaces the file's content atomically. Throws "Cannot create file "<full path>". <reason>"
-// when the file cannot be created or is read-only, "Stream write error" when it cannot be
-// written in full.
+// Replaces the file's content atomically, keeping the attributes of the file it replaces
+// (hidden, system). Throws "Cannot create file "<full path>". <reason>" when the file cannot be
+// created or is read-only, "Stream write error" when it cannot be written in full. While
+// another program holds the file the replace is tried again for about a second.
 void saveFile(const std::string& name, std::string_view content);
+
+// Whether a name matches a wildcard of "*" and "?" with ASCII letters in either case, as the
+// system's search matches a long name. The search also matches the 8.3 short name, so
+// "*.bfs" finds "old.bfsx" there, which this rules out.
+template <class Char>
+bool matchesWildcard(std::basic_string_view<Char> pattern, std::basic_string_view<Char> name) {
+  auto fold = [](Char c) { return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c; };
+  std::size_t p = 0, n = 0, star = std::basic_string_view<Char>::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++, resume = n;  // first let the star match nothing
+    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+      ++p, ++n;
+    } else if (star != std::basic_string_view<Char>::npos) {
+      p = star + 1, n = ++resume;  // then one more character, and so on
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// How to ask the system's conversion to an ANSI code page for a name that converts exactly:
+// the flags it accepts there, and whether it can say that a letter was lost. UTF-8, UTF-7 and
+// a few East Asian code pages refuse the usual flags; a round trip then tells instead.
+struct AnsiConversion {
+  unsigned flags;
+  bool reportsLoss;
+};
+inline constexpr unsigned kNoBestFitChars = 0x400;  // WC_NO_BEST_FIT_CHARS
+inline constexpr unsigned kErrInvalidChars = 0x80;  // WC_ERR_INVALID_CHARS
+AnsiConversion ansiConversion(unsigned codePage);
 
 // The current directory's entries that match a wildcard such as "*.bfs", every kind of entry
 // included, in the order the system lists them. Case is ignored, as on Windows.
@@ -63,7 +102,13 @@ class FileOps {
   virtual Result write(Handle handle, std::string_view bytes, std::size_t& written) = 0;
   virtual Result flush(Handle handle) = 0;
   virtual Result close(Handle handle) = 0;
+  // Gives the temporary file the attributes of the target it will replace; nothing for a
+  // target that is missing or has none worth keeping.
+  virtual Result keepAttributes(const std::string& target, const std::string& temp) = 0;
   virtual Result replace(const std::string& from, const std::string& to) = 0;
+  // Whether a replace failed because another handle holds the target, which may be gone soon.
+  virtual bool inUse(int error) = 0;
+  virtual void pause(int milliseconds) = 0;  // between two tries of a replace
   virtual void remove(const std::string& path) = 0;
   virtual std::string reason(int error) = 0;  // the system's words for an error code
   virtual Listing list(const std::string& pattern) = 0;

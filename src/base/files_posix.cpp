@@ -3,13 +3,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "base/files.h"
 
@@ -38,8 +39,18 @@ class PosixFileOps : public FileOps {
   }
   Result flush(Handle handle) override { return {fsync(static_cast<int>(handle)) == 0, errno}; }
   Result close(Handle handle) override { return {::close(static_cast<int>(handle)) == 0, errno}; }
+  // The permissions stand for the attributes here.
+  Result keepAttributes(const std::string& target, const std::string& temp) override {
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0) return {true, 0};
+    return {chmod(temp.c_str(), st.st_mode & 07777) == 0, errno};
+  }
   Result replace(const std::string& from, const std::string& to) override {
     return {rename(from.c_str(), to.c_str()) == 0, errno};
+  }
+  bool inUse(int error) override { return error == EBUSY || error == ETXTBSY; }
+  void pause(int milliseconds) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
   void remove(const std::string& path) override { unlink(path.c_str()); }
   std::string reason(int error) override { return std::strerror(error); }
@@ -49,8 +60,7 @@ class PosixFileOps : public FileOps {
     DIR* dir = opendir(".");
     if (!dir) return listing;
     while (dirent* e = readdir(dir))
-      if (fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD) == 0)
-        listing.names.emplace_back(e->d_name);
+      if (matchesWildcard<char>(pattern, e->d_name)) listing.names.emplace_back(e->d_name);
     closedir(dir);
     return listing;
   }
@@ -77,6 +87,7 @@ std::string fullPath(const std::string& name) {
 }
 
 std::string readFile(const std::string& name, bool) {
+  std::lock_guard turn(fileTurn());
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) cannotOpen(name, errno);
   std::string text;

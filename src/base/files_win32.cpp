@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 #include "base/encoding.h"
@@ -28,14 +29,18 @@ std::optional<std::string> toAnsi(const std::wstring& text) {
   // Every ANSI code page holds ASCII: most names need no conversion at all.
   if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; }))
     return std::string(text.begin(), text.end());
+  static_assert(kNoBestFitChars == WC_NO_BEST_FIT_CHARS && kErrInvalidChars == WC_ERR_INVALID_CHARS);
+  AnsiConversion how = ansiConversion(GetACP());
   int size = static_cast<int>(text.size());
   BOOL lost = FALSE;
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, nullptr,
-                              &lost);
+  BOOL* reportLoss = how.reportsLoss ? &lost : nullptr;
+  int n = WideCharToMultiByte(CP_ACP, how.flags, text.data(), size, nullptr, 0, nullptr,
+                              reportLoss);
+  if (n <= 0) return std::nullopt;
   std::string out(n, '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n, nullptr,
-                      &lost);
-  if (lost || fromAnsi(out) != text) return std::nullopt;
+  n = WideCharToMultiByte(CP_ACP, how.flags, text.data(), size, out.data(), n, nullptr,
+                          reportLoss);
+  if (n <= 0 || lost || fromAnsi(out) != text) return std::nullopt;
   return out;
 }
 
@@ -92,20 +97,36 @@ class WindowsFileOps : public FileOps {
   Result close(Handle handle) override {
     return {CloseHandle(toHandle(handle)) != FALSE, static_cast<int>(GetLastError())};
   }
+  // The attributes that a new file does not get by itself; it gets the archive bit anyway.
+  Result keepAttributes(const std::string& target, const std::string& temp) override {
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD attr = GetFileAttributesW(widePath(target).c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || !(attr & kKept)) return {true, 0};
+    BOOL ok = SetFileAttributesW(widePath(temp).c_str(), (attr & kKept) | FILE_ATTRIBUTE_ARCHIVE);
+    return {ok != FALSE, static_cast<int>(GetLastError())};
+  }
   // Under Wine this is rename(2); ReplaceFile there fails on relative names.
   Result replace(const std::string& from, const std::string& to) override {
     BOOL ok = MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return {ok != FALSE, static_cast<int>(GetLastError())};
   }
+  bool inUse(int error) override {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_LOCK_VIOLATION;
+  }
+  void pause(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
   void remove(const std::string& path) override { DeleteFileW(widePath(path).c_str()); }
   std::string reason(int error) override { return systemReason(static_cast<DWORD>(error)); }
   Listing list(const std::string& pattern) override {
     Listing listing;
+    std::wstring wide = fromAnsi(pattern);
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(widePath(pattern).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return listing;
     do {
+      if (!matchesWildcard<wchar_t>(wide, data.cFileName)) continue;  // by its short name alone
       if (auto name = ansiName(data))
         listing.names.push_back(std::move(*name));
       else
@@ -146,17 +167,25 @@ bool fileExists(const std::string& name) {
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Shared for deleting too, so that the player can still delete, rename or replace the file.
 std::string readFile(const std::string& name, bool shareable) {
-  DWORD share = shareable ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+  std::lock_guard turn(fileTurn());
+  DWORD share = shareable ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0;
   HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) cannotOpen(name, GetLastError());
   std::string text;
   char buf[65536];
   DWORD n = 0;
-  BOOL ok;
-  while ((ok = ReadFile(h, buf, sizeof buf, &n, nullptr)) && n > 0) text.append(buf, n);
-  DWORD error = GetLastError();
+  BOOL ok = FALSE;
+  DWORD error = ERROR_NOT_ENOUGH_MEMORY;
+  try {
+    while ((ok = ReadFile(h, buf, sizeof buf, &n, nullptr)) && n > 0) text.append(buf, n);
+    if (!ok) error = GetLastError();
+  } catch (const std::bad_alloc&) {
+    ok = FALSE;  // larger than this process can hold
+    std::string().swap(text);
+  }
   CloseHandle(h);
   if (!ok) cannotOpen(name, error);
   return text;

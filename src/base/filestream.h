@@ -18,7 +18,7 @@ struct FileStamp {
 // The stamp of a regular file; none for a folder or a missing entry.
 std::optional<FileStamp> fileStamp(const std::string& name);
 
-// A regular file open for reading; others may read and write it meanwhile.
+// A regular file open for reading; others may read, write, rename and delete it meanwhile.
 class FileReader {
  public:
   explicit FileReader(const std::string& name);
@@ -31,6 +31,9 @@ class FileReader {
   const std::optional<FileStamp>& stamp() const { return stamp_; }
   // Reads the next bytes into buffer: how many, 0 at the end, none when reading fails.
   std::optional<std::size_t> read(std::span<char> buffer);
+  // Whether the file still has the stamp it was opened with: a file cut, grown or written
+  // meanwhile has not.
+  bool unchanged() const;
 
  private:
   long long handle_ = -1;

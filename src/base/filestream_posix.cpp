@@ -34,6 +34,11 @@ FileReader::~FileReader() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
+bool FileReader::unchanged() const {
+  struct stat st;
+  return stamp_ && fstat(static_cast<int>(handle_), &st) == 0 && stampOf(st) == stamp_;
+}
+
 std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
   if (!stamp_) return std::nullopt;
   ssize_t n = ::read(static_cast<int>(handle_), buffer.data(), buffer.size());

@@ -19,6 +19,15 @@ FileStamp stampOf(DWORD sizeHigh, DWORD sizeLow, FILETIME written) {
 
 HANDLE toHandle(long long h) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(h)); }
 
+// Two cheap calls: GetFileInformationByHandle asks for the volume too, which under Wine costs
+// far more than reading a small file.
+std::optional<FileStamp> stampOf(HANDLE h) {
+  LARGE_INTEGER size;
+  FILETIME written;
+  if (!GetFileSizeEx(h, &size) || !GetFileTime(h, nullptr, nullptr, &written)) return std::nullopt;
+  return stampOf(static_cast<DWORD>(size.QuadPart >> 32), size.LowPart, written);
+}
+
 }  // namespace
 
 std::optional<FileStamp> fileStamp(const std::string& name) {
@@ -31,14 +40,15 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
 
 // A folder cannot be opened this way, which is what the reader wants.
 FileReader::FileReader(const std::string& name) {
-  HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(h, &info))
-    stamp_ = stampOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+  stamp_ = stampOf(h);
 }
+
+bool FileReader::unchanged() const { return stamp_ && stampOf(toHandle(handle_)) == stamp_; }
 
 FileReader::~FileReader() {
   if (handle_ != -1) CloseHandle(toHandle(handle_));

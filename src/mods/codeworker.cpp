@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <unordered_map>
 
@@ -21,22 +23,55 @@ namespace mods {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
+// An archive that changes while it is read is read again, this many times in all.
+constexpr int kReadTries = 3;
+
+// The most bytes a "patch" naming these files can have: four for each character in the widest
+// encoding (a UTF-8 sequence or a UTF-16 pair stands for one), a CR LF after each name, and a
+// byte-order mark. A larger file names other files, and is not read at all.
+std::uint64_t largestPatch(const std::vector<std::string>& files) {
+  std::uint64_t chars = 0;
+  for (const auto& file : files) chars += file.size() + 2;
+  return 4 * chars + 4;
+}
 
 // Whether "patch" on disk names other files than these, so that the list is not saved.
 bool differsFromPatch(const std::vector<std::string>& files) {
+  auto stamp = base::fileStamp(kPatchFile);
+  if (!stamp || stamp->size > largestPatch(files)) return true;
   try {
-    return !base::fileExists(kPatchFile) || base::loadLines(kPatchFile) != files;
+    return base::loadLines(kPatchFile) != files;
   } catch (const base::Error&) {
     return true;
   }
 }
 
+// The words for an error that stopped the worker.
+std::string errorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "не хватает памяти"_cp;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "неизвестная ошибка"_cp;
+}
+
 }  // namespace
 
 std::string CodeText(const CodeState& state) {
+  using F = CodeState::Failure;
   switch (state.phase) {
     case CodeState::Phase::Done: return "Моды: "_cp + state.code + (state.unsaved ? " *" : "");
-    case CodeState::Phase::Failed: return "Моды: нет доступа к "_cp + state.failed;
+    case CodeState::Phase::Failed:
+      switch (state.failure) {
+        case F::Unreadable: return "Моды: нет доступа к "_cp + state.failed;
+        case F::Changing: return "Моды: меняется "_cp + state.failed;
+        case F::Error: return "Моды: ошибка: "_cp + state.failed;
+      }
+      break;
     case CodeState::Phase::Working: break;
   }
   std::string text = "Моды: …"_cp;
@@ -50,7 +85,15 @@ std::string CodeTip(const CodeState& state) {
   switch (state.phase) {
     case CodeState::Phase::Done:
       return state.unsaved ? "Список не сохранён"_cp : "Код набора модов. Щелчок копирует его"_cp;
-    case CodeState::Phase::Failed: return "Архив не читается: "_cp + state.failed;
+    case CodeState::Phase::Failed:
+      switch (state.failure) {
+        case CodeState::Failure::Unreadable: return "Архив не читается: "_cp + state.failed;
+        case CodeState::Failure::Changing:
+          return "Архив меняется, пока его читают: "_cp + state.failed +
+                 ". «Обновить» подсчитает код снова"_cp;
+        case CodeState::Failure::Error: return "Код набора модов не подсчитан: "_cp + state.failed;
+      }
+      break;
     case CodeState::Phase::Working: break;
   }
   return "Идёт подсчёт кода набора модов"_cp;
@@ -61,10 +104,16 @@ struct CodeWorker::Core {
     base::FileStamp stamp;
     std::uint64_t digest;
   };
+  // What reading an archive gave: its digest, or why not.
+  struct Read {
+    std::optional<std::uint64_t> digest;
+    bool changed = false;  // cut, grown or written while it was read
+  };
   void run();
   void compute(const std::vector<std::string>& files);
-  std::optional<std::uint64_t> digest(const std::string& file);
-  void fail(const std::string& file);
+  std::optional<std::uint64_t> digest(const std::string& file, CodeState::Failure& failure);
+  Read read(const std::string& file);
+  void fail(CodeState::Failure failure, const std::string& what);
   void update(const std::function<void(CodeState&)>& change);
 
   mutable std::mutex mutex_;
@@ -121,7 +170,12 @@ void CodeWorker::Core::run() {
     state_ = CodeState{.request = current_};
     bytesRead_ = 0;
     lock.unlock();
-    compute(files);
+    // Nothing may escape the thread, which would end the launcher.
+    try {
+      compute(files);
+    } catch (...) {
+      fail(CodeState::Failure::Error, errorText(std::current_exception()));
+    }
     lock.lock();
   }
 }
@@ -133,7 +187,7 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files) {
   for (const auto& file : files) {
     if (cancel_) return;
     auto stamp = base::fileStamp(file);
-    if (!stamp) return fail(file);
+    if (!stamp) return fail(CodeState::Failure::Unreadable, file);
     auto it = known_.find(file);
     bool known = it != known_.end() && it->second.stamp == *stamp;
     archives.push_back({file, known ? it->second.digest : 0});
@@ -141,9 +195,10 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files) {
   }
   update([&](CodeState& s) { s.bytesToRead = bytes; });
   for (std::size_t index : toRead) {
-    auto found = digest(archives[index].file);
+    auto failure = CodeState::Failure::Unreadable;
+    auto found = digest(archives[index].file, failure);
     if (cancel_) return;
-    if (!found) return fail(archives[index].file);
+    if (!found) return fail(failure, archives[index].file);
     archives[index].digest = *found;
   }
   std::string code = SetCode(SetDigest(archives));
@@ -155,29 +210,45 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files) {
   });
 }
 
-void CodeWorker::Core::fail(const std::string& file) {
+void CodeWorker::Core::fail(CodeState::Failure failure, const std::string& what) {
   update([&](CodeState& s) {
     s.phase = CodeState::Phase::Failed;
-    s.failed = file;
+    s.failure = failure;
+    s.failed = what;
   });
 }
 
-// Reads a whole archive. The digest is kept under the stamp of the file as it was opened, so a
-// change made while reading shows as a new stamp next time.
-std::optional<std::uint64_t> CodeWorker::Core::digest(const std::string& file) {
+// An archive's digest, read again while it changes under the reader: a read that did not see
+// one content from start to end gives no digest.
+std::optional<std::uint64_t> CodeWorker::Core::digest(const std::string& file,
+                                                      CodeState::Failure& failure) {
+  for (int attempt = 0; attempt < kReadTries && !cancel_; ++attempt) {
+    Read r = read(file);
+    failure = r.changed ? CodeState::Failure::Changing : CodeState::Failure::Unreadable;
+    if (!r.changed) return r.digest;
+  }
+  return std::nullopt;
+}
+
+// Reads a whole archive. The digest is kept under the stamp of the file as it was opened, and
+// only when the file still had it at the end, with every byte of that size read.
+CodeWorker::Core::Read CodeWorker::Core::read(const std::string& file) {
   base::FileReader reader(file);
-  if (!reader.stamp()) return std::nullopt;
+  if (!reader.stamp()) return {};
   buffer_.resize(kBlock);
   Xxh3 hash;
+  std::uint64_t total = 0;
   for (;;) {
     auto n = reader.read(buffer_);
-    if (!n || cancel_) return std::nullopt;
+    if (!n || cancel_) return {};
     if (*n == 0) break;
     hash.update({buffer_.data(), *n});
+    total += *n;
     bytesRead_ += *n;
   }
+  if (total != reader.stamp()->size || !reader.unchanged()) return {.digest = std::nullopt, .changed = true};
   known_[file] = {*reader.stamp(), hash.digest()};
-  return hash.digest();
+  return {hash.digest()};
 }
 
 // A cancelled request's state is left as it is: the next one replaces it.

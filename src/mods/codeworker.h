@@ -13,12 +13,16 @@ namespace mods {
 
 struct CodeState {
   enum class Phase { Working, Done, Failed };
+  // Why there is no code: an archive that cannot be read, one that kept changing while it was
+  // read, or an error of the worker's own.
+  enum class Failure { Unreadable, Changing, Error };
   Phase phase = Phase::Working;
   unsigned long request = 0;  // the request this state answers
   std::uint64_t bytesRead = 0, bytesToRead = 0;
   std::string code{};    // Done: "XXXX-XXXX"
   bool unsaved = false;  // Done: the "patch" file on disk names other files
-  std::string failed{};  // Failed: the file that could not be read
+  std::string failed{};  // Failed: the archive, or for an error its text
+  Failure failure = Failure::Unreadable;
 };
 
 // The status bar's text and tooltip for a state.

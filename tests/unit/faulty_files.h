@@ -22,6 +22,7 @@ struct Fault {
   } kind;
   std::size_t atByte = 0;  // where a full disk or a short write stops the writing
   int taken = 0;           // how many temporary names are taken
+  int held = -1;           // how many replaces a sharing violation fails; -1: every one
 };
 
 class FaultyFiles : public base::FileOps {
@@ -57,16 +58,26 @@ class FaultyFiles : public base::FileOps {
     Result r = sys().close(h);  // a failed close still lets the handle go
     return fault_.kind == Fault::FailedClose ? Result{false, EIO} : r;
   }
+  Result keepAttributes(const std::string& target, const std::string& temp) override {
+    return sys().keepAttributes(target, temp);
+  }
   Result replace(const std::string& from, const std::string& to) override {
-    if (fault_.kind == Fault::SharingViolation) return {false, EBUSY};
+    ++replaces;
+    bool held = fault_.held < 0 || replaces <= fault_.held;
+    if (fault_.kind == Fault::SharingViolation && held) return {false, EBUSY};
     if (fault_.kind == Fault::FailedReplace) return {false, EIO};
     return sys().replace(from, to);
   }
+  bool inUse(int error) override { return sys().inUse(error); }
+  // The pauses are counted, not waited for.
+  void pause(int milliseconds) override { paused += milliseconds; }
   void remove(const std::string& p) override { sys().remove(p); }
   std::string reason(int error) override { return sys().reason(error); }
   base::Listing list(const std::string& pattern) override { return sys().list(pattern); }
 
   std::vector<std::string> created;  // the names createNew was asked for, in order
+  int replaces = 0;                   // the replaces tried
+  int paused = 0;                     // milliseconds of pauses between them
 
  private:
   static base::FileOps& sys() { return base::systemFileOps(); }
