@@ -1,8 +1,12 @@
-// The temporary files of a save: each save's own name, and other processes' files left alone.
+// The saves and the listing: each save's own temporary name, other processes' files left
+// alone, a held target tried again, the target's attributes kept; the wildcard of the listing
+// and the flags of the ANSI conversion.
 #include "base/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -59,6 +63,112 @@ TEST(TempFiles, ATakenNameIsPassedOverForAnotherOfItsOwn) {
       EXPECT_TRUE(name.starts_with("patch." + std::to_string(base::processId()) + "-")) << name;
       EXPECT_TRUE(name.ends_with(".tmp")) << name;
     }
+  }
+}
+
+// Another handle on the target (an editor, another launcher closing at the same moment) is
+// waited out for about a second; then the save fails as before, the old file whole.
+TEST(Replace, AHeldTargetIsTriedAgainForAboutASecond) {
+  struct Case {
+    int held;  // replaces refused; -1 for every one
+    bool saved;
+    int tries;
+  } cases[] = {{0, true, 1}, {1, true, 2}, {20, true, 21}, {21, false, 21}, {-1, false, 21}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + " replaces refused");
+    GameFolder folder;
+    GameFolder::write("config.cfg", "old");
+    std::string error;
+    FaultyFiles faults({.kind = Fault::SharingViolation, .held = c.held});
+    try {
+      base::saveFile("config.cfg", "new");
+    } catch (const base::Error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(GameFolder::read("config.cfg"), c.saved ? "new" : "old");
+    EXPECT_EQ(GameFolder::names(), std::set<std::string>{"config.cfg"});
+    EXPECT_EQ(error, c.saved ? ""
+                             : "Cannot create file \"" + base::fullPath("config.cfg") + "\". " +
+                                   std::strerror(EBUSY));
+    EXPECT_EQ(faults.replaces, c.tries);
+    EXPECT_EQ(faults.paused, (c.tries - 1) * 50);
+  }
+  // Any other failure is not waited for.
+  GameFolder folder;
+  FaultyFiles faults({.kind = Fault::FailedReplace});
+  EXPECT_THROW(base::saveFile("config.cfg", "new"), base::Error);
+  EXPECT_EQ(faults.replaces, 1);
+}
+
+// What the file was made with stays: here its permissions stand for Windows' attributes.
+TEST(Replace, TheReplacedFilesAttributesAreKept) {
+  GameFolder folder;
+  for (auto mode : {0600, 0640, 0644}) {
+    GameFolder::write("config.cfg", "old");
+    chmod("config.cfg", static_cast<mode_t>(mode));
+    base::saveFile("config.cfg", "new");
+    struct stat st;
+    ASSERT_EQ(stat("config.cfg", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode));
+    EXPECT_EQ(GameFolder::read("config.cfg"), "new");
+  }
+}
+
+TEST(Wildcard, MatchesTheWholeNameCaseAside) {
+  struct Case {
+    std::string_view pattern, name;
+    bool matches;
+  } cases[] = {
+      {"*.bfs", "mod.bfs", true},
+      {"*.bfs", "Caps.BFS", true},
+      {"*.bfs", ".bfs", true},
+      {"*.bfs", "a.bfs.bfs", true},
+      {"*.bfs", "old.bfsx", false},  // the system's search finds it through "OLD~1.BFS"
+      {"*.bfs", "old.bf", false},
+      {"*.bfs", "bfs", false},
+      {"*.bfs", "mod.bfs.txt", false},
+      {"*.bfs", "\xEC\xEE\xE4.bfs", true},  // a 1251 name
+      {"*", "", true},
+      {"?.bfs", "a.bfs", true},
+      {"?.bfs", "ab.bfs", false},
+      {"a*b*c", "aXbYbZc", true},
+      {"a*b*c", "aXbYcZ", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(base::matchesWildcard(c.pattern, c.name), c.matches)
+        << c.pattern << " against " << c.name;
+    std::u16string pattern(c.pattern.begin(), c.pattern.end()), name(c.name.begin(), c.name.end());
+    EXPECT_EQ(base::matchesWildcard<char16_t>(pattern, name), c.matches) << "as UTF-16";
+  }
+}
+
+TEST(Wildcard, TheListingHoldsOnlyNamesThatMatch) {
+  GameFolder folder;
+  for (const char* f : {"a.bfs", "B.BFS", "old.bfsx", "x.bfs.bak", "bfs"}) GameFolder::write(f, "");
+  auto names = base::listDirectory("*.bfs").names;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.BFS", "a.bfs"}));
+}
+
+// Windows refuses WC_NO_BEST_FIT_CHARS and the lost-letter flag for UTF-8 (the system's "Use
+// Unicode UTF-8" setting) and a few others: names would then all fall back to short names.
+TEST(AnsiConversion, UsesOnlyFlagsTheCodePageAccepts) {
+  struct Case {
+    unsigned codePage, flags;
+    bool reportsLoss;
+  } cases[] = {
+      {1251, base::kNoBestFitChars, true},  {1252, base::kNoBestFitChars, true},
+      {932, base::kNoBestFitChars, true},   {936, base::kNoBestFitChars, true},
+      {65001, base::kErrInvalidChars, false}, {54936, base::kErrInvalidChars, false},
+      {65000, 0, false},                    {50220, 0, false},
+      {50229, 0, false},                    {52936, 0, false},
+      {57002, 0, false},                    {57011, 0, false},
+      {42, 0, false},                       {57012, base::kNoBestFitChars, true},
+  };
+  for (const auto& c : cases) {
+    auto how = base::ansiConversion(c.codePage);
+    EXPECT_EQ(how.flags, c.flags) << c.codePage;
+    EXPECT_EQ(how.reportsLoss, c.reportsLoss) << c.codePage;
   }
 }
 
