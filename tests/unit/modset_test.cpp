@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/cp1251.h"
+#include "base/files.h"
 #include "game_folder.h"
 #include "mods/codeworker.h"
 #include "mods/xxh3.h"
@@ -80,6 +81,7 @@ TEST(ModSet, RecordsAndDigits) {
 
 TEST(ModSet, StatusTexts) {
   using P = CodeState::Phase;
+  using F = CodeState::Failure;
   struct Case {
     CodeState state;
     std::string text, tip;
@@ -93,6 +95,12 @@ TEST(ModSet, StatusTexts) {
       {{.phase = P::Failed, .failed = "x.bfs"},
        "Моды: нет доступа к x.bfs"_cp,
        "Архив не читается: x.bfs"_cp},
+      {{.phase = P::Failed, .failed = "x.bfs", .failure = F::Changing},
+       "Моды: меняется x.bfs"_cp,
+       "Архив меняется, пока его читают: x.bfs. «Обновить» подсчитает код снова"_cp},
+      {{.phase = P::Failed, .failed = "не хватает памяти"_cp, .failure = F::Error},
+       "Моды: ошибка: не хватает памяти"_cp,
+       "Код набора модов не подсчитан: не хватает памяти"_cp},
       {{.bytesRead = 0, .bytesToRead = 0}, "Моды: …"_cp, "Идёт подсчёт кода набора модов"_cp},
       {{.bytesRead = 420, .bytesToRead = 1000},
        "Моды: … 42%"_cp,
@@ -150,6 +158,22 @@ TEST_F(Worker, MarksAListThatPatchDoesNotName) {
   EXPECT_FALSE(compute({"patch1.bfs", "a.bfs"}).unsaved);
   EXPECT_TRUE(compute({"patch1.bfs", "a.bfs", "b.bfs"}).unsaved);
   EXPECT_TRUE(compute({"patch1.bfs"}).unsaved);
+}
+
+// A "patch" too large to name these files is not read at all: the test holds the turn that a
+// read would wait for. One that names them in the widest encoding is still read.
+TEST_F(Worker, ALargePatchIsNotReadToTellItDiffers) {
+  const std::vector<std::string> files{"patch1.bfs", "a.bfs"};
+  GameFolder::write("patch", "patch1.bfs\r\na.bfs\r\n" + std::string(10 << 20, '\n'));
+  {
+    std::lock_guard turn(base::fileTurn());
+    CodeState s = compute(files);
+    EXPECT_EQ(s.phase, CodeState::Phase::Done);
+    EXPECT_TRUE(s.unsaved);
+  }
+  std::u16string wide = u"\uFEFFpatch1.bfs\r\na.bfs\r\n";
+  GameFolder::write("patch", std::string(reinterpret_cast<const char*>(wide.data()), 2 * wide.size()));
+  EXPECT_FALSE(compute(files).unsaved);
 }
 
 TEST_F(Worker, AnArchiveThatCannotBeReadIsNamed) {
