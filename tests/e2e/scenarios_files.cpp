@@ -1,5 +1,6 @@
 // Files as players meet them: folders and archives named outside the ANSI code page, another
-// launcher's temporary files, a settings file held at start, zero bytes and Notepad's marks.
+// launcher's temporary files, a settings file held at start or at close, zero bytes, Notepad's
+// marks and hidden files.
 #include <algorithm>
 
 #include "driver.h"
@@ -159,4 +160,61 @@ SCENARIO(archive_named_outside_the_code_page) {
   expect(greek.size() <= 12 && greek.find('?') == std::string::npos, "a short name: " + greek);
   expectBytes(readFile(greek), "greek", "the game opens the archive by its name in patch");
   expect(app.close(), "the launcher closes");
+}
+
+// A zero byte in a bad line shows as "¤" in the report, and the rest of the line follows it.
+SCENARIO(zero_byte_in_a_bad_settings_line) {
+  writeFile("config.cfg", std::string("1\0" "2", 3) + kFirstRun.substr(2));
+  Launcher app;
+  const auto& shown = app.startMessages();  // then that the server list is missing
+  expect(!shown.empty() && shown[0] == L"'1\u00A42' is not a valid integer value.",
+         "the report names the whole line: " + (shown.empty() ? "" : cp1251(shown[0])));
+  expect(app.close(), "the launcher closes");
+}
+
+// Another program holding config.cfg at close: the save waits for it about a second, as long
+// as another launcher closing at the same moment needs, and then reports it as before.
+SCENARIO(settings_held_at_close) {
+  Launcher app;
+  typeTimeout(app, L"45");
+  const std::string temp = "config.cfg." + std::to_string(app.pid()) + "-0.tmp";
+  writeFile("config.cfg", kFirstRun);
+  // Under Wine any handle keeps the file from being replaced, whatever it shares.
+  auto hold = [] {
+    return CreateFileW(L"config.cfg", GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+  };
+  HANDLE held = hold();
+  PostMessageW(app.window(), WM_CLOSE, 0, 0);
+  std::wstring report = app.takeMessage("the report once the tries run out");
+  expect(report.starts_with(L"Cannot create file \""), "the save is refused: " + cp1251(report));
+  expectBytes(readFile("config.cfg"), kFirstRun, "config.cfg is whole");
+  expect(!exists(temp), "no temporary file is left");
+  PostMessageW(app.window(), WM_CLOSE, 0, 0);
+  expect(waitFor([&] { return exists(temp); }), "the save waits for the file");
+  CloseHandle(held);
+  expect(app.waitExit() == 0, "let go, the file is saved and the launcher ends");
+  expectBytes(readFile("config.cfg"), kTimeout45, "config.cfg");
+}
+
+// A hidden or system config.cfg or patch stays so; a read-only one is still refused
+// (saves_in_a_folder_named_outside_the_code_page).
+SCENARIO(saves_keep_the_files_attributes) {
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  writeFile("config.cfg", kFirstRun);
+  writeFile("patch", "patch1.bfs");
+  SetFileAttributesW(L"config.cfg", FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(L"patch", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  expect((GetFileAttributesW(L"patch") & kept) == kept, "the file system keeps the attributes");
+  Launcher app;
+  app.chooseTab(1);
+  app.click(app.control("Button6"));  // Сохранить
+  typeTimeout(app, L"45");
+  expect(app.close(), "the launcher closes");
+  expectBytes(readFile("config.cfg"), kTimeout45, "config.cfg");
+  expectBytes(readFile("patch"), "patch1.bfs", "patch");
+  expect((GetFileAttributesW(L"config.cfg") & kept) == FILE_ATTRIBUTE_HIDDEN,
+         "config.cfg is still hidden");
+  expect((GetFileAttributesW(L"patch") & kept) == kept, "patch is still hidden and system");
 }

@@ -1,4 +1,6 @@
 // The mods tab: the archives of the folder in the order of "patch", and saving it.
+#include <algorithm>
+
 #include "driver.h"
 
 using namespace e2e;
@@ -25,5 +27,17 @@ SCENARIO(mods_reorder_and_save) {
   expect(app.selection(list) == 1, "the moved entry stays selected");
   app.click(app.control("Button6"));  // Сохранить
   expectBytes(readFile("patch"), "patch1.bfs\r\na.bfs\r\nc.bfs", "patch");
+  expect(app.close(), "the launcher closes");
+}
+
+// "*.bfs" finds "old.bfsx" through its short name "OLD~1.BFS"; the list holds only real ones.
+SCENARIO(mods_a_longer_extension_is_not_an_archive) {
+  for (const char* f : {"a.bfs", "old.bfsx", "b.BFS"}) writeFile(f, "bfs");
+  writeFile("patch", "patch1.bfs");
+  Launcher app;
+  app.chooseTab(1);
+  std::vector<std::wstring> names = app.items(app.control("CheckListBox1"));
+  std::sort(names.begin(), names.end());
+  expect(names == std::vector<std::wstring>{L"a", L"b"}, "the archives alone");
   expect(app.close(), "the launcher closes");
 }

@@ -1,5 +1,6 @@
 // The status bar: the mod-set code of the archives the game will load, at 96 and 144 dpi.
 // The expected codes come from Debian's xxhsum, as in the unit tests (modset_test.cpp).
+#include <algorithm>
 #include <string>
 
 #include "driver.h"
@@ -38,6 +39,20 @@ void touchLater(const char* name) {
   t = {v.LowPart, v.HighPart};
   SetFileTime(h, nullptr, nullptr, &t);
   CloseHandle(h);
+}
+
+// Zeros that take no room: a file with its end set far out.
+void makeSparse(const char* name, long long size) {
+  HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  SetFilePointerEx(h, end, nullptr, FILE_BEGIN);
+  expect(SetEndOfFile(h) != FALSE, std::string("the sparse file is made: ") + name);
+  CloseHandle(h);
+}
+
+bool reading(const Launcher& app) {
+  return waitFor([&] { return app.statusText(0).starts_with(kMods + L"…"); });
 }
 
 void codeFollowsTheList() {
@@ -115,16 +130,83 @@ SCENARIO(modset_held_archive) {
 }
 
 SCENARIO(modset_close_while_reading) {
-  // 8 GiB of zeros that take no room: a file with its end set far out.
-  HANDLE big = CreateFileA("big.bfs", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-  LARGE_INTEGER end{};
-  end.QuadPart = 8LL << 30;
-  SetFilePointerEx(big, end, nullptr, FILE_BEGIN);
-  expect(SetEndOfFile(big) != FALSE, "the big archive is made");
-  CloseHandle(big);
+  makeSparse("big.bfs", 8LL << 30);
   writeFile("patch", "patch1.bfs\r\nbig.bfs");
   Launcher app;
   expect(waitFor([&] { return app.statusText(0).rfind(kMods + L"…", 0) == 0; }),
          "the progress shows: " + cp1251(app.statusText(0)));
   expect(app.close(), "the launcher closes while it reads");
+}
+
+// A "patch" far larger than the list could need is known to differ without reading it: read
+// whole it ran the code's thread out of memory, which ended the launcher.
+SCENARIO(modset_huge_patch) {
+  makeSparse("patch", 3LL << 30);
+  Launcher app;
+  const auto& shown = app.startMessages();
+  expect(std::any_of(shown.begin(), shown.end(),
+                     [](const std::wstring& m) { return m.starts_with(L"Cannot open file"); }),
+         "reading the mods reports the file as too large");
+  expectCode(app, L"G0YK-09R5 *", "the game's archive alone, not saved");
+  app.chooseTab(2);
+  app.typeText(app.control("Edit1"), L"45");
+  expect(app.close(), "the launcher closes");
+  expect(readFile("config.cfg").find("\r\n45\r\n") != std::string::npos, "the choices are saved");
+}
+
+// The player may rename or delete an archive while its code is read.
+SCENARIO(modset_archive_renamed_while_read) {
+  makeSparse("big.bfs", 8LL << 30);
+  writeFile("patch", "patch1.bfs\r\nbig.bfs");
+  Launcher app;
+  expect(reading(app), "the archive is being read");
+  expect(MoveFileW(L"big.bfs", L"moved.bfs") != FALSE,
+         "renamed while read, error " + std::to_string(GetLastError()));
+  expect(DeleteFileW(L"moved.bfs") != FALSE,
+         "deleted while read, error " + std::to_string(GetLastError()));
+  expect(app.close(), "the launcher closes");
+}
+
+// "Сохранить" while the code's thread is busy with a large "patch" saves it.
+SCENARIO(modset_save_while_comparing_a_large_patch) {
+  writeFile("patch", "patch1.bfs\r\n" + std::string(200 << 20, 'x'));
+  Launcher app;
+  app.chooseTab(1);
+  expect(waitFor([&] { return app.statusText(0).starts_with(kMods); }), "the code is on its way");
+  app.clickAsync(app.control("Button6"));  // Сохранить
+  HWND box = nullptr;
+  expect(waitFor([&] { return readFile("patch") == "patch1.bfs" || (box = app.messageBox(0)); }),
+         "the save ends");
+  expect(box == nullptr, "no error: " + (box ? cp1251(app.messageText(box)) : ""));
+  if (box) app.closeMessage(box);
+  expectCode(app, L"G0YK-09R5", "saved");
+  expect(app.close(), "the launcher closes");
+}
+
+// An archive cut while it is read for the first time: the code is of what it holds now, as a
+// launcher started afterwards gives it, never of the part read before the cut.
+SCENARIO(modset_archive_cut_while_read) {
+  makeSparse("big.bfs", 8LL << 30);
+  writeFile("patch", "patch1.bfs\r\nbig.bfs");
+  std::wstring first;
+  {
+    Launcher app;
+    expect(reading(app), "the archive is being read");
+    HANDLE h = CreateFileW(L"big.bfs", GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    DWORD n = 0;
+    WriteFile(h, "small", 5, &n, nullptr);
+    expect(SetEndOfFile(h) != FALSE, "the archive is cut to 5 bytes");
+    CloseHandle(h);
+    expect(waitFor([&] { return !app.statusText(0).starts_with(kMods + L"…"); }, 60000),
+           "the code shows");
+    first = app.statusText(0);
+    expect(app.close(), "the first launcher closes");
+  }
+  Launcher again;
+  expect(waitFor([&] { return !again.statusText(0).starts_with(kMods + L"…"); }),
+         "the code shows again");
+  expectEq(first, again.statusText(0), "the code of the archive as it is");
+  expect(again.close(), "the second launcher closes");
 }
