@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
+#include <stdexcept>
 #include <optional>
 
 #include "base/encoding.h"
@@ -182,8 +182,8 @@ std::string readFile(const std::string& name, bool shareable) {
   try {
     while ((ok = ReadFile(h, buf, sizeof buf, &n, nullptr)) && n > 0) text.append(buf, n);
     if (!ok) error = GetLastError();
-  } catch (const std::bad_alloc&) {
-    ok = FALSE;  // larger than this process can hold
+  } catch (const std::exception&) {
+    ok = FALSE;  // larger than this process can hold: bad_alloc, or length_error past 2 GiB
     std::string().swap(text);
   }
   CloseHandle(h);

@@ -174,11 +174,17 @@ SCENARIO(modset_save_while_comparing_a_large_patch) {
   app.chooseTab(1);
   expect(waitFor([&] { return app.statusText(0).starts_with(kMods); }), "the code is on its way");
   app.clickAsync(app.control("Button6"));  // Сохранить
+  // Its size, read without a handle on it that would hold up the save.
+  auto saved = [] {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExW(L"patch", GetFileExInfoStandard, &data) && data.nFileSizeLow == 10;
+  };
   HWND box = nullptr;
-  expect(waitFor([&] { return readFile("patch") == "patch1.bfs" || (box = app.messageBox(0)); }),
-         "the save ends");
+  expect(waitFor([&] { return saved() || (box = app.messageBox(0)); }), "the save ends");
   expect(box == nullptr, "no error: " + (box ? cp1251(app.messageText(box)) : ""));
   if (box) app.closeMessage(box);
+  // Read once the rename's own handle on it, which shares no reader without delete, is gone.
+  expect(waitFor([] { return readFile("patch") == "patch1.bfs"; }), "patch is saved");
   expectCode(app, L"G0YK-09R5", "saved");
   expect(app.close(), "the launcher closes");
 }
