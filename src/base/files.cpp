@@ -1,5 +1,8 @@
 #include "base/files.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace base {
 
 namespace {
@@ -89,19 +92,14 @@ void saveFile(const std::string& name, std::string_view content) {
 }
 
 AnsiConversion ansiConversion(unsigned codePage) {
-  switch (codePage) {
-    case 65001:  // UTF-8
-    case 54936:  // GB18030
-      return {kErrInvalidChars, false};
-    case 42:  // the symbol code page
-    case 50220: case 50221: case 50222: case 50225: case 50227: case 50229:  // ISO-2022
-    case 52936:  // HZ-GB2312
-    case 65000:  // UTF-7
-      return {0, false};
-    default:
-      if (codePage >= 57002 && codePage <= 57011) return {0, false};  // ISCII
-      return {kNoBestFitChars, true};
-  }
+  // UTF-8 and GB18030 take only the flag that refuses an invalid character; the symbol code
+  // page, ISO-2022, HZ-GB2312, ISCII and UTF-7 take none.
+  if (codePage == 65001 || codePage == 54936) return {kErrInvalidChars, false};
+  constexpr unsigned kNoFlags[] = {42, 50220, 50221, 50222, 50225, 50227, 50229, 52936, 65000};
+  if (std::find(std::begin(kNoFlags), std::end(kNoFlags), codePage) != std::end(kNoFlags) ||
+      (codePage >= 57002 && codePage <= 57011))
+    return {0, false};
+  return {kNoBestFitChars, true};
 }
 
 Listing listDirectory(const std::string& pattern) { return fileOps().list(pattern); }

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 
 #include "base/encoding.h"
 #include "base/files.h"
@@ -29,17 +29,17 @@ std::optional<std::string> toAnsi(const std::wstring& text) {
   // Every ANSI code page holds ASCII: most names need no conversion at all.
   if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; }))
     return std::string(text.begin(), text.end());
-  static_assert(kNoBestFitChars == WC_NO_BEST_FIT_CHARS && kErrInvalidChars == WC_ERR_INVALID_CHARS);
+  static_assert(kNoBestFitChars == WC_NO_BEST_FIT_CHARS &&
+                kErrInvalidChars == WC_ERR_INVALID_CHARS);
   AnsiConversion how = ansiConversion(GetACP());
   int size = static_cast<int>(text.size());
   BOOL lost = FALSE;
   BOOL* reportLoss = how.reportsLoss ? &lost : nullptr;
-  int n = WideCharToMultiByte(CP_ACP, how.flags, text.data(), size, nullptr, 0, nullptr,
-                              reportLoss);
+  int n =
+      WideCharToMultiByte(CP_ACP, how.flags, text.data(), size, nullptr, 0, nullptr, reportLoss);
   if (n <= 0) return std::nullopt;
   std::string out(n, '\0');
-  n = WideCharToMultiByte(CP_ACP, how.flags, text.data(), size, out.data(), n, nullptr,
-                          reportLoss);
+  n = WideCharToMultiByte(CP_ACP, how.flags, text.data(), size, out.data(), n, nullptr, reportLoss);
   if (n <= 0 || lost || fromAnsi(out) != text) return std::nullopt;
   return out;
 }

@@ -246,7 +246,8 @@ CodeWorker::Core::Read CodeWorker::Core::read(const std::string& file) {
     total += *n;
     bytesRead_ += *n;
   }
-  if (total != reader.stamp()->size || !reader.unchanged()) return {.digest = std::nullopt, .changed = true};
+  if (total != reader.stamp()->size || !reader.unchanged())
+    return {.digest = std::nullopt, .changed = true};
   known_[file] = {*reader.stamp(), hash.digest()};
   return {hash.digest()};
 }

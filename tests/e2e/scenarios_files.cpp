@@ -164,7 +164,10 @@ SCENARIO(archive_named_outside_the_code_page) {
 
 // A zero byte in a bad line shows as "¤" in the report, and the rest of the line follows it.
 SCENARIO(zero_byte_in_a_bad_settings_line) {
-  writeFile("config.cfg", std::string("1\0" "2", 3) + kFirstRun.substr(2));
+  writeFile("config.cfg", std::string("1\0"
+                                      "2",
+                                      3) +
+                              kFirstRun.substr(2));
   Launcher app;
   const auto& shown = app.startMessages();  // then that the server list is missing
   expect(!shown.empty() && shown[0] == L"'1\u00A42' is not a valid integer value.",

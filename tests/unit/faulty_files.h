@@ -76,8 +76,8 @@ class FaultyFiles : public base::FileOps {
   base::Listing list(const std::string& pattern) override { return sys().list(pattern); }
 
   std::vector<std::string> created;  // the names createNew was asked for, in order
-  int replaces = 0;                   // the replaces tried
-  int paused = 0;                     // milliseconds of pauses between them
+  int replaces = 0;                  // the replaces tried
+  int paused = 0;                    // milliseconds of pauses between them
 
  private:
   static base::FileOps& sys() { return base::systemFileOps(); }

@@ -157,13 +157,20 @@ TEST(AnsiConversion, UsesOnlyFlagsTheCodePageAccepts) {
     unsigned codePage, flags;
     bool reportsLoss;
   } cases[] = {
-      {1251, base::kNoBestFitChars, true},  {1252, base::kNoBestFitChars, true},
-      {932, base::kNoBestFitChars, true},   {936, base::kNoBestFitChars, true},
-      {65001, base::kErrInvalidChars, false}, {54936, base::kErrInvalidChars, false},
-      {65000, 0, false},                    {50220, 0, false},
-      {50229, 0, false},                    {52936, 0, false},
-      {57002, 0, false},                    {57011, 0, false},
-      {42, 0, false},                       {57012, base::kNoBestFitChars, true},
+      {1251, base::kNoBestFitChars, true},
+      {1252, base::kNoBestFitChars, true},
+      {932, base::kNoBestFitChars, true},
+      {936, base::kNoBestFitChars, true},
+      {65001, base::kErrInvalidChars, false},
+      {54936, base::kErrInvalidChars, false},
+      {65000, 0, false},
+      {50220, 0, false},
+      {50229, 0, false},
+      {52936, 0, false},
+      {57002, 0, false},
+      {57011, 0, false},
+      {42, 0, false},
+      {57012, base::kNoBestFitChars, true},
   };
   for (const auto& c : cases) {
     auto how = base::ansiConversion(c.codePage);

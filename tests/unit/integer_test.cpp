@@ -46,7 +46,7 @@ TEST(StrToInt, ARefusedTextWithZeroBytesIsNamedWhole) {
   } cases[] = {
       {"0\0\x07"s, "0\xA4\x07"},
       {"\0"s, "\xA4"},
-      {"1\0\0002"s, "1\xA4\xA4" "2"},
+      {"1\0\0."s, "1\xA4\xA4."},
       {"\0-1"s, "\xA4-1"},
   };
   for (const auto& c : cases) {

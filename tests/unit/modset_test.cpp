@@ -172,7 +172,8 @@ TEST_F(Worker, ALargePatchIsNotReadToTellItDiffers) {
     EXPECT_TRUE(s.unsaved);
   }
   std::u16string wide = u"\uFEFFpatch1.bfs\r\na.bfs\r\n";
-  GameFolder::write("patch", std::string(reinterpret_cast<const char*>(wide.data()), 2 * wide.size()));
+  GameFolder::write("patch",
+                    std::string(reinterpret_cast<const char*>(wide.data()), 2 * wide.size()));
   EXPECT_FALSE(compute(files).unsaved);
 }
 
