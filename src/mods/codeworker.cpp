@@ -82,16 +82,17 @@ std::string CodeText(const CodeState& state) {
 }
 
 std::string CodeTip(const CodeState& state) {
+  using F = CodeState::Failure;
   switch (state.phase) {
     case CodeState::Phase::Done:
       return state.unsaved ? "Список не сохранён"_cp : "Код набора модов. Щелчок копирует его"_cp;
     case CodeState::Phase::Failed:
       switch (state.failure) {
-        case CodeState::Failure::Unreadable: return "Архив не читается: "_cp + state.failed;
-        case CodeState::Failure::Changing:
+        case F::Unreadable: return "Архив не читается: "_cp + state.failed;
+        case F::Changing:
           return "Архив меняется, пока его читают: "_cp + state.failed +
                  ". «Обновить» подсчитает код снова"_cp;
-        case CodeState::Failure::Error: return "Код набора модов не подсчитан: "_cp + state.failed;
+        case F::Error: return "Код набора модов не подсчитан: "_cp + state.failed;
       }
       break;
     case CodeState::Phase::Working: break;
@@ -170,11 +171,15 @@ void CodeWorker::Core::run() {
     state_ = CodeState{.request = current_};
     bytesRead_ = 0;
     lock.unlock();
-    // Nothing may escape the thread, which would end the launcher.
+    // Nothing may escape the thread, which would end the launcher; not even a failed report
+    // of the error, short of memory.
     try {
       compute(files);
     } catch (...) {
-      fail(CodeState::Failure::Error, errorText(std::current_exception()));
+      try {
+        fail(CodeState::Failure::Error, errorText(std::current_exception()));
+      } catch (...) {
+      }
     }
     lock.lock();
   }
