@@ -30,8 +30,8 @@ std::string fullPath(const std::string& name);
 std::wstring widePath(const std::string& name);
 #endif
 
-// The whole file. shareable=false opens it without sharing, so it fails while another
-// program has the file open. Throws "Cannot open file "<full path>". <reason>".
+// The whole file. shareable=false opens it sharing only deleting, so it fails while another
+// program has the file open; either way the player may delete or rename it meanwhile. Throws "Cannot open file "<full path>". <reason>".
 std::string readFile(const std::string& name, bool shareable = true);
 
 // Replaces the file's content atomically, keeping the attributes of the file it replaces

@@ -170,7 +170,7 @@ bool fileExists(const std::string& name) {
 // Shared for deleting too, so that the player can still delete, rename or replace the file.
 std::string readFile(const std::string& name, bool shareable) {
   std::lock_guard turn(fileTurn());
-  DWORD share = shareable ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : 0;
+  DWORD share = FILE_SHARE_DELETE | (shareable ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0);
   HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) cannotOpen(name, GetLastError());
