@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Unit1.h"
+#include "base/encoding.h"
 #include "base/error.h"
 #include "base/textlist.h"
 #include "check.h"
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FakeServices first;
   std::string saved = startAndClose(first);
-  base::Lines lines = base::splitLines(bytes);
+  // The lines as the launcher reads them: a file with a byte-order mark is decoded first.
+  base::Lines lines = base::splitLines(base::decodeText(bytes));
   for (const auto& error : first.errors) check(isKnownError(error, lines), "a known error");
   check(isElevenLines(saved), "closing writes eleven CR LF lines");
 
