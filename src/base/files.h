@@ -31,7 +31,8 @@ std::wstring widePath(const std::string& name);
 #endif
 
 // The whole file. shareable=false opens it sharing only deleting, so it fails while another
-// program has the file open; either way the player may delete or rename it meanwhile. Throws "Cannot open file "<full path>". <reason>".
+// program has the file open; either way the player may delete or rename it meanwhile. Throws
+// "Cannot open file "<full path>". <reason>", also for a file too large to hold.
 std::string readFile(const std::string& name, bool shareable = true);
 
 // Replaces the file's content atomically, keeping the attributes of the file it replaces
