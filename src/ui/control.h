@@ -22,6 +22,7 @@
 // 4. Unit tests of its rules, and an end-to-end case that drives its window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -99,9 +100,11 @@ struct MenuItem {
 
 class Control {
  public:
-  // tabOrder -1: the control takes no part in the tab order.
+  // tabOrder -1: the control takes no part in the tab order. A parent that does not exist yet
+  // (a control declared above its parent in its window's class) is a std::logic_error that
+  // names the control.
   Control(Control* parent, std::string name, Rect bounds, int tabOrder, std::string text = {});
-  virtual ~Control() = default;
+  virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
@@ -145,6 +148,10 @@ class Control {
   void asPlayer(const std::function<void()>& action);
 
  private:
+  // Set while the control exists. A child reads its parent's before it joins it: a member
+  // declared above its parent would otherwise join a list not built yet, and corrupt memory.
+  static constexpr std::uint64_t kAlive = 0x5a414e4452454c31;  // "ZANDREL1"
+  std::uint64_t alive_ = kAlive;
   Control* parent_;
   std::vector<Control*> children_;
   std::string name_;
