@@ -156,6 +156,10 @@ void TForm1::ListBox1KeyPress(ui::Control& Sender, char& Key) {
   if (Key == '\r') Button9Click(Sender);
 }
 
+// The choices as the controls hold them. Timer2Timer recomputes the launch button's line only
+// when a control's state has changed since its last tick (the form's revision): a choice kept
+// outside a control must call touch() when it changes, or the button goes on showing the old
+// line.
 launch::Choices TForm1::choices() {
   launch::Choices c;
   c.mode = RadioGroup1.itemIndex();

@@ -66,7 +66,7 @@ class Form : public Control {
   Form* owner() const { return owner_; }
 
   // Counts the changes of the controls' state, so that a tick can tell whether anything
-  // changed since the last one.
+  // changed since the last one. State kept outside the controls counts only through touch().
   unsigned long revision() const { return revision_; }
   void touch() { ++revision_; }
 
