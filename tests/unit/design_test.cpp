@@ -107,7 +107,9 @@ void checkNoOverlap(const ui::Control& parent, Box shown) {
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       const ui::Control &a = *all[i], &b = *all[j];
       // The page control shows one tab page at a time, on the same place.
-      if (a.kind() == ui::Kind::TabSheet || !a.visible() || !b.visible()) continue;
+      if (a.kind() == ui::Kind::TabSheet || b.kind() == ui::Kind::TabSheet || !a.visible() ||
+          !b.visible())
+        continue;
       Box sa = common(boxOf(a.bounds()), shown), sb = common(boxOf(b.bounds()), shown);
       EXPECT_FALSE(overlap(sa, sb)) << a.name() << " at " << text(sa) << " and " << b.name()
                                     << " at " << text(sb) << " overlap in " << parent.name();
