@@ -22,14 +22,45 @@
 // 4. Unit tests of its rules, and an end-to-end case that drives its window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ui {
+
+// A text other than a plain literal: a _cp one, a std::string.
+template <class T>
+concept TextView = !std::is_array_v<T> && std::is_convertible_v<const T&, std::string_view>;
+
+// A text of a window's design, as the creation arguments take it. A plain literal compiles
+// only when it is ASCII: a Russian one is written with _cp (base/cp1251.h), and without it
+// would show as other letters. A text made at run time lasts until the control is made, as a
+// temporary of the declaration does.
+class DesignText {
+ public:
+  constexpr DesignText() = default;
+  template <std::size_t N>
+  consteval DesignText(const char (&literal)[N]) : view_(literal, N - 1) {
+    for (char c : view_)
+      if (static_cast<unsigned char>(c) >= 0x80) throw "a Russian literal is written with _cp";
+  }
+  // A _cp literal, or a text made at run time.
+  template <TextView T>
+  constexpr DesignText(const T& text) : view_(text) {}
+  operator std::string() const { return std::string(view_); }
+
+ private:
+  std::string_view view_;
+};
+
+inline std::vector<std::string> designTexts(const std::vector<DesignText>& texts) {
+  return {texts.begin(), texts.end()};
+}
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -74,12 +105,12 @@ struct PlacedArgs {
   int tabOrder = 0;
 };
 struct CaptionArgs {
-  std::string caption;
+  DesignText caption;
   Rect bounds = {};
   int tabOrder = 0;
 };
 struct TextArgs {
-  std::string text;
+  DesignText text;
   Rect bounds = {};
   int tabOrder = 0;
 };
@@ -178,7 +209,7 @@ class TabSheet : public Control {
  public:
   // A sheet takes its place from its page control and no part in the tab order.
   struct Args {
-    std::string caption;
+    DesignText caption;
   };
   TabSheet(PageControl& parent, std::string name, Args args);
   Kind kind() const override { return Kind::TabSheet; }

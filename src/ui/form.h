@@ -33,7 +33,7 @@ class Form : public Control {
   static constexpr const char* kUnknownError = "Unknown error";
 
   struct Args {
-    std::string caption;
+    DesignText caption;
     int clientWidth = 0, clientHeight = 0;
   };
   Form(Services& services, std::string name, Args args);
