@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release, dist/Zandrel-<version>.zip: the exe, the players' guide, the licence and
-# their SHA-256 sums. A release is built from a commit, so a tree with changes is refused, and
+# Builds the release, dist/Zandrel-<version>.zip: the exe, the players' guide, the licence, the
+# notices of the parts built into the exe and their SHA-256 sums. A release is built from a commit, so a tree with changes is refused, and
 # the same commit gives the same bytes wherever and whenever it is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +41,8 @@ mkdir -p "$stage" dist
 cp "$exe" "$stage/Zandrel.exe"
 { printf '\xEF\xBB\xBF'; crlf docs/ЧИТАЙМЕНЯ.txt; } >"$stage/ЧИТАЙМЕНЯ.txt"
 crlf LICENSE >"$stage/LICENSE"
-files=(Zandrel.exe ЧИТАЙМЕНЯ.txt LICENSE)
+crlf docs/THIRD-PARTY-NOTICES.txt >"$stage/THIRD-PARTY-NOTICES.txt"
+files=(Zandrel.exe ЧИТАЙМЕНЯ.txt LICENSE THIRD-PARTY-NOTICES.txt)
 (cd "$stage" && sha256sum "${files[@]}" | awk '{ printf "%s\r\n", $0 }' >SHA256SUMS)
 
 # Every entry has the commit's time, so the zip tells when its source was made.

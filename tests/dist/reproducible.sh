@@ -53,12 +53,16 @@ out=$work/unpacked
 mkdir "$out"
 (cd "$out" && unzip -q "$first/$zip")
 names=$(unzip -Z1 "$first/$zip" | tr '\n' ' ')
-check "the entries, in order" test "$names" = "Zandrel.exe ЧИТАЙМЕНЯ.txt LICENSE SHA256SUMS "
+check "the entries, in order" \
+  test "$names" = "Zandrel.exe ЧИТАЙМЕНЯ.txt LICENSE THIRD-PARTY-NOTICES.txt SHA256SUMS "
 check "SHA256SUMS holds for the other files" \
-  bash -c "cd '$out' && sha256sum --quiet -c SHA256SUMS && test \$(wc -l <SHA256SUMS) -eq 3"
+  bash -c "cd '$out' && sha256sum --quiet -c SHA256SUMS && test \$(wc -l <SHA256SUMS) -eq 4"
 check "the zip's exe is the one built" cmp "$out/Zandrel.exe" "$first/$exe"
-check "LICENSE is the repository's, with CR LF" \
-  bash -c "tr -d '\r' <'$out/LICENSE' | cmp -s - LICENSE"
+for text in LICENSE:LICENSE THIRD-PARTY-NOTICES.txt:docs/THIRD-PARTY-NOTICES.txt; do
+  check "${text%%:*} is the repository's ${text#*:}, with CR LF" \
+    bash -c "test \$(tr -cd '\r' <'$out/${text%%:*}' | wc -c) -eq \$(wc -l <'${text#*:}') &&
+             tr -d '\r' <'$out/${text%%:*}' | cmp -s - '${text#*:}'"
+done
 when=$(git log -1 --format=%ct "$commit")
 stamp=$(TZ=UTC date -d "@$((when - when % 2))" +%Y%m%d.%H%M%S)
 check "every entry has the commit's time" \
