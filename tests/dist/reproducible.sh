@@ -10,6 +10,7 @@ commit=$(git rev-parse HEAD)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+echo "the release of commit $commit$(git diff --quiet HEAD || echo ', without the changes not committed')"
 check() {  # what, then the command that must succeed
   local what=$1
   shift
