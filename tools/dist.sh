@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release, dist/Zandrel-<version>.zip: the exe, the players' guide, the licence, the
-# notices of the parts built into the exe and their SHA-256 sums. A release is built from a commit, so a tree with changes is refused, and
-# the same commit gives the same bytes wherever and whenever it is built.
+# notices of the parts built into the exe and their SHA-256 sums. A release is built from a
+# commit, so a tree with changes is refused, and the same commit gives the same bytes wherever
+# and whenever it is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C TZ=UTC

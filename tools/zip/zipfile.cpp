@@ -56,6 +56,16 @@ bool nextCodePoint(const std::string& s, std::size_t& i, char32_t& cp) {
   return true;
 }
 
+// The extra field that holds the UTF-8 name beside the DOS one, tied to it by the DOS name's CRC.
+std::string unicodePath(const std::string& dos, const std::string& utf8) {
+  std::string field;
+  put16(field, 0x7075);
+  put16(field, static_cast<std::uint32_t>(5 + utf8.size()));
+  field += '\1';
+  put32(field, crc(dos));
+  return field + utf8;
+}
+
 }  // namespace
 
 DosTime dosTime(std::int64_t unixTime) {
@@ -98,21 +108,14 @@ std::string archive(const std::vector<Entry>& entries, std::int64_t unixTime) {
     if (e.name.empty() || e.name.find_first_of("/\\") != std::string::npos)
       throw std::runtime_error("not a plain file name: " + e.name);
     std::string name = dosName(e.name);
-    // The UTF-8 name beside the DOS one, tied to it by the DOS name's CRC.
-    std::string extra;
-    if (name != e.name) {
-      put16(extra, 0x7075);
-      put16(extra, static_cast<std::uint32_t>(5 + e.name.size()));
-      extra += '\1';
-      put32(extra, crc(name));
-      extra += e.name;
-    }
+    std::string extra = name == e.name ? "" : unicodePath(name, e.name);
+    if (e.content.size() > kMax || name.size() > 0xFFFF || extra.size() > 0xFFFF)
+      throw std::runtime_error("too large for a zip: " + e.name);
     std::string packed = deflated(e.content);
     bool stored = packed.size() >= e.content.size();
     if (stored) packed = e.content;
-    if (e.content.size() > kMax || out.size() + packed.size() > kMax || name.size() > 0xFFFF ||
-        extra.size() > 0xFFFF)
-      throw std::runtime_error("too large for a zip: " + e.name);
+    if (out.size() + 30 + name.size() + extra.size() + packed.size() > kMax)
+      throw std::runtime_error("too large for a zip");
     auto offset = static_cast<std::uint32_t>(out.size());
     // The fields that the local header and the directory share, from the method on.
     std::string common;
