@@ -17,8 +17,10 @@ check() {  # what, then the command that must succeed
   if "$@"; then echo "ok: $what"; else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
 }
 
+# HEAD is fetched as well: a detached HEAD may be on no branch that a clone copies.
 clone() {
   git clone -q --no-hardlinks "$root" "$1"
+  git -C "$1" fetch -q "$root" HEAD
   git -C "$1" checkout -q --detach "$commit"
 }
 release() {  # folder, umask, time zone
