@@ -40,7 +40,7 @@ bool getClipboardText(HWND owner, std::optional<std::string>& text) {
   if (!openClipboard(owner)) return false;
   if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* at = static_cast<const wchar_t*>(GlobalLock(block))) {
-      std::size_t most = std::min(GlobalSize(block) / sizeof(wchar_t), kMostPasted);
+      std::size_t most = std::min<std::size_t>(GlobalSize(block) / sizeof(wchar_t), kMostPasted);
       text = narrow(std::wstring(at, wcsnlen(at, most)));
       GlobalUnlock(block);
     }
