@@ -13,9 +13,17 @@ bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+unsigned char folded(char c) {
+  auto b = static_cast<unsigned char>(c);
+  if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) return b + 0x20;
+  return b == 0xA8 ? 0xB8 : b;  // Ё
+}
+
 // Numbers of any length compare by their value: fewer digits (without leading zeros) is less.
 bool less(const std::string& a, const std::string& b) {
-  if (!allDigits(a) || !allDigits(b)) return a < b;
+  if (!allDigits(a) || !allDigits(b))
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return folded(x) < folded(y); });
   auto x = a.substr(std::min(a.find_first_not_of('0'), a.size() - 1));
   auto y = b.substr(std::min(b.find_first_not_of('0'), b.size() - 1));
   return x.size() != y.size() ? x.size() < y.size() : x < y;

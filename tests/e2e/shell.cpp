@@ -4,6 +4,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstring>
+
 #include "driver.h"
 
 namespace e2e {
@@ -25,6 +27,25 @@ void clearClipboard() {
   if (!waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) return;
   EmptyClipboard();
   CloseClipboard();
+}
+
+void setClipboardText(const std::wstring& text) {
+  if (!waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) return;
+  EmptyClipboard();
+  std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    std::memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+  }
+  CloseClipboard();
+}
+
+HeldClipboard::HeldClipboard()
+    : held_(waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) {}
+
+HeldClipboard::~HeldClipboard() {
+  if (held_) CloseClipboard();
 }
 
 Link readShortcut(const std::wstring& path) {

@@ -11,6 +11,17 @@ namespace e2e {
 // The clipboard's Unicode text; empty when it holds none.
 std::wstring clipboardText();
 void clearClipboard();
+void setClipboardText(const std::wstring& text);
+// Holds the clipboard open, as a program in the middle of a copy does, while it lives.
+class HeldClipboard {
+ public:
+  HeldClipboard();
+  ~HeldClipboard();
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
+};
 
 struct Link {
   std::wstring target, arguments, folder;
