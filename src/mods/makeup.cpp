@@ -141,13 +141,6 @@ std::string_view undecorated(std::string_view line, std::string_view prefix) {
   return trimmed(line);
 }
 
-std::string key(const std::string& file, std::unordered_map<std::string, int>& seen) {
-  std::string k = FoldCase(file);
-  k += '\0';
-  k += std::to_string(seen[FoldCase(file)]++);
-  return k;
-}
-
 // The indexes of a longest strictly increasing run of values, in O(n log n).
 std::vector<bool> inLongestRun(const std::vector<int>& values) {
   std::vector<int> tails, tailAt, before(values.size(), -1);
@@ -253,18 +246,24 @@ std::string DifferenceText(Difference difference) {
 }
 
 std::vector<CompareRow> Compare(const Makeup& mine, const Makeup& theirs) {
-  std::unordered_map<std::string, int> theirIndex, seen;
+  // Their archives by name, each name's in their order; the n-th of mine takes the n-th.
+  struct Named {
+    std::vector<int> places;
+    std::size_t taken = 0;
+  };
+  std::unordered_map<std::string, Named> theirNames;
+  theirNames.reserve(theirs.archives.size());
   for (std::size_t j = 0; j < theirs.archives.size(); ++j)
-    theirIndex.emplace(key(theirs.archives[j].file, seen), static_cast<int>(j));
-  seen.clear();
+    theirNames[FoldCase(theirs.archives[j].file)].places.push_back(static_cast<int>(j));
   std::vector<int> match(mine.archives.size(), -1), common;
   std::vector<bool> matched(theirs.archives.size(), false);
   for (std::size_t i = 0; i < mine.archives.size(); ++i) {
-    auto it = theirIndex.find(key(mine.archives[i].file, seen));
-    if (it == theirIndex.end()) continue;
-    match[i] = it->second;
-    matched[it->second] = true;
-    common.push_back(it->second);
+    auto it = theirNames.find(FoldCase(mine.archives[i].file));
+    if (it == theirNames.end() || it->second.taken == it->second.places.size()) continue;
+    int j = it->second.places[it->second.taken++];
+    match[i] = j;
+    matched[j] = true;
+    common.push_back(j);
   }
   std::vector<bool> inOrder = inLongestRun(common);
 
