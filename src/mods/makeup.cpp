@@ -300,9 +300,13 @@ std::vector<CompareRow> Compare(const Makeup& mine, const Makeup& theirs) {
     rows.push_back(
         {a ? a->file : b->file, 0, 0, same ? Difference::Same : Difference::Version, true});
   }
-  std::stable_partition(rows.begin(), rows.end(),
-                        [](const CompareRow& r) { return r.difference != Difference::Same; });
-  return rows;
+  // Those that differ first, each part in its order.
+  std::vector<CompareRow> ordered;
+  ordered.reserve(rows.size());
+  for (bool same : {false, true})
+    for (auto& r : rows)
+      if ((r.difference == Difference::Same) == same) ordered.push_back(std::move(r));
+  return ordered;
 }
 
 }  // namespace mods

@@ -54,9 +54,11 @@ void ListView::sortBy(int column, bool ascending) {
   };
   std::vector<std::size_t> order(rows_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return ascending ? less(textOf(rows_[a]), textOf(rows_[b]))
-                     : less(textOf(rows_[b]), textOf(rows_[a]));
+  // Equal texts keep their order: the index decides between them.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::string &x = textOf(rows_[a]), &y = textOf(rows_[b]);
+    if (less(x, y) || less(y, x)) return ascending ? less(x, y) : less(y, x);
+    return a < b;
   });
   std::vector<ListRow> sorted;
   sorted.reserve(rows_.size());
