@@ -1,5 +1,6 @@
 // The mod set's menu on the status bar's code and on the mod list, by mouse and keyboard; the
 // make-up copied in one game folder and compared in another.
+#include <cstdlib>
 #include <string>
 
 #include "driver.h"
@@ -97,6 +98,8 @@ void copyAndCompare() {
   expect(got == rows, "the rows, those that differ first:" + shown(got));
   expectEq(app.text(app.control("Label2", window)), L"Совпадает: 3 из 6", "the summary");
   expectEq(app.text(app.control("Label3", window)), L"", "an intact paste");
+  // The README's picture, when asked for (tools/comparison-shots.sh).
+  if (const char* shot = std::getenv("ZANDREL_SHOT"); shot && window) screenshot(window, shot);
   if (list) {
     // A click on the title "Файл" sorts by name.
     POINT title = app.titlePoint(list, 0);

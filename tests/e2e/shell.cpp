@@ -72,12 +72,14 @@ Link readShortcut(const std::wstring& path) {
   return out;
 }
 
-void xdotool(const std::string& arguments) {
-  // Wine starts a Unix program given by its Unix path, in the current folder, but gives no
-  // handle to wait on: the program leaves a file behind when it is done.
-  const char* done = "xdotool.done";
+namespace {
+
+// Wine starts a Unix program given by its Unix path, in the current folder, but gives no
+// handle to wait on: the program leaves a file behind when it is done.
+void runUnix(const std::string& program, const std::string& arguments) {
+  const char* done = "unix.done";
   DeleteFileA(done);
-  std::string command = "/bin/sh -c \"xdotool " + arguments + "; : >" + done + "\"";
+  std::string command = "/bin/sh -c \"" + program + " " + arguments + "; : >" + done + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -86,8 +88,20 @@ void xdotool(const std::string& arguments) {
     return expect(false, "xdotool starts");
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
-  expect(waitFor([&] { return exists(done); }), "xdotool ends: " + arguments);
+  expect(waitFor([&] { return exists(done); }), program + " ends: " + arguments);
   DeleteFileA(done);
+}
+
+}  // namespace
+
+void xdotool(const std::string& arguments) { runUnix("xdotool", arguments); }
+
+void screenshot(HWND window, const std::string& unixPath) {
+  RECT rc;
+  GetWindowRect(window, &rc);
+  runUnix("import", "-window root -crop " + std::to_string(rc.right - rc.left) + "x" +
+                        std::to_string(rc.bottom - rc.top) + "+" + std::to_string(rc.left) + "+" +
+                        std::to_string(rc.top) + " '" + unixPath + "'");
 }
 
 std::string screenPoint(HWND hwnd, int x, int y) {
