@@ -122,12 +122,21 @@ SCENARIO(dpi144_makeup_copied_and_compared) { copyAndCompare(); }
 
 SCENARIO(makeup_not_on_the_clipboard) {
   Launcher app;
+  const std::wstring none =
+      L"В буфере обмена нет состава модов.\r\nДругой игрок копирует его командой "
+      L"«Копировать состав модов» в меню списка модов или кода в строке состояния.";
   setClipboardText(L"0HGJ-95J2");
   modListMenu(app, 2);
-  expectEq(app.takeMessage("no make-up"),
-           L"В буфере обмена нет состава модов.\r\nДругой игрок копирует его командой "
-           L"«Копировать состав модов» в меню списка модов или кода в строке состояния.",
-           "the message says how to get one");
+  expectEq(app.takeMessage("a code alone"), none, "the message says how to get one");
+  setClipboardBitmap();
+  modListMenu(app, 2);
+  expectEq(app.takeMessage("a picture"), none, "a picture holds no make-up");
+  std::wstring junk(10 << 20, L'ж');
+  for (std::size_t i = 80; i < junk.size(); i += 81) junk[i] = L'\n';
+  setClipboardText(junk);
+  modListMenu(app, 2);
+  expectEq(app.takeMessage("10 MB of text"), none, "10 MB of other text");
+  expect(!exists("patch"), "nothing was written");
   HeldClipboard held;
   expect(held.held(), "the driver holds the clipboard");
   modListMenu(app, 2);

@@ -41,6 +41,15 @@ void setClipboardText(const std::wstring& text) {
   CloseClipboard();
 }
 
+void setClipboardBitmap() {
+  if (!waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) return;
+  EmptyClipboard();
+  const WORD pixels[8] = {};
+  if (HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, pixels))
+    if (!SetClipboardData(CF_BITMAP, bitmap)) DeleteObject(bitmap);
+  CloseClipboard();
+}
+
 HeldClipboard::HeldClipboard()
     : held_(waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) {}
 

@@ -12,6 +12,7 @@ namespace e2e {
 std::wstring clipboardText();
 void clearClipboard();
 void setClipboardText(const std::wstring& text);
+void setClipboardBitmap();  // a small picture and no text
 // Holds the clipboard open, as a program in the middle of a copy does, while it lives.
 class HeldClipboard {
  public:
