@@ -225,6 +225,24 @@ double nextCode(HWND bar, const std::wstring& old) {
   return now() - t0;
 }
 
+// The launcher started on its mods tab, with its first code shown: every digest read once.
+struct ModsTab {
+  Running running;
+  HWND bar = nullptr, list = nullptr;
+};
+
+ModsTab openModsTab(const std::wstring& exe) {
+  ModsTab tab{start(exe)};
+  if (!tab.running.window) return tab;
+  DWORD_PTR result;
+  SendMessageTimeoutW(findControl(tab.running.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0,
+                      SMTO_NORMAL, 10000, &result);
+  tab.bar = findControl(tab.running.window, "StatusBar1");
+  tab.list = findControl(tab.running.window, "CheckListBox1");
+  if (tab.bar && tab.list) nextCode(tab.bar, L"");
+  return tab;
+}
+
 // The menu that the launcher shows now, waited for up to 10 s.
 HWND shownMenu(DWORD pid) {
   double t0 = now();
@@ -287,15 +305,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"checkmark") {
-    Running r = start(argv[3]);
-    HWND bar = r.window ? findControl(r.window, "StatusBar1") : nullptr;
+    auto [r, bar, list] = openModsTab(argv[3]);
     DWORD_PTR result;
-    if (r.window)
-      SendMessageTimeoutW(findControl(r.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0, SMTO_NORMAL,
-                          10000, &result);
-    HWND list = r.window ? findControl(r.window, "CheckListBox1") : nullptr;
     std::vector<double> times;
-    if (bar && list) nextCode(bar, L"");  // the first code, every digest read once
     for (int i = 0; i < n && bar && list; ++i) {
       std::wstring old = windowText(bar);
       double t0 = now();
@@ -311,15 +323,8 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"makeup") {
-    Running r = start(argv[3]);
-    HWND bar = r.window ? findControl(r.window, "StatusBar1") : nullptr;
-    DWORD_PTR result;
-    if (r.window)
-      SendMessageTimeoutW(findControl(r.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0, SMTO_NORMAL,
-                          10000, &result);
-    HWND list = r.window ? findControl(r.window, "CheckListBox1") : nullptr;
+    auto [r, bar, list] = openModsTab(argv[3]);
     std::vector<double> times;
-    if (bar && list) nextCode(bar, L"");  // every digest read once
     for (int i = 0; i < n && bar && list; ++i)
       times.push_back(copyMakeup(r.pi.dwProcessId, list, 1));
     std::printf("makeup %.1f\n", median(times));
