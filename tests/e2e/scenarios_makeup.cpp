@@ -120,6 +120,26 @@ void copyAndCompare() {
 SCENARIO(makeup_copied_and_compared) { copyAndCompare(); }
 SCENARIO(dpi144_makeup_copied_and_compared) { copyAndCompare(); }
 
+// A hand-made paste whose code does not fit, with a name of letters that Windows-1251 lacks.
+SCENARIO(makeup_damaged_with_foreign_letters) {
+  Launcher app;
+  setClipboardText(
+      L"Zandrel mods v1 0000-0000\r\n1 3 7DAC5BEC59CB038B patch1.bfs\r\n"
+      L"2 5 BE6903B5F625AB5A 中文 mod.bfs\r\nZandrel mods end\r\n");
+  modListMenu(app, 2);
+  HWND window = app.window(L"Сравнение модов");
+  expect(window != nullptr, "the comparison window shows");
+  if (!window) return;
+  Rows got = app.listRows(app.control("ListView1", window));
+  Rows want = {{L"?? mod.bfs", L"", L"2", L"только у другого игрока"},
+               {L"Flatout2.exe", L"", L"", L"другая версия"},  // on this side alone
+               {L"patch1.bfs", L"1", L"1", L"совпадает"}};
+  expect(got == want, "the other letters show as \"?\":" + shown(got));
+  expectEq(app.text(app.control("Label3", window)),
+           L"Список повреждён или неполон: его код не сходится", "the damage is said");
+  expect(app.close(), "the launcher closes");
+}
+
 SCENARIO(makeup_not_on_the_clipboard) {
   Launcher app;
   const std::wstring none =
