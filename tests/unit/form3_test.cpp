@@ -66,6 +66,22 @@ TEST_F(Form3Test, TheMakeupCopiedIsTheListAsShownWithTheGamesFiles) {
   EXPECT_EQ(app.services.copied.back(), read->makeup.code);
 }
 
+// The command returns at once while an archive is still read; the make-up follows its code.
+TEST_F(Form3Test, TheCopyWaitsForTheDigestsOnTheWorkerNotOnTheWindow) {
+  GameFolder::write("big.bfs", std::string(64 << 20, 'x'));
+  GameFolder::write("patch", "patch1.bfs\r\nbig.bfs");
+  form.Button5.click();
+  form.CheckListBox1.choosePopup(kCopyMakeup);
+  EXPECT_TRUE(app.services.copied.empty());
+  EXPECT_TRUE(form.Timer3.enabled());
+  ASSERT_TRUE(until([&] { return !app.services.copied.empty(); }));
+  auto read = mods::ReadMakeup(app.services.copied.back());
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->makeup.archives.size(), 2u);
+  EXPECT_EQ(read->makeup.archives[1].size, 64u << 20);
+  EXPECT_EQ(form.StatusBar1.text(0), "Моды: "_cp + read->makeup.code);
+}
+
 TEST_F(Form3Test, AComparisonShowsEachDifferenceFirstWithBothCodes) {
   std::string theirs = copiedMakeup();
   // Here a.bfs's content changed, b.bfs is gone, e.bfs moved to the top and d.bfs is new.
