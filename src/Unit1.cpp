@@ -432,7 +432,7 @@ void TForm1::makeupReady(const mods::CodeState& state) {
   MakeupUse use = std::exchange(makeupUse_, MakeupUse::None);
   if (use == MakeupUse::None) return;
   if (state.phase == mods::CodeState::Phase::Failed) {
-    services().showMessage("Состав модов не собран: нет доступа к "_cp + state.failed);
+    services().showMessage("Состав модов не собран: "_cp + mods::CodeFailure(state));
     return;
   }
   mods::Makeup mine{state.code, state.archives, state.game};

@@ -61,17 +61,19 @@ std::string errorText(std::exception_ptr error) {
 
 }  // namespace
 
+std::string CodeFailure(const CodeState& state) {
+  switch (state.failure) {
+    case CodeState::Failure::Unreadable: return "нет доступа к "_cp + state.failed;
+    case CodeState::Failure::Changing: return "меняется "_cp + state.failed;
+    case CodeState::Failure::Error: return "ошибка: "_cp + state.failed;
+  }
+  return state.failed;
+}
+
 std::string CodeText(const CodeState& state) {
-  using F = CodeState::Failure;
   switch (state.phase) {
     case CodeState::Phase::Done: return "Моды: "_cp + state.code + (state.unsaved ? " *" : "");
-    case CodeState::Phase::Failed:
-      switch (state.failure) {
-        case F::Unreadable: return "Моды: нет доступа к "_cp + state.failed;
-        case F::Changing: return "Моды: меняется "_cp + state.failed;
-        case F::Error: return "Моды: ошибка: "_cp + state.failed;
-      }
-      break;
+    case CodeState::Phase::Failed: return "Моды: "_cp + CodeFailure(state);
     case CodeState::Phase::Working: break;
   }
   std::string text = "Моды: …"_cp;

@@ -32,6 +32,8 @@ struct CodeState {
   std::vector<FileFacts> game{};
 };
 
+// Why a failed state has no code, in a few words: "нет доступа к x.bfs".
+std::string CodeFailure(const CodeState& state);
 // The status bar's text and tooltip for a state.
 std::string CodeText(const CodeState& state);
 std::string CodeTip(const CodeState& state);
