@@ -55,6 +55,16 @@ bool reading(const Launcher& app) {
   return waitFor([&] { return app.statusText(0).starts_with(kMods + L"…"); });
 }
 
+// Waits for the code, or a failure, in place of the progress.
+bool answered(const Launcher& app, int timeoutMs = 10000) {
+  return waitFor(
+      [&] {
+        std::wstring text = app.statusText(0);
+        return text.starts_with(kMods) && !text.starts_with(kMods + L"…");
+      },
+      timeoutMs);
+}
+
 void codeFollowsTheList() {
   twoMods();
   Launcher app;
@@ -205,14 +215,12 @@ SCENARIO(modset_archive_cut_while_read) {
     WriteFile(h, "small", 5, &n, nullptr);
     expect(SetEndOfFile(h) != FALSE, "the archive is cut to 5 bytes");
     CloseHandle(h);
-    expect(waitFor([&] { return !app.statusText(0).starts_with(kMods + L"…"); }, 60000),
-           "the code shows");
+    expect(answered(app, 60000), "the code shows");
     first = app.statusText(0);
     expect(app.close(), "the first launcher closes");
   }
   Launcher again;
-  expect(waitFor([&] { return !again.statusText(0).starts_with(kMods + L"…"); }),
-         "the code shows again");
+  expect(answered(again), "the code shows again");
   expectEq(first, again.statusText(0), "the code of the archive as it is");
   expect(again.close(), "the second launcher closes");
 }
