@@ -247,15 +247,24 @@ SCENARIO(activated_while_minimised_no_control_takes_the_keys) {
   expect(waitFor([&] { return app.focus() == button; }, 3000), "the launch button has the focus");
   ShowWindow(app.window(), SW_MINIMIZE);
   expect(waitFor([&] { return IsIconic(app.window()) != FALSE; }, 3000), "the window minimises");
-  // As Alt+Tab to a minimised window does: it is activated, and stays minimised.
+  // Another program comes to the front; then Alt+Tab to the minimised window activates it, and
+  // it stays minimised.
+  HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                               50, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  expect(waitFor([&] { return GetForegroundWindow() == other; }, 3000),
+         "another program is active");
   SetForegroundWindow(app.window());
   expect(waitFor([&] { return GetForegroundWindow() == app.window(); }, 3000), "it is active");
   expect(IsIconic(app.window()) && app.focus() != button, "no control of it has the focus");
-  app.pressKey(app.window(), VK_SPACE);
-  app.pressKey(app.window(), VK_RETURN);
+  // The keys go where the focus is, or to the window itself when no control has it.
+  HWND keys = app.focus() ? app.focus() : app.window();
+  app.pressKey(keys, VK_SPACE);
+  app.pressKey(keys, VK_RETURN);
   expect(answers(app.window()) && launches().empty(), "so a key starts nothing");
   ShowWindow(app.window(), SW_RESTORE);
   expect(waitFor([&] { return app.focus() == button; }, 3000),
          "restored, the launch button has the focus again");
+  DestroyWindow(other);
   expect(app.close(), "the launcher closes");
 }
