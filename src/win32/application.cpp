@@ -200,15 +200,24 @@ bool Application::desktopHas(const std::string& name) {
 
 void Application::createShortcut(const std::string& name, const std::string& file,
                                  const std::string& params) {
-  std::wstring desktop = desktopFolder();
-  std::wstring path = desktop + L"\\" + widen(name);
-  HRESULT hr = desktop.empty()
-                   ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)
-                   : saveShortcut(path, base::widePath(file), widen(params), base::widePath("."));
-  if (SUCCEEDED(hr)) return;
   // A system error wrapped as an HRESULT is worded by its own code.
-  DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr;
-  throw base::Error("Не удалось создать ярлык \""_cp + narrow(path) + "\". " + systemReason(code));
+  auto reason = [](HRESULT hr) {
+    return systemReason(HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr);
+  };
+  std::wstring desktop;
+  if (HRESULT hr = findDesktop(desktop); FAILED(hr)) {
+    std::string where = desktop.empty() ? "" : " \"" + narrow(desktop) + "\"";
+    throw base::Error("Не найден рабочий стол"_cp + where + ". " + reason(hr));
+  }
+  std::wstring path = desktop + L"\\" + widen(name);
+  // The arguments as the launch passes them, and refused where the launch would refuse them:
+  // the shortcut's 16-bit length would cut a longer line.
+  std::wstring target = base::widePath(file), arguments = widenAnsi(params);
+  HRESULT hr = fitsCommandLine(target, arguments)
+                   ? saveShortcut(path, target, arguments, base::widePath("."))
+                   : HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+  if (SUCCEEDED(hr)) return;
+  throw base::Error("Не удалось создать ярлык \""_cp + narrow(path) + "\". " + reason(hr));
 }
 
 void Application::exitProcess(int status) { ExitProcess(status); }
