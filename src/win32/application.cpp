@@ -167,11 +167,11 @@ std::optional<std::string> Application::shellOpen(ui::Form& owner, const std::st
   return systemReason(error ? error : ERROR_FILE_NOT_FOUND);
 }
 
-std::string Application::computerName() {
-  char buf[256] = {};
-  DWORD size = sizeof buf;
-  if (!GetComputerNameA(buf, &size)) return {};
-  return std::string(buf, strnlen(buf, sizeof buf));
+std::u16string Application::computerName() {
+  wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(buf, &size)) return {};
+  return std::u16string(buf, buf + size);
 }
 
 std::string Application::shortDate() {
