@@ -51,23 +51,24 @@ Link readShortcut(const std::wstring& path) {
   return out;
 }
 
-void xdotool(const std::string& arguments) {
+void unixCommand(const std::string& command) {
   // Wine starts a Unix program given by its Unix path, in the current folder, but gives no
   // handle to wait on: the program leaves a file behind when it is done.
-  const char* done = "xdotool.done";
+  const char* done = "unix.done";
   DeleteFileA(done);
-  std::string command = "/bin/sh -c \"xdotool " + arguments + "; : >" + done + "\"";
+  std::string line = "/bin/sh -c \"" + command + "; : >" + done + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return expect(false, "xdotool starts");
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return expect(false, "the command starts: " + command);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
-  expect(waitFor([&] { return exists(done); }), "xdotool ends: " + arguments);
+  expect(waitFor([&] { return exists(done); }, 30000), "the command ends: " + command);
   DeleteFileA(done);
 }
+
+void xdotool(const std::string& arguments) { unixCommand("xdotool " + arguments); }
 
 std::string screenPoint(HWND hwnd, int x, int y) {
   POINT p{x, y};
