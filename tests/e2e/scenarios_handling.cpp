@@ -334,8 +334,7 @@ SCENARIO(launch_menu_refuses_a_shortcut_too_long_to_start) {
 }
 
 SCENARIO(launch_menu_names_a_missing_desktop) {
-  // The desktop folder goes away for the scenario's length; the prefix's scenarios run one at
-  // a time.
+  // The desktop folder goes away for the scenario's length: the scenario runs alone.
   const std::wstring desktop = win32::desktopFolder();
   const std::wstring away = desktop + L".away";
   expect(!desktop.empty() && MoveFileW(desktop.c_str(), away.c_str()), "the desktop goes away");
