@@ -195,6 +195,12 @@ class TForm1 : public ui::Form {
   void Timer1Timer(ui::Timer& Sender);
   void CheckListBox1ClickCheck(ui::Control& Sender);
   void StatusBar1Click(ui::Control& Sender, int Section);
+  // The mod set's menu, on the code's section of the status bar and on the mod list.
+  void CopyCodeClick(ui::Control& Sender);
+  // The make-up of the set to the clipboard, and the one on the clipboard compared with it in
+  // Form3; both wait for the digests on the worker, never on the window.
+  void CopyMakeupClick(ui::Control& Sender);
+  void CompareMakeupClick(ui::Control& Sender);
   void FormActivate(ui::Control& Sender);
   void Timer3Timer(ui::Timer& Sender);
   void Timer4Timer(ui::Timer& Sender);
@@ -214,6 +220,11 @@ class TForm1 : public ui::Form {
   std::vector<mods::Mod> modList();
   // Starts on the code of the list as shown; Timer3 shows it.
   void modsChanged();
+  // What waits for the make-up: its copy, or the comparison with a pasted one.
+  enum class MakeupUse { None, Copy, Compare };
+  MakeupUse makeupUse_ = MakeupUse::None;
+  mods::PastedMakeup pasted_;
+  void makeupReady(const mods::CodeState& state);
   void watchAddresses(bool on);
 
   mods::CodeWorker modSet_;

@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "fake_services.h"
 #include "game_folder.h"
 
@@ -13,15 +14,19 @@ struct Launcher {
   FakeServices services;
   TForm1 form{services};
   TForm2 editor{services};
+  TForm3 comparison{services};
 
   Launcher() {
     Form1 = &form;
     Form2 = &editor;
     form.own(editor);
+    Form3 = &comparison;
+    form.own(comparison);
   }
   ~Launcher() {
     Form1 = nullptr;
     Form2 = nullptr;
+    Form3 = nullptr;
   }
   Launcher(const Launcher&) = delete;
   Launcher& operator=(const Launcher&) = delete;
