@@ -6,6 +6,7 @@
 #include "Unit3.h"
 #include "win32/application.h"
 #include "win32/marks.h"
+#include "win32/system_dll.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -13,6 +14,7 @@ TForm3* Form3 = nullptr;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::mark("entry");
+  win32::loadDllsFromSystemOnly();
   win32::Application app("Zandrel");
   TForm1 form1(app);
   Form1 = &form1;

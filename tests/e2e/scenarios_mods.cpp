@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "driver.h"
+#include "shell.h"
 
 using namespace e2e;
 
@@ -39,5 +40,27 @@ SCENARIO(mods_a_longer_extension_is_not_an_archive) {
   std::vector<std::wstring> names = app.items(app.control("CheckListBox1"));
   std::sort(names.begin(), names.end());
   expect(names == std::vector<std::wstring>{L"a", L"b"}, "the archives alone");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(a_click_past_65535_mods_checks_the_entry_under_it) {
+  const int mods = 70000;
+  // Made on the Unix side, where 70,000 files take a second rather than minutes.
+  unixCommand("seq -f m%g.bfs 100000 " + std::to_string(100000 + mods - 1) + " | xargs touch");
+  writeFile("patch", "patch1.bfs\r\n");
+  Launcher app;
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  auto ask = [&](UINT msg, WPARAM w = 0) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(list, msg, w, 0, SMTO_ABORTIFHUNG, 10000, &r);
+    return static_cast<int>(r);
+  };
+  expect(ask(LB_GETCOUNT) == mods, "every archive is listed");
+  const int last = mods - 1;
+  ask(LB_SETTOPINDEX, last);
+  app.selectItem(list, last, 4);  // a click on the mark of the last entry
+  expect(waitFor([&] { return ask(LB_GETITEMDATA, last) == 1; }), "checks the last entry");
+  expect(ask(LB_GETITEMDATA, last - 65536) == 0, "and not one 65,536 places up");
   expect(app.close(), "the launcher closes");
 }
