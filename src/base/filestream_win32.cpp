@@ -33,11 +33,16 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
 FileReader::FileReader(const std::string& name) {
   HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
+  if (h == INVALID_HANDLE_VALUE) {
+    error_ = static_cast<int>(GetLastError());
+    return;
+  }
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileInformationByHandle(h, &info))
     stamp_ = stampOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+  else
+    error_ = static_cast<int>(GetLastError());
 }
 
 FileReader::~FileReader() {
@@ -46,9 +51,11 @@ FileReader::~FileReader() {
 
 std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
   DWORD n = 0;
-  if (!stamp_ ||
-      !ReadFile(toHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+  if (!stamp_) return std::nullopt;
+  if (!ReadFile(toHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
+    error_ = static_cast<int>(GetLastError());
     return std::nullopt;
+  }
   return n;
 }
 
