@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::string_view kMagic = "bfs1";
 constexpr std::uint32_t kVersion = 0x20040505;
-constexpr std::uint64_t kFixed = 20;       // magic, version, header_end, file_count, buckets
-constexpr std::uint64_t kEntrySize = 24;   // without the offsets of extra copies
+constexpr std::uint64_t kFixed = 20;      // magic, version, header_end, file_count, buckets
+constexpr std::uint64_t kEntrySize = 24;  // without the offsets of extra copies
 constexpr std::uint8_t kLeaf = 0x80, kBranch = 0x00;
 
 [[noreturn]] void fail(std::string_view reason) { throw BfsError(std::string(reason)); }
@@ -162,7 +162,8 @@ std::string BfsListing::path(const BfsFile& file) const {
 }
 
 bool BfsListing::zstd() const {
-  return std::any_of(files.begin(), files.end(), [](const BfsFile& f) { return f.flags & kBfsZstd; });
+  return std::any_of(files.begin(), files.end(),
+                     [](const BfsFile& f) { return f.flags & kBfsZstd; });
 }
 
 std::uint64_t BfsKey(std::string_view path) { return Xxh3::of(path); }

@@ -28,9 +28,9 @@ inline constexpr std::uint8_t kBfsZstd = 0x08;
 
 struct BfsFile {
   std::uint8_t flags = 0;
-  std::uint32_t size = 0;    // unpacked
-  std::uint32_t packed = 0;  // as stored
-  std::uint32_t crc = 0;     // of the stored bytes, when flags has kBfsCrc
+  std::uint32_t size = 0;              // unpacked
+  std::uint32_t packed = 0;            // as stored
+  std::uint32_t crc = 0;               // of the stored bytes, when flags has kBfsCrc
   std::uint16_t folder = 0, file = 0;  // indices into the names
   std::uint64_t key = 0;               // a hash of the path, for finding it in other archives
 };

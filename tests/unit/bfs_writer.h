@@ -23,7 +23,7 @@ struct File {
 };
 
 struct Written {
-  std::string bytes;  // the header, header_end bytes
+  std::string bytes;        // the header, header_end bytes
   std::uint32_t names = 0;  // the names header's position
   // The tables' positions: entries, name offsets, name lengths, dictionary, coded names.
   std::uint32_t entries = 0, offsets = 0, lengths = 0, dictionary = 0, coded = 0;
