@@ -54,6 +54,11 @@ TForm1::TForm1(ui::Services& services)
   Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
   CheckListBox1.onClickCheck = [this](ui::Control& s) { CheckListBox1ClickCheck(s); };
   StatusBar1.onClick = [this](ui::Control& s, int section) { StatusBar1Click(s, section); };
+  const std::vector<ui::MenuItem> modSetMenu = {
+      {"Копировать код"_cp, [this](ui::Control& s) { CopyCodeClick(s); }},
+  };
+  StatusBar1.popupMenu = modSetMenu;
+  CheckListBox1.popupMenu = modSetMenu;
   onActivate = [this](ui::Control& s) { FormActivate(s); };
   Timer3.onTimer = [this](ui::Timer& s) { Timer3Timer(s); };
   Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
@@ -379,8 +384,12 @@ void TForm1::Timer4Timer(ui::Timer&) {
   StatusBar1.setSection(1, lan::AddrText(shownAddresses_), lan::AddrTip(shownAddresses_));
 }
 
-void TForm1::StatusBar1Click(ui::Control&, int Section) {
-  if (Section == 0 && !shownCode_.empty()) services().copyText(shownCode_);
+void TForm1::StatusBar1Click(ui::Control& Sender, int Section) {
+  if (Section == 0) CopyCodeClick(Sender);
   if (Section == 1 && !shownAddresses_.empty())
     services().copyText(lan::Dotted(shownAddresses_.front().ip));
+}
+
+void TForm1::CopyCodeClick(ui::Control&) {
+  if (!shownCode_.empty()) services().copyText(shownCode_);
 }

@@ -188,6 +188,8 @@ class TForm1 : public ui::Form {
   void Timer1Timer(ui::Timer& Sender);
   void CheckListBox1ClickCheck(ui::Control& Sender);
   void StatusBar1Click(ui::Control& Sender, int Section);
+  // The mod set's menu, on the code's section of the status bar and on the mod list.
+  void CopyCodeClick(ui::Control& Sender);
   void FormActivate(ui::Control& Sender);
   void Timer3Timer(ui::Timer& Sender);
   void Timer4Timer(ui::Timer& Sender);

@@ -4,6 +4,8 @@
 // Event rules:
 // - setSection from code runs no handler; an unchanged section reaches no peer.
 // - click(i) is the player clicking section i: onClick runs under the guard.
+// - A right click on section menuSection opens the context menu (popupMenu); on any other
+//   section it opens nothing.
 #pragma once
 
 #include <vector>
@@ -28,6 +30,8 @@ class StatusBar : public Control {
 
   std::function<void(Control& sender, int section)> onClick;  // fired by click()
   void click(int section);
+  int menuSection = 0;
+  bool opensMenu(int section) const { return section == menuSection && !popupMenu.empty(); }
 
  private:
   struct Section {

@@ -125,6 +125,13 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
   LRESULT dragList(const DRAGLISTINFO& info) override { return drag_->handle(info); }
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    // A right click selects the entry under the pointer first, so that its menu is about it.
+    if (msg == WM_RBUTTONDOWN) {
+      LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
+      if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.select(LOWORD(hit));
+      SetFocus(hwnd_);
+      return false;
+    }
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
       if (msg == WM_LBUTTONDOWN) drag_->pressed(lparam);
       result = callOriginal(msg, wparam, lparam);

@@ -5,6 +5,7 @@
 #include "ui/statusbar.h"
 #include "win32/control_id.h"
 #include "win32/peers_internal.h"
+#include "win32/popup_menu.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -34,12 +35,22 @@ class StatusBarPeer : public WindowPeer {
   }
 
   LRESULT notify(NMHDR* header) override {
-    if (header->code == NM_CLICK) {
-      auto* mouse = reinterpret_cast<NMMOUSE*>(header);
-      if (mouse->dwItemSpec < static_cast<DWORD_PTR>(bar_.count()))
-        bar_.click(static_cast<int>(mouse->dwItemSpec));
-    }
+    if (header->code != NM_CLICK && header->code != NM_RCLICK) return 0;
+    auto* mouse = reinterpret_cast<NMMOUSE*>(header);
+    if (mouse->dwItemSpec >= static_cast<DWORD_PTR>(bar_.count())) return 0;
+    int section = static_cast<int>(mouse->dwItemSpec);
+    if (header->code == NM_CLICK) bar_.click(section);
+    if (header->code == NM_RCLICK && bar_.opensMenu(section))
+      showPopupMenu(hwnd_, bar_, static_cast<LPARAM>(GetMessagePos()));
     return 0;
+  }
+
+  // The menu belongs to one section, which the right click's notification tells; the bar never
+  // has the keyboard focus.
+  bool filter(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
+    if (msg != WM_CONTEXTMENU) return false;
+    result = 0;
+    return true;
   }
 
   void changed(ui::Change what, int index) override {

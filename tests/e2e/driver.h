@@ -75,6 +75,7 @@ class Launcher {
   std::wstring statusText(int section) const;
   std::wstring statusTip(int section) const;
   void clickStatus(int section) const;
+  POINT statusPoint(int section) const;  // a section's middle, in the bar's client pixels
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and
   // returns its text; empty, and a failed check, when none shows.

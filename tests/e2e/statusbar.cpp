@@ -86,13 +86,18 @@ std::wstring Launcher::statusTip(int section) const {
   return readText(block, sizeof tool);
 }
 
-void Launcher::clickStatus(int section) const {
-  HWND bar = control("StatusBar1");
+POINT Launcher::statusPoint(int section) const {
   RemoteBlock block(pi_.hProcess, sizeof(RECT));
-  sendTo(bar, SB_GETRECT, section, block.at());
+  sendTo(control("StatusBar1"), SB_GETRECT, section, block.at());
   RECT rc{};
   block.read(0, &rc, sizeof rc);
-  LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+void Launcher::clickStatus(int section) const {
+  HWND bar = control("StatusBar1");
+  POINT p = statusPoint(section);
+  LPARAM at = MAKELPARAM(p.x, p.y);
   DWORD_PTR result;
   SendMessageTimeoutW(bar, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, 10000, &result);
   SendMessageTimeoutW(bar, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, 10000, &result);
