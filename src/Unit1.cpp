@@ -1,12 +1,14 @@
 #include "Unit1.h"
 
 #include "Unit2.h"
+#include "Unit3.h"
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
 #include "lan/addresses.h"
 #include "launch/stats.h"
 #include "mods/mods.h"
+#include "mods/overlap.h"
 #include "profiles/profiles.h"
 
 namespace {
@@ -59,9 +61,12 @@ TForm1::TForm1(ui::Services& services)
   };
   StatusBar1.popupMenu = modSetMenu;
   CheckListBox1.popupMenu = modSetMenu;
+  CheckListBox1.popupMenu.push_back(
+      {"Файлы мода…"_cp, [this](ui::Control& s) { ModFilesClick(s); }});
   onActivate = [this](ui::Control& s) { FormActivate(s); };
   Timer3.onTimer = [this](ui::Timer& s) { Timer3Timer(s); };
   Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
+  Timer5.onTimer = [this](ui::Timer& s) { Timer5Timer(s); };
   Edit2.setEnabled(false);
 }
 
@@ -354,6 +359,69 @@ void TForm1::modsChanged() {
   codeRequest_ = modSet_.start(mods::LoadOrder(modList()));
   codeTicks_ = 0;
   Timer3.setEnabled(true);
+  headersChanged();
+}
+
+void TForm1::headersChanged() {
+  showMarks();
+  std::vector<std::string> files(std::begin(mods::kGameArchives), std::end(mods::kGameArchives));
+  for (const auto& mod : modList())
+    if (mod.checked) files.push_back(mod.name + ".bfs");
+  requestForWindow_ = Form3 && Form3->visible();
+  if (requestForWindow_) files.push_back(Form3->ModName + ".bfs");
+  headerRequest_ = headers_.start(std::move(files));
+  Timer5.setEnabled(true);
+}
+
+void TForm1::showMarks() {
+  for (int i = 0; i < CheckListBox1.count(); ++i) {
+    auto it = marks_.find(CheckListBox1.itemText(i));
+    bool shown = CheckListBox1.checked(i) && it != marks_.end();
+    CheckListBox1.setNote(i, shown ? it->second : "");
+  }
+}
+
+void TForm1::Timer5Timer(ui::Timer&) {
+  mods::HeaderState state = headers_.state();
+  if (state.request != headerRequest_ || !state.done) return;
+  Timer5.setEnabled(false);
+  headersRead(state.headers);
+}
+
+// The headers in the order asked for: the game's archives, the checked mods, and last the
+// files window's mod when the request was made for it.
+void TForm1::headersRead(const std::vector<mods::Header>& headers) {
+  const std::size_t games = std::size(mods::kGameArchives);
+  std::size_t end = headers.size() - (requestForWindow_ ? 1 : 0);
+  std::vector<mods::Source> sources;
+  for (std::size_t i = 0; i < games; ++i)  // a game folder may lack some of them
+    if (headers[i].listing) sources.push_back({headers[i].file, headers[i].listing.get(), true});
+  std::size_t first = sources.size();
+  for (std::size_t i = games; i < end; ++i)
+    sources.push_back({mods::Cut(headers[i].file), headers[i].listing.get(), false});
+  std::vector<int> shared = mods::SharedMods(sources);
+  marks_.clear();
+  for (std::size_t i = games; i < end; ++i) {
+    std::size_t k = first + i - games;
+    marks_[sources[k].name] =
+        headers[i].listing ? mods::SharedNote(shared[k]) : UnreadNote(headers[i].error);
+  }
+  showMarks();
+  if (!requestForWindow_ || !Form3->visible()) return;
+  const mods::Header& shown = headers.back();
+  if (!shown.listing) return Form3->ShowError(shown.error);
+  // The window's mod, if checked, is also among the sources: as the same archive, Compare
+  // leaves that one out.
+  sources.push_back({mods::Cut(shown.file), shown.listing.get(), false});
+  Form3->ShowFiles(sources, sources.size() - 1);
+}
+
+void TForm1::ModFilesClick(ui::Control&) {
+  int i = CheckListBox1.itemIndex();
+  if (i < 0) return;
+  Form3->ShowMod(CheckListBox1.itemText(i));
+  Form3->show();
+  headersChanged();
 }
 
 void TForm1::Timer3Timer(ui::Timer&) {

@@ -85,6 +85,12 @@ void CheckListBox::setChecked(int index, bool on) {
   notify(Change::Item, index);
 }
 
+void CheckListBox::setNote(int index, const std::string& note) {
+  if (at(index).note == note) return;
+  entries_[index].note = note;
+  notify(Change::Item, index);
+}
+
 void CheckListBox::setItemIndex(int index) {
   if (!inRange(index, entries_.size())) index = -1;
   if (index == itemIndex_) return;

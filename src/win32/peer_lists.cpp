@@ -109,8 +109,13 @@ class ListBoxPeer : public ListPeer<ui::ListBox> {
 };
 
 // An owner-drawn list box with a check mark before each entry. The mark is also kept as the
-// entry's item data, where tools can read it.
+// entry's item data, and a note as the end of its string after a tab, where tools and screen
+// readers can read them.
 class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
+  static std::string shownText(const ui::CheckEntry& e) {
+    return e.note.empty() ? e.text : e.text + "\t" + e.note;
+  }
+
  public:
   CheckListBoxPeer(ui::CheckListBox& list, HWND parent, const Look& look)
       : ListPeer(list, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, parent, look) {
@@ -169,8 +174,18 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
     SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     std::wstring s = widen(e.text);
     text.left += 2;
-    DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &text,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &text, kLine);
+    if (!e.note.empty()) {
+      // The note in grey after the name, a space's width apart.
+      RECT measured = text;
+      DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &measured, kLine | DT_CALCRECT);
+      RECT note = text;
+      note.left = measured.right + itemHeight_ / 2;
+      std::wstring n = widen(e.note);
+      SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+      DrawTextW(d.hDC, n.c_str(), static_cast<int>(n.size()), &note, kLine | DT_END_ELLIPSIS);
+    }
     if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
     if (static_cast<int>(d.itemID) == drag_->markAt()) drawMark(d);
   }
@@ -178,7 +193,7 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
   void changed(ui::Change what, int index) override {
     switch (what) {
       case ui::Change::Items:
-        fill(list_.entries(), [](const ui::CheckEntry& e) -> const std::string& { return e.text; });
+        fill(list_.entries(), shownText);
         for (int i = 0; i < list_.count(); ++i) toList(LB_SETITEMDATA, i, list_.checked(i));
         break;
       case ui::Change::Item: showEntry(index); break;
@@ -188,7 +203,7 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
 
  private:
   void showEntry(int index) {
-    std::wstring text = widen(list_.itemText(index));
+    std::wstring text = widen(shownText(list_.entries()[index]));
     std::wstring shown(toList(LB_GETTEXTLEN, index, 0) + 1, L'\0');
     shown.resize(toList(LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
     if (shown != text) {
