@@ -22,7 +22,7 @@ class TForm3 : public ui::Form {
                          "ListView1",
                          {.bounds = {8, 80, 584, 312},
                           .tabOrder = 0,
-                          .columns = {{"Файл"_cp, 330}, {"Размер"_cp, 70}, {"Также в"_cp, 160}}}};
+                          .columns = {{"Файл"_cp, 300}, {"Размер"_cp, 64}, {"Также в"_cp, 200}}}};
 
   std::string ModName;  // the mod whose files the window shows, as the mod list names it
 
