@@ -367,52 +367,52 @@ void TForm1::headersChanged() {
   std::vector<std::string> files(std::begin(mods::kGameArchives), std::end(mods::kGameArchives));
   for (const auto& mod : modList())
     if (mod.checked) files.push_back(mod.name + ".bfs");
+  std::size_t checked = files.size() - std::size(mods::kGameArchives);
   requestForWindow_ = Form3 && Form3->visible();
   if (requestForWindow_) files.push_back(Form3->ModName + ".bfs");
-  headerRequest_ = headers_.start(std::move(files));
+  headerRequest_ = headers_.start(std::move(files), std::size(mods::kGameArchives), checked);
   Timer5.setEnabled(true);
 }
 
 void TForm1::showMarks() {
-  for (int i = 0; i < CheckListBox1.count(); ++i) {
-    auto it = marks_.find(CheckListBox1.itemText(i));
-    bool shown = CheckListBox1.checked(i) && it != marks_.end();
-    CheckListBox1.setNote(i, shown ? it->second : "");
+  std::vector<std::string> notes;
+  for (const auto& e : CheckListBox1.entries()) {
+    auto it = marks_.find(e.text);
+    notes.push_back(e.checked && it != marks_.end() ? it->second : "");
   }
+  CheckListBox1.setNotes(notes);
 }
 
 void TForm1::Timer5Timer(ui::Timer&) {
   mods::HeaderState state = headers_.state();
   if (state.request != headerRequest_ || !state.done) return;
   Timer5.setEnabled(false);
-  headersRead(state.headers);
+  headersRead(state);
 }
 
 // The headers in the order asked for: the game's archives, the checked mods, and last the
 // files window's mod when the request was made for it.
-void TForm1::headersRead(const std::vector<mods::Header>& headers) {
+void TForm1::headersRead(const mods::HeaderState& state) {
+  const auto& headers = state.headers;
   const std::size_t games = std::size(mods::kGameArchives);
-  std::size_t end = headers.size() - (requestForWindow_ ? 1 : 0);
-  std::vector<mods::Source> sources;
-  for (std::size_t i = 0; i < games; ++i)  // a game folder may lack some of them
-    if (headers[i].listing) sources.push_back({headers[i].file, headers[i].listing.get(), true});
-  std::size_t first = sources.size();
-  for (std::size_t i = games; i < end; ++i)
-    sources.push_back({mods::Cut(headers[i].file), headers[i].listing.get(), false});
-  std::vector<int> shared = mods::SharedMods(sources);
   marks_.clear();
-  for (std::size_t i = games; i < end; ++i) {
-    std::size_t k = first + i - games;
-    marks_[sources[k].name] =
-        headers[i].listing ? mods::SharedNote(shared[k]) : UnreadNote(headers[i].error);
-  }
+  for (std::size_t i = games; i < games + state.shared.size(); ++i)
+    marks_[mods::Cut(headers[i].file)] = headers[i].listing
+                                             ? mods::SharedNote(state.shared[i - games])
+                                             : UnreadNote(headers[i].error);
   showMarks();
   if (!requestForWindow_ || !Form3->visible()) return;
   const mods::Header& shown = headers.back();
   if (!shown.listing) return Form3->ShowError(shown.error);
+  std::vector<mods::Source> sources;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    bool game = i < games;
+    if (headers[i].listing)
+      sources.push_back(
+          {game ? headers[i].file : mods::Cut(headers[i].file), headers[i].listing.get(), game});
+  }
   // The window's mod, if checked, is also among the sources: as the same archive, Compare
   // leaves that one out.
-  sources.push_back({mods::Cut(shown.file), shown.listing.get(), false});
   Form3->ShowFiles(sources, sources.size() - 1);
 }
 

@@ -148,7 +148,7 @@ class TForm1 : public ui::Form {
   ui::Timer Timer3{*this, "Timer3", {.intervalMs = 20, .enabled = false}};
   ui::Timer Timer4{*this, "Timer4", {.intervalMs = 100, .enabled = false}};
   // Timer5 runs while the archives' file lists are being read.
-  ui::Timer Timer5{*this, "Timer5", {.intervalMs = 20, .enabled = false}};
+  ui::Timer Timer5{*this, "Timer5", {.intervalMs = 10, .enabled = false}};
 
   std::string XmlName, TodayStr, CompStr;
 
@@ -222,7 +222,7 @@ class TForm1 : public ui::Form {
   // mods as they were.
   void headersChanged();
   void showMarks();
-  void headersRead(const std::vector<mods::Header>& headers);
+  void headersRead(const mods::HeaderState& state);
 
   mods::CodeWorker modSet_;
   unsigned long codeRequest_ = 0;

@@ -67,12 +67,15 @@ std::array<Table, 5> tablesOf(std::string_view h, std::uint64_t headerEnd, std::
 }
 
 // Decodes the names with the dictionary. A walk from the root to a leaf visits each node at
-// most once in a real tree, so a longer one is a loop.
+// most once in a real tree, so a longer one is a loop. The characters whose codes fit in a
+// byte are looked up by the next 8 bits; the rest, and every fault, take the walk bit by bit.
 class NameDecoder {
  public:
   NameDecoder(std::string_view h, Table dictionary, Table coded)
       : dictionary_(h.substr(dictionary.begin, dictionary.size() & ~std::uint64_t{1})),
-        coded_(h.substr(coded.begin, coded.size())) {}
+        coded_(h.substr(coded.begin, coded.size())) {
+    for (unsigned bits = 0; bits < 256; ++bits) fast_[bits] = shortCode(bits);
+  }
 
   std::string name(std::uint64_t byteOffset, std::uint32_t length) const {
     std::string name(length, '\0');
@@ -82,24 +85,55 @@ class NameDecoder {
   }
 
  private:
+  static constexpr std::uint16_t kFound = 0x8000;
+
+  std::uint64_t nodes() const { return dictionary_.size() / 2; }
+  unsigned char value(std::uint64_t node) const { return dictionary_[2 * node]; }
+  unsigned char kind(std::uint64_t node) const { return dictionary_[2 * node + 1]; }
+
+  // kFound | code length << 8 | character, for a walk that ends on a leaf within these 8 bits
+  // (least significant first) without a fault; 0 otherwise.
+  std::uint16_t shortCode(unsigned bits) const {
+    std::uint64_t node = 0;
+    for (unsigned used = 0; used <= 8 && used <= nodes(); ++used) {
+      if (node >= nodes()) return 0;
+      if (kind(node) == kLeaf) return static_cast<std::uint16_t>(kFound | used << 8 | value(node));
+      if (kind(node) != kBranch || used == 8) return 0;
+      node = (bits >> used) & 1 ? node + 1 : value(node);
+    }
+    return 0;
+  }
+
   char character(std::uint64_t& bit) const {
-    std::uint64_t nodes = dictionary_.size() / 2;
+    if (bit / 8 + 2 <= coded_.size()) {
+      std::size_t at = bit / 8;
+      unsigned next =
+          static_cast<unsigned char>(coded_[at]) | static_cast<unsigned char>(coded_[at + 1]) << 8;
+      std::uint16_t code = fast_[(next >> (bit % 8)) & 0xFF];
+      if (code & kFound) {
+        bit += (code >> 8) & 0x0F;
+        return static_cast<char>(code & 0xFF);
+      }
+    }
+    return walk(bit);
+  }
+
+  char walk(std::uint64_t& bit) const {
     std::uint64_t node = 0;
     for (std::uint64_t steps = 0;; ++steps) {
-      if (node >= nodes) fail("словарь ведёт за свою таблицу"_cp);
-      if (steps > nodes) fail("словарь зацикливается"_cp);
-      auto value = static_cast<unsigned char>(dictionary_[2 * node]);
-      auto kind = static_cast<unsigned char>(dictionary_[2 * node + 1]);
-      if (kind == kLeaf) return static_cast<char>(value);
-      if (kind != kBranch) fail("узел словаря неизвестного вида"_cp);
+      if (node >= nodes()) fail("словарь ведёт за свою таблицу"_cp);
+      if (steps > nodes()) fail("словарь зацикливается"_cp);
+      if (kind(node) == kLeaf) return static_cast<char>(value(node));
+      if (kind(node) != kBranch) fail("узел словаря неизвестного вида"_cp);
       if (bit >= coded_.size() * 8) fail("имя выходит за таблицу имён"_cp);
       bool one = (static_cast<unsigned char>(coded_[bit / 8]) >> (bit % 8)) & 1;
       ++bit;
-      node = one ? node + 1 : value;
+      node = one ? node + 1 : value(node);
     }
   }
 
   std::string_view dictionary_, coded_;
+  std::array<std::uint16_t, 256> fast_{};
 };
 
 std::vector<std::string> namesOf(std::string_view h, const std::array<Table, 5>& t) {

@@ -1,5 +1,6 @@
 #include "mods/headerworker.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -16,19 +17,25 @@ struct HeaderWorker::Core {
     base::FileStamp stamp;
     Header header;
   };
+  struct Request {
+    std::vector<std::string> files;
+    std::size_t firstMod, mods;
+  };
   void run();
   std::optional<std::vector<Header>> read(const std::vector<std::string>& files);
+  std::vector<int> shared(const Request& request, const std::vector<Header>& headers);
   Header header(const std::string& file);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::optional<std::vector<std::string>> pending_;
+  std::optional<Request> pending_;
   unsigned long requested_ = 0;
   bool stop_ = false;
   std::atomic<bool> cancel_{false};
   HeaderState state_;
   // Used by the worker's thread alone.
   std::unordered_map<std::string, Known> known_;
+  ShareGraph graph_;
 };
 
 HeaderWorker::HeaderWorker() : core_(std::make_shared<Core>()) {}
@@ -43,9 +50,12 @@ HeaderWorker::~HeaderWorker() {
   if (thread_.joinable()) thread_.detach();
 }
 
-unsigned long HeaderWorker::start(std::vector<std::string> files) {
+unsigned long HeaderWorker::start(std::vector<std::string> files, std::size_t firstMod,
+                                  std::size_t mods) {
   std::lock_guard lock(core_->mutex_);
-  core_->pending_ = std::move(files);
+  firstMod = std::min(firstMod, files.size());
+  core_->pending_ =
+      Core::Request{std::move(files), firstMod, std::min(mods, files.size() - firstMod)};
   core_->cancel_ = true;
   if (!thread_.joinable()) thread_ = std::thread([core = core_] { core->run(); });
   core_->wake_.notify_one();
@@ -62,15 +72,17 @@ void HeaderWorker::Core::run() {
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || pending_; });
     if (stop_) return;
-    std::vector<std::string> files = std::move(*pending_);
+    Request request = std::move(*pending_);
     pending_.reset();
     unsigned long current = requested_;
     cancel_ = false;
-    state_ = HeaderState{.request = current, .done = false, .headers = {}};
+    state_ = HeaderState{.request = current, .done = false, .headers = {}, .shared = {}};
     lock.unlock();
-    auto headers = read(files);
+    auto headers = read(request.files);
+    std::vector<int> counts;
+    if (headers) counts = shared(request, *headers);
     lock.lock();
-    if (headers && !cancel_) state_ = {current, true, std::move(*headers)};
+    if (headers && !cancel_) state_ = {current, true, std::move(*headers), std::move(counts)};
   }
 }
 
@@ -82,6 +94,23 @@ std::optional<std::vector<Header>> HeaderWorker::Core::read(const std::vector<st
     headers.push_back(header(file));
   }
   return headers;
+}
+
+std::vector<int> HeaderWorker::Core::shared(const Request& request,
+                                            const std::vector<Header>& headers) {
+  // An archive that cannot be read now shares nothing, whatever it held before.
+  std::vector<std::string> names;
+  const std::size_t end = request.firstMod + request.mods;
+  for (std::size_t i = request.firstMod; i < end; ++i)
+    if (headers[i].listing) {
+      graph_.add(headers[i].file, headers[i].listing);
+      names.push_back(headers[i].file);
+    }
+  std::vector<int> counts = graph_.counts(names), all;
+  std::size_t next = 0;
+  for (std::size_t i = request.firstMod; i < end; ++i)
+    all.push_back(headers[i].listing ? counts[next++] : 0);
+  return all;
 }
 
 // The stamp is taken before the header is read: a change made meanwhile shows as a new stamp

@@ -1,6 +1,8 @@
-// The archives' file lists, read off the window's thread. Each archive's list is kept by its
-// file name, size and last write, as the digests are, so a check mark or a reorder reads no
-// header again. A new request cancels the one in progress; the window polls state().
+// The archives' file lists, read off the window's thread, and how many of the checked mods
+// share paths with each. Each archive's list is kept by its file name, size and last write,
+// as the digests are, and the mods' lists in a share graph, so a check mark or a reorder reads
+// no header again and counts over the mods' neighbours only. A new request cancels the one in
+// progress; the window polls state().
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "mods/bfs.h"
+#include "mods/overlap.h"
 
 namespace mods {
 
@@ -22,6 +25,7 @@ struct HeaderState {
   unsigned long request = 0;  // the request this state answers
   bool done = false;
   std::vector<Header> headers;  // done: one per file asked for, in order
+  std::vector<int> shared;      // done: for each mod asked about, how many of the others share
 };
 
 class HeaderWorker {
@@ -32,8 +36,10 @@ class HeaderWorker {
   HeaderWorker(const HeaderWorker&) = delete;
   HeaderWorker& operator=(const HeaderWorker&) = delete;
 
-  // Starts on the headers of these files and returns the request's number.
-  unsigned long start(std::vector<std::string> files);
+  // Starts on the headers of these files and returns the request's number. The mods files
+  // from firstMod on are the ones whose shared counts the answer gives.
+  unsigned long start(std::vector<std::string> files, std::size_t firstMod = 0,
+                      std::size_t mods = 0);
   HeaderState state() const;
 
  private:

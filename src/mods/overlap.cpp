@@ -1,6 +1,6 @@
 #include "mods/overlap.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,7 +11,7 @@ namespace mods {
 
 namespace {
 
-constexpr std::uint32_t kNone = ~std::uint32_t{0};
+constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
 
 // One number per archive: sources of the same name get the same one.
 std::vector<std::uint32_t> archiveIds(const std::vector<Source>& sources) {
@@ -38,40 +38,78 @@ bool SameCopy(const BfsFile& a, const BfsFile& b) {
          a.packed == b.packed;
 }
 
-// Every mod's file goes into one table by its path's key; the files of a key are chained, so
-// each new file meets exactly the earlier holders of its path.
-std::vector<int> SharedMods(const std::vector<Source>& sources) {
-  struct Item {
-    std::uint64_t key;
-    std::uint32_t source;
-    std::uint32_t next;
-    const BfsFile* file;
-  };
-  std::size_t total = 0;
-  for (const auto& s : sources)
-    if (s.listing && !s.game) total += s.listing->files.size();
-  std::size_t mask = std::bit_ceil(std::max<std::size_t>(16, 2 * total)) - 1;
-  std::vector<std::uint32_t> heads(mask + 1, kNone);
-  std::vector<Item> items;
-  items.reserve(total);
-  auto ids = archiveIds(sources);
-  std::unordered_set<std::uint64_t> pairs;  // (first << 32 | second) of two sharing archives
-  for (std::uint32_t s = 0; s < sources.size(); ++s) {
-    if (!sources[s].listing || sources[s].game) continue;
-    for (const auto& file : sources[s].listing->files) {
-      std::size_t slot = file.key & mask;
-      while (heads[slot] != kNone && items[heads[slot]].key != file.key) slot = (slot + 1) & mask;
-      for (std::uint32_t i = heads[slot]; i != kNone; i = items[i].next) {
-        std::uint32_t other = items[i].source;
-        if (ids[other] != ids[s] && !SameCopy(*items[i].file, file))
-          pairs.insert(std::uint64_t{other} << 32 | s);
-      }
-      items.push_back({file.key, s, heads[slot], &file});
-      heads[slot] = static_cast<std::uint32_t>(items.size() - 1);
-    }
+void ShareGraph::add(const std::string& name, std::shared_ptr<const BfsListing> listing) {
+  auto [it, added] = ids_.try_emplace(name, static_cast<std::uint32_t>(listings_.size()));
+  if (added) {
+    listings_.push_back(std::move(listing));
+    neighbours_.emplace_back();
+    return index(it->second);
   }
-  std::vector<int> counts(sources.size(), 0);
-  for (std::uint64_t pair : pairs) ++counts[pair >> 32], ++counts[pair & 0xFFFFFFFF];
+  if (listings_[it->second] == listing) return;
+  listings_[it->second] = std::move(listing);
+  // Rare: an archive changed on disk. Everything is indexed again.
+  for (auto& n : neighbours_) n.clear();
+  edges_.clear();
+  items_.clear();
+  slots_.clear();
+  used_ = 0;
+  for (std::uint32_t id = 0; id < listings_.size(); ++id) index(id);
+}
+
+ShareGraph::Slot& ShareGraph::slot(std::uint64_t key) {
+  std::size_t mask = slots_.size() - 1, at = key & mask;
+  while (slots_[at].head != kEmpty && slots_[at].key != key) at = (at + 1) & mask;
+  return slots_[at];
+}
+
+void ShareGraph::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), {0, kEmpty});
+  for (const Slot& s : old)
+    if (s.head != kEmpty) slot(s.key) = s;
+}
+
+void ShareGraph::index(std::uint32_t archive) {
+  if (!listings_[archive]) return;
+  const auto& files = listings_[archive]->files;
+  while (2 * (used_ + files.size()) > slots_.size()) grow();
+  std::uint32_t last = kEmpty;  // the archive met last: mostly the next one too
+  for (const auto& file : files) {
+    Slot& s = slot(file.key);
+    if (s.head == kEmpty) {
+      s = {file.key, kEmpty};
+      ++used_;
+    }
+    for (std::uint32_t i = s.head; i != kEmpty; i = items_[i].next) {
+      std::uint32_t other = items_[i].archive;
+      if (other == archive || other == last || SameCopy(*items_[i].file, file)) continue;
+      last = other;
+      if (edges_.insert(std::uint64_t{std::min(other, archive)} << 32 | std::max(other, archive))
+              .second) {
+        neighbours_[other].push_back(archive);
+        neighbours_[archive].push_back(other);
+      }
+    }
+    items_.push_back({archive, s.head, &file});
+    s.head = static_cast<std::uint32_t>(items_.size() - 1);
+  }
+}
+
+std::vector<int> ShareGraph::counts(const std::vector<std::string>& names) const {
+  std::vector<char> checked(listings_.size(), 0);
+  std::vector<std::uint32_t> ids;
+  for (const auto& name : names) {
+    auto it = ids_.find(name);
+    ids.push_back(it == ids_.end() ? kEmpty : it->second);
+    if (it != ids_.end()) checked[it->second] = 1;
+  }
+  std::vector<int> counts;
+  for (std::uint32_t id : ids) {
+    int n = 0;
+    if (id != kEmpty)
+      for (std::uint32_t other : neighbours_[id]) n += checked[other];
+    counts.push_back(n);
+  }
   return counts;
 }
 

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "mods/bfs.h"
@@ -20,10 +24,40 @@ struct Source {
 // Both entries carry a CRC, and it and both sizes are the same: the same stored bytes.
 bool SameCopy(const BfsFile& a, const BfsFile& b);
 
-// For each source: how many other mods (not the game's archives) hold a path that it holds,
-// other than as the same copy. Sources of the same name are one archive listed twice, and
-// share nothing with each other. Linear in the number of paths.
-std::vector<int> SharedMods(const std::vector<Source>& sources);
+// Which mods share paths, kept as their lists come, for a worker that answers many check
+// marks: each archive's paths are indexed once and the pairs of archives that hold a path
+// with other content are kept, so a set of names costs a count over their neighbours only.
+// Names are archives: one listed twice shares nothing with itself. A name's new list (its
+// file changed) indexes everything again.
+class ShareGraph {
+ public:
+  void add(const std::string& name, std::shared_ptr<const BfsListing> listing);
+  // For each name: how many of the other names hold a path it holds, other than as the same
+  // copy; an unknown name shares nothing.
+  std::vector<int> counts(const std::vector<std::string>& names) const;
+
+ private:
+  struct Item {
+    std::uint32_t archive;
+    std::uint32_t next;  // the previous item of the same key
+    const BfsFile* file;
+  };
+  struct Slot {
+    std::uint64_t key;
+    std::uint32_t head;
+  };
+  void index(std::uint32_t archive);
+  Slot& slot(std::uint64_t key);
+  void grow();
+
+  std::unordered_map<std::string, std::uint32_t> ids_;
+  std::vector<std::shared_ptr<const BfsListing>> listings_;
+  std::vector<std::vector<std::uint32_t>> neighbours_;
+  std::unordered_set<std::uint64_t> edges_;
+  std::vector<Item> items_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
 
 struct Holder {
   std::size_t source;  // index into the sources

@@ -71,8 +71,13 @@ class CheckListBox : public Control {
   void setItemText(int index, const std::string& text);  // keeps mark and selection
   bool checked(int index) const;
   void setChecked(int index, bool on);
+  // A note moves with its entry.
   const std::string& note(int index) const { return at(index).note; }
-  void setNote(int index, const std::string& note);  // moves with its entry
+  void setNote(int index, const std::string& note);
+  // Every entry's note at once, one per entry, shown in one go; the entries whose notes
+  // changed are then changedNotes().
+  void setNotes(const std::vector<std::string>& notes);
+  const std::vector<int>& changedNotes() const { return changedNotes_; }
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int index);
 
@@ -89,6 +94,7 @@ class CheckListBox : public Control {
  private:
   const CheckEntry& at(int index) const;
   std::vector<CheckEntry> entries_;
+  std::vector<int> changedNotes_;
   int itemIndex_ = -1;
 };
 

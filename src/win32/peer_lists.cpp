@@ -197,25 +197,51 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
         for (int i = 0; i < list_.count(); ++i) toList(LB_SETITEMDATA, i, list_.checked(i));
         break;
       case ui::Change::Item: showEntry(index); break;
+      case ui::Change::Notes: showNotes(); break;
       default: ListPeer::changed(what, index);
     }
   }
 
  private:
   void showEntry(int index) {
-    std::wstring text = widen(shownText(list_.entries()[index]));
-    std::wstring shown(toList(LB_GETTEXTLEN, index, 0) + 1, L'\0');
-    shown.resize(toList(LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
-    if (shown != text) {
-      toList(LB_DELETESTRING, index, 0);
-      toList(LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
+    if (!shows(index)) {
+      redraw(false);
+      showString(index);
       toList(LB_SETCURSEL, list_.itemIndex(), 0);
+      redraw(true);
     }
     toList(LB_SETITEMDATA, index, list_.checked(index));
     RECT rc;
     if (toList(LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
       InvalidateRect(hwnd_, &rc, TRUE);
   }
+
+  // The notes that changed, with one redraw of the list for all of them.
+  void showNotes() {
+    redraw(false);
+    for (int index : list_.changedNotes())
+      if (!shows(index)) showString(index);
+    toList(LB_SETCURSEL, list_.itemIndex(), 0);
+    redraw(true);
+  }
+
+  // Whether the list box's string of the entry is the one it should have.
+  bool shows(int index) {
+    std::wstring shown(toList(LB_GETTEXTLEN, index, 0) + 1, L'\0');
+    shown.resize(toList(LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
+    return shown == widen(shownText(list_.entries()[index]));
+  }
+
+  // Replaces the entry's string; the caller turns redraw off around it. The list box otherwise
+  // updates its scroll bar on every change, which under Wine takes 7 ms each time.
+  void showString(int index) {
+    toList(LB_DELETESTRING, index, 0);
+    toList(LB_INSERTSTRING, index,
+           reinterpret_cast<LPARAM>(widen(shownText(list_.entries()[index])).c_str()));
+    toList(LB_SETITEMDATA, index, list_.checked(index));
+  }
+
+  void redraw(bool on) { toList(WM_SETREDRAW, on, 0); }
 
   // The drop's insertion mark: a line on the edge where the dragged entry will be.
   void drawMark(const DRAWITEMSTRUCT& d) {

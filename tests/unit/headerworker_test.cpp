@@ -16,12 +16,15 @@ struct HeaderWorker : testing::Test {
   GameFolder folder;
   mods::HeaderWorker worker;
 
-  std::vector<mods::Header> read(std::vector<std::string> files) {
-    unsigned long request = worker.start(std::move(files));
+  mods::HeaderState state;
+
+  std::vector<mods::Header> read(std::vector<std::string> files, std::size_t firstMod = 0,
+                                 std::size_t mods = 0) {
+    unsigned long request = worker.start(std::move(files), firstMod, mods);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      mods::HeaderState s = worker.state();
-      if (s.request == request && s.done) return s.headers;
+      state = worker.state();
+      if (state.request == request && state.done) return state.headers;
       if (std::chrono::steady_clock::now() > until) {
         ADD_FAILURE() << "no answer";
         return {};
@@ -67,6 +70,26 @@ TEST_F(HeaderWorker, AnUnreadableArchiveHasItsReasonAndTheOthersStillRead) {
   // A file that turns up later is read then.
   GameFolder::write("missing.bfs", good);
   EXPECT_TRUE(read({"missing.bfs"})[0].listing);
+}
+
+TEST_F(HeaderWorker, CountsTheModsThatShareWithEachAsTheirFilesChange) {
+  std::string car = bfs_writer::Write({{"data/cars/car_1/body.dds", 1, 1, 1}}).bytes;
+  std::string otherCar = bfs_writer::Write({{"data/cars/car_1/body.dds", 2, 2, 2}}).bytes;
+  GameFolder::write("game.bfs", otherCar);
+  GameFolder::write("a.bfs", car);
+  GameFolder::write("b.bfs", otherCar);
+  GameFolder::write("c.bfs", car);
+  // The first file is no mod: it counts for nobody.
+  read({"game.bfs", "a.bfs", "b.bfs", "c.bfs"}, 1, 3);
+  EXPECT_EQ(state.shared, (std::vector<int>{1, 2, 1}));
+  read({"game.bfs", "a.bfs", "c.bfs"}, 1, 2);  // the same copy in both
+  EXPECT_EQ(state.shared, (std::vector<int>{0, 0}));
+  GameFolder::write("b.bfs", "damaged");
+  read({"game.bfs", "a.bfs", "b.bfs", "c.bfs"}, 1, 3);
+  EXPECT_EQ(state.shared, (std::vector<int>{0, 0, 0}));
+  GameFolder::write("c.bfs", otherCar + " ");  // another size: read again, other content
+  read({"game.bfs", "a.bfs", "b.bfs", "c.bfs"}, 1, 3);
+  EXPECT_EQ(state.shared, (std::vector<int>{1, 0, 1}));
 }
 
 }  // namespace

@@ -46,6 +46,28 @@ class Archives {
   std::deque<Archive> archives_;
 };
 
+// A list that the test's archives own, as the graph takes lists.
+std::shared_ptr<const mods::BfsListing> unowned(const mods::BfsListing* listing) {
+  return {listing, [](const mods::BfsListing*) {}};
+}
+
+// Each source's count from a graph of the mods' lists; the game's archives and unreadable
+// ones take no part, and count 0.
+std::vector<int> sharedCounts(const std::vector<mods::Source>& sources, bool backwards) {
+  mods::ShareGraph graph;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    const auto& s = sources[backwards ? sources.size() - 1 - k : k];
+    if (!s.game && s.listing) graph.add(s.name, unowned(s.listing));
+  }
+  for (const auto& s : sources)
+    if (!s.game && s.listing) names.push_back(s.name);
+  std::vector<int> counts = graph.counts(names), all;
+  std::size_t next = 0;
+  for (const auto& s : sources) all.push_back(!s.game && s.listing ? counts[next++] : 0);
+  return all;
+}
+
 const File kCar{"data/cars/car_1/body.dds", 100, 50, 0x11};
 const File kCarOther{"data/cars/car_1/body.dds", 100, 50, 0x22};  // other content
 const File kTrack{"data/tracks/a/geometry.w32", 10, 10, 0x33};
@@ -82,7 +104,23 @@ TEST(Overlap, MarksTheModsThatShareAPathWithOtherContent) {
       {"a path twice in one archive", Archives().mod("a", {kCar, kCarOther}), {0}},
       {"an unreadable archive", Archives().mod("a", {kCar}).unreadable("b"), {0, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(mods::SharedMods(c.archives.sources()), c.shared) << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(sharedCounts(c.archives.sources(), false), c.shared) << c.what;
+    EXPECT_EQ(sharedCounts(c.archives.sources(), true), c.shared) << c.what << ", added backwards";
+  }
+}
+
+TEST(Overlap, TheGraphCountsOnlyTheNamesAskedForAndFollowsANewList) {
+  Archives archives;
+  archives.mod("a", {kCar}).mod("b", {kCarOther}).mod("c", {kCarOther, kTrack}).mod("a", {kMenu});
+  auto sources = archives.sources();
+  mods::ShareGraph graph;
+  for (int i = 0; i < 3; ++i) graph.add(sources[i].name, unowned(sources[i].listing));
+  EXPECT_EQ(graph.counts({"a", "b", "c"}), (std::vector<int>{2, 1, 1}));
+  EXPECT_EQ(graph.counts({"a", "b"}), (std::vector<int>{1, 1}));
+  EXPECT_EQ(graph.counts({"c", "unknown"}), (std::vector<int>{0, 0}));
+  graph.add("a", unowned(sources[3].listing));  // a's file changed: now only the menu
+  EXPECT_EQ(graph.counts({"a", "b", "c"}), (std::vector<int>{0, 0, 0}));
 }
 
 TEST(Overlap, ReportsEveryFileWithTheArchivesThatHoldItToo) {
