@@ -87,6 +87,8 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/marks/"
 )
 checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Zandrel.exe)
 
+source "$root/bench/headers.sh"
+
 # Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
 mkdir "$folder/huge"
 cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
@@ -114,6 +116,7 @@ printf '| %-38s | %12s | %12s | %6s | %-6s |\n' "refresh of 10,000 archives, med
   "$(value "$refresh" refresh)" "-" "-" "-"
 row "mod-set code of 1 GiB vs ReadFile, ms" "$(value "$modset" modset)" "$(value "$modset" readfile)" "<=1.3"
 row "check mark to code, 1,000 archives, ms" "$(value "$checkmark" checkmark)" "100" "<1"
+header_rows
 row "exe size, bytes" "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" "<=340KB"
 
 # Start-up by phase, from the marks builds, in the order the phases run: each the median time
