@@ -6,6 +6,7 @@
 // - click(i) is the player clicking section i: onClick runs under the guard.
 // - A right click on section menuSection opens the context menu (popupMenu); on any other
 //   section it opens nothing.
+// - A section that the bar does not have is an error that names the bar and the section.
 #pragma once
 
 #include <vector>
