@@ -38,7 +38,8 @@ void gameFolder() {
           .bytes;
   writeFile("b.bfs", b);
   writeFile("c.bfs", b.substr(0, 40));
-  writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs");
+  CreateDirectoryA("d.bfs", nullptr);  // listed, and no file the system can open
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\nd.bfs");
 }
 
 // The rows of a list view in another process, each its cells joined by " | ".
@@ -94,16 +95,20 @@ SCENARIO(mod_files_marks_and_window) {
   Launcher app;
   app.chooseTab(1);
   HWND list = app.control("CheckListBox1");
-  const std::vector<std::wstring> marks = {L"общие файлы: 1 мод", L"общие файлы: 1 мод",
-                                           L"не удалось прочитать: заголовок обрезан"};
-  expect(waitFor([&] { return app.notes(list) == marks; }), "the marks of the checked mods");
-  expect(app.items(list) == std::vector<std::wstring>{L"a", L"b", L"c"}, "the names as before");
+  const std::wstring cut = L"не удалось прочитать: заголовок обрезан";
+  const std::wstring unopened = L"не удалось прочитать: ";
+  auto marked = [&](const std::wstring& a, const std::wstring& b) {
+    auto notes = app.notes(list);
+    // The folder's note is the system's reason for not opening it.
+    return notes.size() == 4 && notes[0] == a && notes[1] == b && notes[2] == cut &&
+           notes[3].starts_with(unopened) && notes[3].size() > unopened.size();
+  };
+  expect(waitFor([&] { return marked(L"общие файлы: 1 мод", L"общие файлы: 1 мод"); }),
+         "the marks of the checked mods");
+  expect(app.items(list) == std::vector<std::wstring>{L"a", L"b", L"c", L"d"},
+         "the names as before");
   app.selectItem(list, 1, 4);  // b unchecked, by a click on its mark
-  expect(waitFor([&] {
-           return app.notes(list) ==
-                  std::vector<std::wstring>{L"", L"", L"не удалось прочитать: заголовок обрезан"};
-         }),
-         "an unchecked mod shares nothing");
+  expect(waitFor([&] { return marked(L"", L""); }), "an unchecked mod shares nothing");
   app.selectItem(list, 1, 4);
 
   HWND window = openFiles(app, list, 0, L"a.bfs — файлы мода");
