@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "Unit2.h"
-#include "Unit3.h"
+#include "Unit4.h"
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
@@ -372,8 +372,8 @@ void TForm1::headersChanged() {
   for (const auto& mod : modList())
     if (mod.checked) files.push_back(mod.name + ".bfs");
   std::size_t checked = files.size() - std::size(mods::kGameArchives);
-  requestForWindow_ = Form3 && Form3->visible();
-  if (requestForWindow_) files.push_back(Form3->ModName + ".bfs");
+  requestForWindow_ = Form4 && Form4->visible();
+  if (requestForWindow_) files.push_back(Form4->ModName + ".bfs");
   headerRequest_ = headers_.start(std::move(files), std::size(mods::kGameArchives), checked);
   Timer5.setEnabled(true);
 }
@@ -405,9 +405,9 @@ void TForm1::headersRead(const mods::HeaderState& state) {
                                              ? mods::SharedNote(state.shared[i - games])
                                              : UnreadNote(headers[i].error);
   showMarks();
-  if (!requestForWindow_ || !Form3->visible()) return;
+  if (!requestForWindow_ || !Form4->visible()) return;
   const mods::Header& shown = headers.back();
-  if (!shown.listing) return Form3->ShowError(shown.error);
+  if (!shown.listing) return Form4->ShowError(shown.error);
   std::vector<mods::Source> sources;
   for (std::size_t i = 0; i < headers.size(); ++i) {
     bool game = i < games;
@@ -417,14 +417,14 @@ void TForm1::headersRead(const mods::HeaderState& state) {
   }
   // The window's mod, if checked, is also among the sources: as the same archive, Compare
   // leaves that one out.
-  Form3->ShowFiles(sources, sources.size() - 1);
+  Form4->ShowFiles(sources, sources.size() - 1);
 }
 
 void TForm1::ModFilesClick(ui::Control&) {
   int i = CheckListBox1.itemIndex();
   if (i < 0) return;
-  Form3->ShowMod(CheckListBox1.itemText(i));
-  Form3->show();
+  Form4->ShowMod(CheckListBox1.itemText(i));
+  Form4->show();
   headersChanged();
 }
 

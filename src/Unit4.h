@@ -1,4 +1,4 @@
-// TForm3, the files of one mod archive: how many it holds, which of them the game's own
+// TForm4, the files of one mod archive: how many it holds, which of them the game's own
 // archives and the other checked mods hold too, and each file with the archives that share
 // it. The main window fills it whenever the archives' lists are read.
 #pragma once
@@ -12,9 +12,9 @@
 #include "ui/form.h"
 #include "ui/listview.h"
 
-class TForm3 : public ui::Form {
+class TForm4 : public ui::Form {
  public:
-  explicit TForm3(ui::Services& services);
+  explicit TForm4(ui::Services& services);
 
   // Label1: the summary, or why the archive cannot be read.
   ui::Label Label1{*this, "Label1", {.caption = "", .bounds = {8, 8, 584, 68}, .autoSize = false}};
@@ -40,4 +40,4 @@ std::string FilesSummary(const std::vector<mods::Source>& sources, std::size_t w
 std::string UnreadNote(const std::string& reason);
 
 // The mod files window, set by the entry routine once the main window exists.
-extern TForm3* Form3;
+extern TForm4* Form4;

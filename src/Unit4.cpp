@@ -1,14 +1,14 @@
-#include "Unit3.h"
+#include "Unit4.h"
 
 #include <algorithm>
 
 #include "mods/mods.h"
 
-TForm3::TForm3(ui::Services& services)
-    : ui::Form(services, "Form3",
+TForm4::TForm4(ui::Services& services)
+    : ui::Form(services, "Form4",
                {.caption = "Файлы мода"_cp, .clientWidth = 600, .clientHeight = 400}) {}
 
-void TForm3::ShowMod(const std::string& name) {
+void TForm4::ShowMod(const std::string& name) {
   if (name != ModName) {
     ListView1.setRows({});
     Label1.setText("Чтение заголовка архива…"_cp);
@@ -17,7 +17,7 @@ void TForm3::ShowMod(const std::string& name) {
   setText(name + ".bfs — файлы мода"_cp);
 }
 
-void TForm3::ShowFiles(const std::vector<mods::Source>& sources, std::size_t which) {
+void TForm4::ShowFiles(const std::vector<mods::Source>& sources, std::size_t which) {
   mods::Report report = mods::Compare(sources, which);
   std::vector<ui::ListRow> rows;
   rows.reserve(report.rows.size());
@@ -31,7 +31,7 @@ void TForm3::ShowFiles(const std::vector<mods::Source>& sources, std::size_t whi
   Label1.setText(FilesSummary(sources, which, report));
 }
 
-void TForm3::ShowError(const std::string& reason) {
+void TForm4::ShowError(const std::string& reason) {
   ListView1.setRows({});
   Label1.setText(UnreadNote(reason));
 }

@@ -99,7 +99,7 @@ TEST_F(ModFiles, TheMarksFollowEveryChangeOfTheList) {
 
 TEST_F(ModFiles, TheWindowListsTheFilesWithTheArchivesThatShareThem) {
   openFiles(0);
-  TForm3& files = app.files;
+  TForm4& files = app.files;
   EXPECT_TRUE(files.visible());
   EXPECT_EQ(files.owner(), &form);
   EXPECT_EQ(files.text(), "a.bfs — файлы мода"_cp);
@@ -123,7 +123,7 @@ TEST_F(ModFiles, TheWindowListsTheFilesWithTheArchivesThatShareThem) {
 
 TEST_F(ModFiles, TheWindowOfAnUncheckedOrUnreadableMod) {
   openFiles(3);  // d, unchecked, against the checked mods
-  TForm3& files = app.files;
+  TForm4& files = app.files;
   EXPECT_EQ(files.text(), "d.bfs — файлы мода"_cp);
   EXPECT_EQ(files.ListView1.rows(),
             (std::vector<ui::ListRow>{{"data/cars/car_1/skin.dds", "8", "a, b"}}));
