@@ -9,6 +9,8 @@
 //                                      nothing, against reading them with ReadFile in 1 MiB
 //                                      blocks; medians of interleaved runs
 //   measure checkmark RUNS Zandrel.exe time from a check mark to the new code in the status bar
+//   measure makeup RUNS Zandrel.exe    time from the mod list menu's "Копировать состав модов"
+//                                      to the make-up on the clipboard
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
 // after windows.h, which it needs
@@ -223,6 +225,54 @@ double nextCode(HWND bar, const std::wstring& old) {
   return now() - t0;
 }
 
+// The launcher started on its mods tab, with its first code shown: every digest read once.
+struct ModsTab {
+  Running running;
+  HWND bar = nullptr, list = nullptr;
+};
+
+ModsTab openModsTab(const std::wstring& exe) {
+  ModsTab tab{start(exe)};
+  if (!tab.running.window) return tab;
+  DWORD_PTR result;
+  SendMessageTimeoutW(findControl(tab.running.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0,
+                      SMTO_NORMAL, 10000, &result);
+  tab.bar = findControl(tab.running.window, "StatusBar1");
+  tab.list = findControl(tab.running.window, "CheckListBox1");
+  if (tab.bar && tab.list) nextCode(tab.bar, L"");
+  return tab;
+}
+
+// The menu that the launcher shows now, waited for up to 10 s.
+HWND shownMenu(DWORD pid) {
+  double t0 = now();
+  for (;;) {
+    for (HWND m = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m;
+         m = FindWindowExW(nullptr, m, L"#32768", nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(m, &owner);
+      if (owner == pid && IsWindowVisible(m)) return m;
+    }
+    if (now() - t0 > 10000) return nullptr;
+    Sleep(1);
+  }
+}
+
+// Opens the mod list's menu from the keyboard and chooses its item; the time from the choice
+// until the clipboard changes, read by its sequence number, which needs no opening of it.
+double copyMakeup(DWORD pid, HWND list, int item) {
+  PostMessageW(list, WM_KEYDOWN, VK_APPS, 1);
+  PostMessageW(list, WM_KEYUP, VK_APPS, 0xC0000001);
+  HWND menu = shownMenu(pid);
+  if (!menu) return -1;
+  for (int i = 0; i <= item; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
+  DWORD before = GetClipboardSequenceNumber();
+  double t0 = now();
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
+  while (GetClipboardSequenceNumber() == before && now() - t0 < 10000) Sleep(1);
+  return now() - t0;
+}
+
 std::string name(const std::wstring& exe) {
   std::string s(exe.begin(), exe.end());
   return s.substr(0, s.find('.'));
@@ -233,13 +283,13 @@ std::string name(const std::wstring& exe) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::printf(
-        "usage: measure startup|idle N A.exe B.exe | measure refresh|checkmark N "
+        "usage: measure startup|idle N A.exe B.exe | measure refresh|checkmark|makeup N "
         "Zandrel.exe | measure modset N\n");
     return 2;
   }
   std::wstring mode = argv[1];
   int n = _wtoi(argv[2]);
-  if ((mode == L"refresh" || mode == L"checkmark") && argc != 4) return 2;
+  if ((mode == L"refresh" || mode == L"checkmark" || mode == L"makeup") && argc != 4) return 2;
   if (mode == L"refresh") {
     Running r = start(argv[3]);
     HWND button = r.window ? findButton(r.window) : nullptr;
@@ -255,15 +305,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"checkmark") {
-    Running r = start(argv[3]);
-    HWND bar = r.window ? findControl(r.window, "StatusBar1") : nullptr;
+    auto [r, bar, list] = openModsTab(argv[3]);
     DWORD_PTR result;
-    if (r.window)
-      SendMessageTimeoutW(findControl(r.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0, SMTO_NORMAL,
-                          10000, &result);
-    HWND list = r.window ? findControl(r.window, "CheckListBox1") : nullptr;
     std::vector<double> times;
-    if (bar && list) nextCode(bar, L"");  // the first code, every digest read once
     for (int i = 0; i < n && bar && list; ++i) {
       std::wstring old = windowText(bar);
       double t0 = now();
@@ -275,6 +319,15 @@ int wmain(int argc, wchar_t** argv) {
       times.push_back(now() - t0);
     }
     std::printf("checkmark %.1f\n", median(times));
+    stop(r);
+    return 0;
+  }
+  if (mode == L"makeup") {
+    auto [r, bar, list] = openModsTab(argv[3]);
+    std::vector<double> times;
+    for (int i = 0; i < n && bar && list; ++i)
+      times.push_back(copyMakeup(r.pi.dwProcessId, list, 1));
+    std::printf("makeup %.1f\n", median(times));
     stop(r);
     return 0;
   }

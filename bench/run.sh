@@ -87,6 +87,10 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/marks/"
 )
 checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Zandrel.exe)
 
+# The make-up of the same 1,000 archives copied from the mod list's menu, beside the check mark
+# to the code, which runs the same pass over the archives.
+makeup=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe makeup 7 Zandrel.exe)
+
 source "$root/bench/headers.sh"
 
 # Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
@@ -116,6 +120,9 @@ printf '| %-38s | %12s | %12s | %6s | %-6s |\n' "refresh of 10,000 archives, med
   "$(value "$refresh" refresh)" "-" "-" "-"
 row "mod-set code of 1 GiB vs ReadFile, ms" "$(value "$modset" modset)" "$(value "$modset" readfile)" "<=1.3"
 row "check mark to code, 1,000 archives, ms" "$(value "$checkmark" checkmark)" "100" "<1"
+row "make-up copy, 1,000 archives, ms" "$(value "$makeup" makeup)" "$(value "$checkmark" checkmark)" "<50ms"
+[ -n "$(ns MakeupCompare/2000)" ] && row "make-up compare 2000 vs 1000, ns" "$(ns MakeupCompare/2000)" "$(ns MakeupCompare/1000)" "<=2.3"
+[ -n "$(ns MakeupCompare/1000)" ] && row "make-up compare 1,000 vs 50 ms, ns" "$(ns MakeupCompare/1000)" "50000000" "<1"
 header_rows
 row "exe size, bytes" "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" "<=340KB"
 

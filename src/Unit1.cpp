@@ -1,6 +1,9 @@
 #include "Unit1.h"
 
+#include <utility>
+
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Unit4.h"
 #include "base/files.h"
 #include "base/integer.h"
@@ -58,8 +61,12 @@ TForm1::TForm1(ui::Services& services)
   StatusBar1.onClick = [this](ui::Control& s, int section) { StatusBar1Click(s, section); };
   const std::vector<ui::MenuItem> modSetMenu = {
       {"Копировать код"_cp, [this](ui::Control& s) { CopyCodeClick(s); }},
+      {"Копировать состав модов"_cp, [this](ui::Control& s) { CopyMakeupClick(s); }},
+      {"Сравнить с составом из буфера обмена"_cp,
+       [this](ui::Control& s) { CompareMakeupClick(s); }},
   };
   StatusBar1.popupMenu = modSetMenu;
+  StatusBar1.menuSection = CodeSection;
   CheckListBox1.popupMenu = modSetMenu;
   CheckListBox1.popupMenu.push_back(
       {"Файлы мода…"_cp, [this](ui::Control& s) { ModFilesClick(s); }});
@@ -360,7 +367,7 @@ std::vector<mods::Mod> TForm1::modList() {
 void TForm1::CheckListBox1ClickCheck(ui::Control&) { modsChanged(); }
 
 void TForm1::modsChanged() {
-  codeRequest_ = modSet_.start(mods::LoadOrder(modList()));
+  codeRequest_ = modSet_.start(mods::LoadOrder(modList()), makeupUse_ != MakeupUse::None);
   codeTicks_ = 0;
   Timer3.setEnabled(true);
   headersChanged();
@@ -436,7 +443,9 @@ void TForm1::Timer3Timer(ui::Timer&) {
   if (working && ++codeTicks_ % 5 != 0) return;
   StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
   shownCode_ = state.phase == mods::CodeState::Phase::Done ? state.code : "";
-  if (!working) Timer3.setEnabled(false);
+  if (working) return;
+  Timer3.setEnabled(false);
+  makeupReady(state);
 }
 
 void TForm1::watchAddresses(bool on) {
@@ -465,4 +474,36 @@ void TForm1::StatusBar1Click(ui::Control& Sender, int Section) {
 
 void TForm1::CopyCodeClick(ui::Control&) {
   if (!shownCode_.empty()) services().copyText(shownCode_);
+}
+
+void TForm1::CopyMakeupClick(ui::Control&) {
+  makeupUse_ = MakeupUse::Copy;
+  modsChanged();
+}
+
+// Nothing changes until a make-up is found: no file, no list.
+void TForm1::CompareMakeupClick(ui::Control&) {
+  std::optional<std::string> text = services().pasteText();
+  std::optional<mods::PastedMakeup> found = text ? mods::ReadMakeup(*text) : std::nullopt;
+  if (!found) {
+    services().showMessage(
+        "В буфере обмена нет состава модов.\r\nДругой игрок копирует его командой «Копировать "
+        "состав модов» в меню списка модов или кода в строке состояния."_cp);
+    return;
+  }
+  pasted_ = std::move(*found);
+  makeupUse_ = MakeupUse::Compare;
+  modsChanged();
+}
+
+void TForm1::makeupReady(const mods::CodeState& state) {
+  MakeupUse use = std::exchange(makeupUse_, MakeupUse::None);
+  if (use == MakeupUse::None) return;
+  if (state.phase == mods::CodeState::Phase::Failed) {
+    services().showMessage("Состав модов не собран: нет доступа к "_cp + state.failed);
+    return;
+  }
+  mods::Makeup mine{state.code, state.archives, state.game};
+  if (use == MakeupUse::Copy) services().copyText(mods::MakeupText(mine));
+  if (use == MakeupUse::Compare) Form3->ShowComparison(mine, pasted_);
 }

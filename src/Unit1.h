@@ -201,6 +201,10 @@ class TForm1 : public ui::Form {
   void StatusBar1Click(ui::Control& Sender, int Section);
   // The mod set's menu, on the code's section of the status bar and on the mod list.
   void CopyCodeClick(ui::Control& Sender);
+  // The make-up of the set to the clipboard, and the one on the clipboard compared with it in
+  // Form3; both wait for the digests on the worker, never on the window.
+  void CopyMakeupClick(ui::Control& Sender);
+  void CompareMakeupClick(ui::Control& Sender);
   // Файлы мода…: the selected mod's files in their own window.
   void ModFilesClick(ui::Control& Sender);
   void Timer5Timer(ui::Timer& Sender);
@@ -223,6 +227,11 @@ class TForm1 : public ui::Form {
   std::vector<mods::Mod> modList();
   // Starts on the code of the list as shown; Timer3 shows it.
   void modsChanged();
+  // What waits for the make-up: its copy, or the comparison with a pasted one.
+  enum class MakeupUse { None, Copy, Compare };
+  MakeupUse makeupUse_ = MakeupUse::None;
+  mods::PastedMakeup pasted_;
+  void makeupReady(const mods::CodeState& state);
   void watchAddresses(bool on);
   // Starts on the file lists of the game's archives, the checked mods and the mod that the
   // files window shows; Timer5 shows what they share. Until then the marks stay with their

@@ -3,12 +3,14 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Unit4.h"
 #include "win32/application.h"
 #include "win32/marks.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -24,6 +26,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Form2 = &form2;
   form1.own(form2);
   app.build(form2);
+  TForm3 form3(app);
+  Form3 = &form3;
+  form1.own(form3);
+  app.build(form3);
   TForm4 form4(app);
   Form4 = &form4;
   form1.own(form4);

@@ -13,9 +13,17 @@ bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+unsigned char folded(char c) {
+  auto b = static_cast<unsigned char>(c);
+  if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) return b + 0x20;
+  return b == 0xA8 ? 0xB8 : b;  // Ё
+}
+
 // Numbers of any length compare by their value: fewer digits (without leading zeros) is less.
 bool less(const std::string& a, const std::string& b) {
-  if (!allDigits(a) || !allDigits(b)) return a < b;
+  if (!allDigits(a) || !allDigits(b))
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return folded(x) < folded(y); });
   auto x = a.substr(std::min(a.find_first_not_of('0'), a.size() - 1));
   auto y = b.substr(std::min(b.find_first_not_of('0'), b.size() - 1));
   return x.size() != y.size() ? x.size() < y.size() : x < y;
@@ -46,9 +54,11 @@ void ListView::sortBy(int column, bool ascending) {
   };
   std::vector<std::size_t> order(rows_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return ascending ? less(textOf(rows_[a]), textOf(rows_[b]))
-                     : less(textOf(rows_[b]), textOf(rows_[a]));
+  // Equal texts keep their order: the index decides between them.
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::string &x = textOf(rows_[a]), &y = textOf(rows_[b]);
+    if (less(x, y) || less(y, x)) return ascending ? less(x, y) : less(y, x);
+    return a < b;
   });
   std::vector<ListRow> sorted;
   sorted.reserve(rows_.size());

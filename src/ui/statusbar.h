@@ -4,9 +4,9 @@
 // Event rules:
 // - setSection from code runs no handler; an unchanged section reaches no peer.
 // - click(i) is the player clicking section i: onClick runs under the guard.
+// - A section that the bar does not have is an error that names the bar and the section.
 // - A right click on section menuSection opens the context menu (popupMenu); on any other
 //   section it opens nothing.
-// - A section that the bar does not have is an error that names the bar and the section.
 #pragma once
 
 #include <vector>

@@ -177,6 +177,13 @@ void Application::copyText(const std::string& text) {
     throw base::Error("Не удалось скопировать в буфер обмена. "_cp + systemReason(GetLastError()));
 }
 
+std::optional<std::string> Application::pasteText() {
+  std::optional<std::string> text;
+  if (!getClipboardText(main_ ? windowOf(*main_) : nullptr, text))
+    throw base::Error("Не удалось прочитать буфер обмена. "_cp + systemReason(GetLastError()));
+  return text;
+}
+
 std::vector<base::HostAddress> Application::hostAddresses() { return readHostAddresses(); }
 
 bool Application::askYesNo(const std::string& text) {

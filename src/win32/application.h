@@ -32,6 +32,7 @@ class Application : public ui::Services {
   std::string computerName() override;
   std::string shortDate() override;
   void copyText(const std::string& text) override;
+  std::optional<std::string> pasteText() override;
   std::vector<base::HostAddress> hostAddresses() override;
   bool askYesNo(const std::string& text) override;
   bool desktopHas(const std::string& name) override;

@@ -1,5 +1,8 @@
 // The list view's peer: a standard list view in report mode, whole rows selected, the sorted
-// column marked by an arrow in its title.
+// column marked by an arrow in its title. The control holds no texts of its own: it asks for
+// those it shows, so a list of any length fills at once.
+#include <algorithm>
+
 #include "ui/listview.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
@@ -21,10 +24,10 @@ class ListViewPeer : public WindowPeer {
  public:
   ListViewPeer(ui::ListView& list, HWND parent, const Look& look) : WindowPeer(list), list_(list) {
     registerClass();
-    adopt(createChild(
-              WC_LISTVIEWW, list,
-              LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP | visibleEnabled(list),
-              WS_EX_CLIENTEDGE, parent, look),
+    adopt(createChild(WC_LISTVIEWW, list,
+                      LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP |
+                          visibleEnabled(list),
+                      WS_EX_CLIENTEDGE, parent, look),
           look.font);
     SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (std::size_t c = 0; c < list.columns().size(); ++c) addColumn(static_cast<int>(c), look);
@@ -33,7 +36,9 @@ class ListViewPeer : public WindowPeer {
 
   LRESULT notify(NMHDR* header) override {
     auto* change = reinterpret_cast<NMLISTVIEW*>(header);
-    if (header->code == LVN_COLUMNCLICK) {
+    if (header->code == LVN_GETDISPINFOW) {
+      showCell(reinterpret_cast<NMLVDISPINFOW*>(header)->item);
+    } else if (header->code == LVN_COLUMNCLICK) {
       list_.clickHeader(change->iSubItem);
     } else if (header->code == LVN_ITEMCHANGED && !echoing() && (change->uChanged & LVIF_STATE) &&
                ((change->uNewState ^ change->uOldState) & LVIS_SELECTED)) {
@@ -62,31 +67,26 @@ class ListViewPeer : public WindowPeer {
     SendMessageW(hwnd_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
 
-  // Refills the rows with redraw off, so that long lists neither flicker nor crawl.
   void fill() {
     quietly([&] {
-      SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
-      SendMessageW(hwnd_, LVM_DELETEALLITEMS, 0, 0);
       SendMessageW(hwnd_, LVM_SETITEMCOUNT, list_.count(), 0);
-      int columns = static_cast<int>(list_.columns().size());
-      for (int r = 0; r < list_.count(); ++r)
-        for (int c = 0; c < columns; ++c) setCell(r, c);
       showSortArrows();
-      SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
       InvalidateRect(hwnd_, nullptr, TRUE);
     });
     showSelection();
   }
 
-  void setCell(int row, int column) {
-    std::wstring text = widen(list_.cell(row, column));
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.iSubItem = column;
-    item.pszText = text.data();
-    SendMessageW(hwnd_, column == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, row,
-                 reinterpret_cast<LPARAM>(&item));
+  // The text of a cell the control shows, cut to its buffer.
+  void showCell(LVITEMW& item) {
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    item.pszText[0] = L'\0';
+    if (item.iItem < 0 || item.iItem >= list_.count() || item.iSubItem < 0 ||
+        item.iSubItem >= static_cast<int>(list_.columns().size()))
+      return;
+    std::wstring text = widen(list_.cell(item.iItem, item.iSubItem));
+    std::size_t n = std::min<std::size_t>(text.size(), item.cchTextMax - 1);
+    text.copy(item.pszText, n);
+    item.pszText[n] = L'\0';
   }
 
   void showSortArrows() {

@@ -79,6 +79,10 @@ class Launcher {
   std::wstring statusText(int section) const;
   std::wstring statusTip(int section) const;
   void clickStatus(int section) const;
+  // The rows of a list view, each its columns' texts; the middle of a column's title, in the
+  // list view's client pixels.
+  std::vector<std::vector<std::wstring>> listRows(HWND list) const;
+  POINT titlePoint(HWND list, int column) const;
   POINT statusPoint(int section) const;  // a section's middle, in the bar's client pixels
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and

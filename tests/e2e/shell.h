@@ -11,6 +11,18 @@ namespace e2e {
 // The clipboard's Unicode text; empty when it holds none.
 std::wstring clipboardText();
 void clearClipboard();
+void setClipboardText(const std::wstring& text);
+void setClipboardBitmap();  // a small picture and no text
+// Holds the clipboard open, as a program in the middle of a copy does, while it lives.
+class HeldClipboard {
+ public:
+  HeldClipboard();
+  ~HeldClipboard();
+  bool held() const { return held_; }
+
+ private:
+  bool held_;
+};
 
 struct Link {
   std::wstring target, arguments, folder;
@@ -21,6 +33,8 @@ Link readShortcut(const std::wstring& path);
 // Runs xdotool on the virtual display with these arguments and waits for it to end: the
 // pointer and keys then come from the X server, as a player's would.
 void xdotool(const std::string& arguments);
+// Writes a picture of a window as the screen shows it to a file named by its Unix path.
+void screenshot(HWND window, const std::string& unixPath);
 // A point of a window's client area on the screen, as xdotool's arguments "x y".
 std::string screenPoint(HWND hwnd, int x, int y);
 

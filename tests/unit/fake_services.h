@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,16 @@ class FakeServices : public ui::Services {
   }
   std::string computerName() override { return name; }
   std::string shortDate() override { return date; }
-  void copyText(const std::string& text) override { copied.push_back(text); }
+  void copyText(const std::string& text) override {
+    copied.push_back(text);
+    clipboard = text;
+  }
+  std::optional<std::string> clipboard;  // its text, none for none
+  std::string clipboardFailure;          // what reading it throws, when set
+  std::optional<std::string> pasteText() override {
+    if (!clipboardFailure.empty()) throw std::runtime_error(clipboardFailure);
+    return clipboard;
+  }
   // The addresses are read on the watch's own thread.
   void setAddresses(std::vector<base::HostAddress> list) {
     std::lock_guard lock(addressLock_);

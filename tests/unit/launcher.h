@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Unit4.h"
 #include "fake_services.h"
 #include "game_folder.h"
@@ -14,18 +15,22 @@ struct Launcher {
   FakeServices services;
   TForm1 form{services};
   TForm2 editor{services};
+  TForm3 comparison{services};
   TForm4 files{services};
 
   Launcher() {
     Form1 = &form;
     Form2 = &editor;
+    Form3 = &comparison;
     Form4 = &files;
     form.own(editor);
+    form.own(comparison);
     form.own(files);
   }
   ~Launcher() {
     Form1 = nullptr;
     Form2 = nullptr;
+    Form3 = nullptr;
     Form4 = nullptr;
   }
   Launcher(const Launcher&) = delete;

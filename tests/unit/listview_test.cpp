@@ -38,8 +38,9 @@ TEST_F(ListViewTest, AClickOnATitleSortsByThatColumnAndASecondOneTurnsTheOrderOv
       // Text and an empty cell: byte order, the empty one first; a short row has empty cells.
       {{{"b", "1"}, {"a"}, {"", "2"}}, 0, {"", "a", "b"}},
       {{{"x", "2"}, {"y"}, {"z", "-"}}, 1, {"", "-", "2"}},
-      // Cyrillic in Windows-1251 byte order.
-      {{{"в"_cp}, {"а"_cp}, {"б"_cp}}, 0, {"а"_cp, "б"_cp, "в"_cp}},
+      // Letter case aside, ASCII and Cyrillic in Windows-1251 byte order.
+      {{{"в"_cp}, {"А"_cp}, {"б"_cp}}, 0, {"А"_cp, "б"_cp, "в"_cp}},
+      {{{"patch1.bfs"}, {"Flatout2.exe"}, {"a.bfs"}}, 0, {"a.bfs", "Flatout2.exe", "patch1.bfs"}},
   };
   for (const auto& c : cases) {
     list.setRows(c.rows);
@@ -53,7 +54,7 @@ TEST_F(ListViewTest, AClickOnATitleSortsByThatColumnAndASecondOneTurnsTheOrderOv
     EXPECT_EQ(column(c.column), descending);
     EXPECT_FALSE(list.sortAscending());
   }
-  EXPECT_EQ(clicks, 10);
+  EXPECT_EQ(clicks, 2 * static_cast<int>(std::size(cases)));
 }
 
 TEST_F(ListViewTest, EqualTextsKeepTheirOrderAndTheSelectedRowStaysSelected) {
