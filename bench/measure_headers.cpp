@@ -23,22 +23,21 @@
 #include <vector>
 
 #include "bench_archives.h"
+#include "measure_common.h"
 #include "mods/headerworker.h"
 #include "mods/overlap.h"
-#include "win32/control_id.h"
 
 namespace {
+
+using measure::findControl;
+using measure::findShown;
+using measure::median;
 
 double now() {
   LARGE_INTEGER c, f;
   QueryPerformanceCounter(&c);
   QueryPerformanceFrequency(&f);
   return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 std::vector<std::string> modFiles() {
@@ -81,38 +80,6 @@ double readHeaders(mods::HeaderWorker& worker, const std::vector<std::string>& f
   return now() - t0;
 }
 
-struct FindId {
-  int id;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
-  auto& f = *reinterpret_cast<FindId*>(lp);
-  if (GetDlgCtrlID(hwnd) != f.id) return TRUE;
-  f.found = hwnd;
-  return FALSE;
-}
-
-HWND findControl(HWND root, const char* name) {
-  FindId f{win32::controlId(name)};
-  EnumChildWindows(root, matchId, reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
-
-struct Shown {
-  DWORD pid;
-  HWND hwnd = nullptr;
-};
-
-BOOL CALLBACK findShown(HWND hwnd, LPARAM lp) {
-  auto& s = *reinterpret_cast<Shown*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != s.pid || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER)) return TRUE;
-  s.hwnd = hwnd;
-  return FALSE;
-}
-
 // A list box entry's whole string, the mark's note after a tab.
 std::wstring entry(HWND list, int index) {
   DWORD_PTR n = 0;
@@ -137,7 +104,7 @@ int marks(int runs, std::wstring exe) {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(nullptr, exe.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return 1;
-  Shown shown{pi.dwProcessId};
+  measure::Found shown{pi.dwProcessId};
   for (int i = 0; i < 10000 && !shown.hwnd; ++i) {
     EnumWindows(findShown, reinterpret_cast<LPARAM>(&shown));
     if (!shown.hwnd) Sleep(1);
