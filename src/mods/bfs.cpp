@@ -138,14 +138,10 @@ class NameDecoder {
 
 std::vector<std::string> namesOf(std::string_view h, const std::array<Table, 5>& t) {
   const Table &offsets = t[1], &lengths = t[2];
-  std::uint64_t count = std::min(offsets.size() / 4, lengths.size() / 2);
-  std::uint64_t total = 0;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    std::uint32_t length = u16(h, lengths.begin + 2 * i);
-    if (length > kMaxName) fail("имя длиннее 1024 знаков"_cp);
-    total += length;
-  }
-  if (total > kMaxNameBytes) fail("имена длиннее 64 МБ в сумме"_cp);
+  // An entry names its folder and file by 16-bit numbers: the names past those are never used.
+  std::uint64_t count = std::min({offsets.size() / 4, lengths.size() / 2, kMaxNames});
+  for (std::uint64_t i = 0; i < count; ++i)
+    if (u16(h, lengths.begin + 2 * i) > kMaxName) fail("имя длиннее 1024 знаков"_cp);
   NameDecoder decoder(h, t[3], t[4]);
   std::vector<std::string> names;
   names.reserve(count);

@@ -2,7 +2,8 @@
 // no decompression. Archives are whatever a player downloaded, so every offset, count and
 // index is checked before it is used, and the memory a header may take is bounded:
 //   the header itself   at most kMaxHeader bytes, refused before anything is read;
-//   the names decoded   at most kMaxName characters each, kMaxNameBytes in all;
+//   the names decoded   the first kMaxNames, which are all that entries can name, of at most
+//                       kMaxName characters each: 64 MB in all;
 //   the entries         at most one per 24 header bytes, 32 bytes each in memory.
 // A damaged header gives a BfsError whose text says what is wrong with it.
 #pragma once
@@ -18,7 +19,7 @@ namespace mods {
 
 inline constexpr std::uint32_t kMaxHeader = 64u << 20;
 inline constexpr std::uint32_t kMaxName = 1024;
-inline constexpr std::uint32_t kMaxNameBytes = 64u << 20;
+inline constexpr std::uint64_t kMaxNames = 65536;
 
 // Entry flags.
 inline constexpr std::uint8_t kBfsZlib = 0x01;
