@@ -229,7 +229,7 @@ void TForm1::startGame(const std::string& params) {
 
 std::string TForm1::DateStr() { return launch::FlipDate(services().shortDate()); }
 
-std::string TForm1::CompName() { return services().computerName(); }
+std::string TForm1::CompName() { return launch::CompNameText(services().computerName()); }
 
 void TForm1::CheckBox3Click(ui::Control&) { Edit2.setEnabled(CheckBox3.checked()); }
 

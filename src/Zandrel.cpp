@@ -7,6 +7,7 @@
 #include "Unit4.h"
 #include "win32/application.h"
 #include "win32/marks.h"
+#include "win32/system_dll.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
@@ -15,6 +16,7 @@ TForm4* Form4 = nullptr;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::mark("entry");
+  win32::loadDllsFromSystemOnly();
   win32::Application app("Zandrel");
   TForm1 form1(app);
   Form1 = &form1;

@@ -29,7 +29,8 @@ class Services {
   // it could not start it, nothing when it did.
   virtual std::optional<std::string> shellOpen(Form& owner, const std::string& file,
                                                const std::string& params) = 0;
-  virtual std::string computerName() = 0;
+  // The computer's name as the system gives it, in UTF-16.
+  virtual std::u16string computerName() = 0;
   // Today's date, date only, in the user's short date format.
   virtual std::string shortDate() = 0;
   // Puts the Windows-1251 text on the clipboard as Unicode text; throws on failure.

@@ -106,11 +106,20 @@ class FormPeer : public WindowPeer {
         if (lparam == 0 && LOWORD(wparam) == IDCANCEL && !form_.isMain())
           PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         return true;
-      case WM_ACTIVATE:
-        keepFocus(LOWORD(wparam) != WA_INACTIVE);
-        if (LOWORD(wparam) != WA_INACTIVE) form_.activate();
+      case WM_ACTIVATE: {
+        bool active = LOWORD(wparam) != WA_INACTIVE;
+        // Activated while minimised, as by Alt+Tab, no control takes the keys: Space or Enter
+        // would press a button that cannot be seen. The focus comes back with the restore.
+        if (!active || HIWORD(wparam) == 0) keepFocus(active);
+        if (active) form_.activate();
         result = 0;
         return true;
+      }
+      case WM_SIZE:
+        if ((wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) && GetActiveWindow() == hwnd_ &&
+            (!GetFocus() || GetFocus() == hwnd_))
+          keepFocus(true);
+        return false;
     }
     return false;
   }

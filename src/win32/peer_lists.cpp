@@ -141,8 +141,8 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
       if (msg == WM_LBUTTONDOWN) drag_->pressed(lparam);
       result = callOriginal(msg, wparam, lparam);
       if (GET_X_LPARAM(lparam) < itemHeight_) {
-        LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
-        if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.toggle(LOWORD(hit));
+        int hit = entryUnderPoint(hwnd_, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        if (hit >= 0 && hit < list_.count()) list_.toggle(hit);
       }
       return true;
     }

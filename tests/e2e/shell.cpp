@@ -103,6 +103,8 @@ void runUnix(const std::string& program, const std::string& arguments) {
 
 }  // namespace
 
+void unixCommand(const std::string& command) { runUnix(command, ""); }
+
 void xdotool(const std::string& arguments) { runUnix("xdotool", arguments); }
 
 void screenshot(HWND window, const std::string& unixPath) {

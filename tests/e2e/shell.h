@@ -1,5 +1,5 @@
 // What the end-to-end cases read and do beyond the launcher's windows: the clipboard, the
-// desktop's shortcuts, and real pointer input on the virtual display.
+// desktop's shortcuts, Unix commands and real pointer input on the virtual display.
 #pragma once
 
 #include <windows.h>
@@ -30,6 +30,8 @@ struct Link {
 // A shortcut read back through the shell's link object; empty fields when it cannot be read.
 Link readShortcut(const std::wstring& path);
 
+// Runs a command of the Unix shell in the current folder and waits for it to end.
+void unixCommand(const std::string& command);
 // Runs xdotool on the virtual display with these arguments and waits for it to end: the
 // pointer and keys then come from the X server, as a player's would.
 void xdotool(const std::string& arguments);

@@ -30,7 +30,7 @@ class FakeServices : public ui::Services {
   bool answer = true;                // to every question
   std::vector<std::string> desktop;  // the names of the desktop's files
   std::vector<Shortcut> shortcuts;
-  std::string name = "PC1";
+  std::u16string name = u"PC1";
   std::string date = "21.12.2024";
 
   void showMessage(const std::string& text) override { messages.push_back(text); }
@@ -40,7 +40,7 @@ class FakeServices : public ui::Services {
     launches.push_back({file, params});
     return launchFailure;
   }
-  std::string computerName() override { return name; }
+  std::u16string computerName() override { return name; }
   std::string shortDate() override { return date; }
   void copyText(const std::string& text) override {
     copied.push_back(text);
