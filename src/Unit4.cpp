@@ -22,7 +22,8 @@ void TForm4::ShowFiles(const std::vector<mods::Source>& sources, std::size_t whi
   std::vector<ui::ListRow> rows;
   rows.reserve(report.rows.size());
   for (const auto& row : report.rows)
-    rows.push_back({row.path, std::to_string(row.file->size), mods::AlsoText(sources, row)});
+    rows.push_back({row.path, std::to_string(row.file->size), mods::AlsoText(sources, row),
+                    mods::ShareText(row)});
   // A refill keeps the player's sort.
   int column = ListView1.sortColumn();
   bool ascending = ListView1.sortAscending();

@@ -18,11 +18,13 @@ class TForm4 : public ui::Form {
 
   // Label1: the summary, or why the archive cannot be read.
   ui::Label Label1{*this, "Label1", {.caption = "", .bounds = {8, 8, 584, 68}, .autoSize = false}};
-  ui::ListView ListView1{*this,
-                         "ListView1",
-                         {.bounds = {8, 80, 584, 312},
-                          .tabOrder = 0,
-                          .columns = {{"Файл"_cp, 300}, {"Размер"_cp, 64}, {"Также в"_cp, 200}}}};
+  ui::ListView ListView1{
+      *this,
+      "ListView1",
+      {.bounds = {8, 80, 584, 312},
+       .tabOrder = 0,
+       .columns = {
+           {"Файл"_cp, 250}, {"Размер"_cp, 64}, {"Также в"_cp, 160}, {"Пересечение"_cp, 90}}}};
 
   std::string ModName;  // the mod whose files the window shows, as the mod list names it
 

@@ -169,4 +169,11 @@ std::string AlsoText(const std::vector<Source>& sources, const FileRow& row) {
   return text;
 }
 
+std::string ShareText(const FileRow& row) {
+  if (row.also.empty()) return "";
+  bool other = std::any_of(row.also.begin(), row.also.end(),
+                           [](const Holder& holder) { return !holder.sameCopy; });
+  return other ? "общий файл"_cp : "та же копия"_cp;
+}
+
 }  // namespace mods

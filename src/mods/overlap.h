@@ -89,5 +89,8 @@ Report Compare(const std::vector<Source>& sources, std::size_t which);
 std::string SharedNote(int mods);
 // The "также в" cell of a row: the other archives' names, the same copies marked.
 std::string AlsoText(const std::vector<Source>& sources, const FileRow& row);
+// What a row is to the others: "общий файл" where another archive holds other content at its
+// path, "та же копия" where every other holder has the same bytes, "" where none holds it.
+std::string ShareText(const FileRow& row);
 
 }  // namespace mods

@@ -54,7 +54,7 @@ std::vector<std::wstring> rows(const Launcher& app, HWND view) {
   int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
   for (int r = 0; r < count; ++r) {
     std::wstring row;
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < 4; ++c) {
       LVITEMW item{};
       item.iSubItem = c;
       item.pszText = remoteText;
@@ -114,9 +114,9 @@ SCENARIO(mod_files_marks_and_window) {
   HWND window = openFiles(app, list, 0, L"a.bfs — файлы мода");
   if (window) {
     HWND view = app.control("ListView1", window);
-    const std::vector<std::wstring> want = {L"data/cars/car_1/body.dds | 100 | b",
+    const std::vector<std::wstring> want = {L"data/cars/car_1/body.dds | 100 | b | общий файл",
                                             L"data/tracks/fields/fields1/c/lighting/"
-                                            L"shadowmap_w2.dat | 5 | fo2a.bfs"};
+                                            L"shadowmap_w2.dat | 5 | fo2a.bfs | общий файл"};
     expect(waitFor([&] { return rows(app, view) == want; }), "the window's rows");
     expect(app.text(app.control("Label1", window))
                .starts_with(L"Файлов в архиве: 2, из них заменяют файлы игры: 1.\r\n"

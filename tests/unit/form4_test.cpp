@@ -108,17 +108,19 @@ TEST_F(ModFiles, TheWindowListsTheFilesWithTheArchivesThatShareThem) {
             "Общие файлы с отмеченными модами: b — 1 (и та же копия: 1).\r\n"
             "Какой из архивов с общим файлом возьмёт игра, по заголовкам не узнать."_cp);
   EXPECT_EQ(files.ListView1.rows(),
-            (std::vector<ui::ListRow>{{"data/cars/car_1/body.dds", "100", "b"},
-                                      {kShadow, "5", "fo2a.bfs"},
-                                      {"data/cars/car_1/skin.dds", "7", "b (та же копия)"_cp}}));
+            (std::vector<ui::ListRow>{
+                {"data/cars/car_1/body.dds", "100", "b", "общий файл"_cp},
+                {kShadow, "5", "fo2a.bfs", "общий файл"_cp},
+                {"data/cars/car_1/skin.dds", "7", "b (та же копия)"_cp, "та же копия"_cp}}));
   // Sorted by size, the order stays through a change of the list.
   files.ListView1.clickHeader(1);
   form.Button3.click();  // Выделить все: d holds the skin too, other content
   ASSERT_TRUE(read());
   EXPECT_EQ(files.ListView1.rows(),
-            (std::vector<ui::ListRow>{{kShadow, "5", "fo2a.bfs"},
-                                      {"data/cars/car_1/skin.dds", "7", "b (та же копия), d"_cp},
-                                      {"data/cars/car_1/body.dds", "100", "b"}}));
+            (std::vector<ui::ListRow>{
+                {kShadow, "5", "fo2a.bfs", "общий файл"_cp},
+                {"data/cars/car_1/skin.dds", "7", "b (та же копия), d"_cp, "общий файл"_cp},
+                {"data/cars/car_1/body.dds", "100", "b", "общий файл"_cp}}));
 }
 
 TEST_F(ModFiles, TheWindowOfAnUncheckedOrUnreadableMod) {
@@ -126,7 +128,7 @@ TEST_F(ModFiles, TheWindowOfAnUncheckedOrUnreadableMod) {
   TForm4& files = app.files;
   EXPECT_EQ(files.text(), "d.bfs — файлы мода"_cp);
   EXPECT_EQ(files.ListView1.rows(),
-            (std::vector<ui::ListRow>{{"data/cars/car_1/skin.dds", "8", "a, b"}}));
+            (std::vector<ui::ListRow>{{"data/cars/car_1/skin.dds", "8", "a, b", "общий файл"_cp}}));
   openFiles(2);
   EXPECT_EQ(files.text(), "c.bfs — файлы мода"_cp);
   EXPECT_EQ(files.Label1.text(), "не удалось прочитать: это не архив игры"_cp);

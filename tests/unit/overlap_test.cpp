@@ -139,6 +139,11 @@ TEST(Overlap, ReportsEveryFileWithTheArchivesThatHoldItToo) {
   EXPECT_EQ(mods::AlsoText(sources, report.rows[1]),
             "fo2a.bfs (та же копия), patch1.bfs (та же копия)"_cp);
   EXPECT_EQ(mods::AlsoText(sources, report.rows[2]), "b (та же копия)"_cp);
+  // Other content anywhere makes a shared file; same copies alone do not.
+  EXPECT_EQ(mods::ShareText(report.rows[0]), "общий файл"_cp);
+  EXPECT_EQ(mods::ShareText(report.rows[1]), "та же копия"_cp);
+  EXPECT_EQ(mods::ShareText(report.rows[2]), "та же копия"_cp);
+  EXPECT_EQ(mods::ShareText({.path = "x", .file = nullptr, .also = {}}), "");
   EXPECT_EQ(report.replacesGame, 2);
   ASSERT_EQ(report.mods.size(), 2u);
   EXPECT_EQ(report.mods[0].source, 3u);
