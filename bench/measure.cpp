@@ -22,24 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "measure_common.h"
 #include "mods/codeworker.h"
-#include "win32/control_id.h"
 
 namespace {
 
-struct Found {
-  DWORD pid;
-  HWND hwnd = nullptr;
-};
-
-BOOL CALLBACK findShown(HWND hwnd, LPARAM lp) {
-  auto& f = *reinterpret_cast<Found*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != f.pid || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER)) return TRUE;
-  f.hwnd = hwnd;
-  return FALSE;
-}
+using measure::findControl;
+using measure::findShown;
+using measure::Found;
+using measure::median;
 
 // The performance counter in ms; one clock for all processes of the machine.
 double counterMs(LONGLONG counter) {
@@ -105,11 +96,6 @@ void stop(Running& r) {
   CloseHandle(r.pi.hThread);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // A process's CPU time in ms, summed over its threads: Wine answers GetProcessTimes for
 // another process with the caller's own times.
 double cpuMs(DWORD pid) {
@@ -133,24 +119,6 @@ double cpuMs(DWORD pid) {
   }
   CloseHandle(snap);
   return total;
-}
-
-struct FindId {
-  int id;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
-  auto& f = *reinterpret_cast<FindId*>(lp);
-  if (GetDlgCtrlID(hwnd) != f.id) return TRUE;
-  f.found = hwnd;
-  return FALSE;
-}
-
-HWND findControl(HWND root, const char* name) {
-  FindId f{win32::controlId(name)};
-  EnumChildWindows(root, matchId, reinterpret_cast<LPARAM>(&f));
-  return f.found;
 }
 
 // The mods tab's "Обновить" button; the tab is shown first, as its controls get their windows

@@ -91,6 +91,8 @@ checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Z
 # to the code, which runs the same pass over the archives.
 makeup=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe makeup 7 Zandrel.exe)
 
+source "$root/bench/headers.sh"
+
 # Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
 mkdir "$folder/huge"
 cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
@@ -121,6 +123,7 @@ row "check mark to code, 1,000 archives, ms" "$(value "$checkmark" checkmark)" "
 row "make-up copy, 1,000 archives, ms" "$(value "$makeup" makeup)" "$(value "$checkmark" checkmark)" "<50ms"
 [ -n "$(ns MakeupCompare/2000)" ] && row "make-up compare 2000 vs 1000, ns" "$(ns MakeupCompare/2000)" "$(ns MakeupCompare/1000)" "<=2.3"
 [ -n "$(ns MakeupCompare/1000)" ] && row "make-up compare 1,000 vs 50 ms, ns" "$(ns MakeupCompare/1000)" "50000000" "<1"
+header_rows
 row "exe size, bytes" "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" "<=340KB"
 
 # Start-up by phase, from the marks builds, in the order the phases run: each the median time

@@ -4,12 +4,14 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Unit4.h"
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
 #include "lan/addresses.h"
 #include "launch/stats.h"
 #include "mods/mods.h"
+#include "mods/overlap.h"
 #include "profiles/profiles.h"
 
 namespace {
@@ -66,9 +68,12 @@ TForm1::TForm1(ui::Services& services)
   StatusBar1.popupMenu = modSetMenu;
   StatusBar1.menuSection = CodeSection;
   CheckListBox1.popupMenu = modSetMenu;
+  CheckListBox1.popupMenu.push_back(
+      {"Файлы мода…"_cp, [this](ui::Control& s) { ModFilesClick(s); }});
   onActivate = [this](ui::Control& s) { FormActivate(s); };
   Timer3.onTimer = [this](ui::Timer& s) { Timer3Timer(s); };
   Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
+  Timer5.onTimer = [this](ui::Timer& s) { Timer5Timer(s); };
   Edit2.setEnabled(false);
 }
 
@@ -365,6 +370,69 @@ void TForm1::modsChanged() {
   codeRequest_ = modSet_.start(mods::LoadOrder(modList()), makeupUse_ != MakeupUse::None);
   codeTicks_ = 0;
   Timer3.setEnabled(true);
+  headersChanged();
+}
+
+void TForm1::headersChanged() {
+  showMarks();
+  std::vector<std::string> files(std::begin(mods::kGameArchives), std::end(mods::kGameArchives));
+  for (const auto& mod : modList())
+    if (mod.checked) files.push_back(mod.name + ".bfs");
+  std::size_t checked = files.size() - std::size(mods::kGameArchives);
+  requestForWindow_ = Form4 && Form4->visible();
+  if (requestForWindow_) files.push_back(Form4->ModName + ".bfs");
+  headerRequest_ = headers_.start(std::move(files), std::size(mods::kGameArchives), checked);
+  Timer5.setEnabled(true);
+}
+
+void TForm1::showMarks() {
+  std::vector<std::string> notes;
+  for (const auto& e : CheckListBox1.entries()) {
+    auto it = marks_.find(e.text);
+    notes.push_back(e.checked && it != marks_.end() ? it->second : "");
+  }
+  CheckListBox1.setNotes(notes);
+}
+
+void TForm1::Timer5Timer(ui::Timer&) {
+  mods::HeaderState state = headers_.state();
+  if (state.request != headerRequest_ || !state.done) return;
+  Timer5.setEnabled(false);
+  headersRead(state);
+}
+
+// The headers in the order asked for: the game's archives, the checked mods, and last the
+// files window's mod when the request was made for it.
+void TForm1::headersRead(const mods::HeaderState& state) {
+  const auto& headers = state.headers;
+  const std::size_t games = std::size(mods::kGameArchives);
+  marks_.clear();
+  for (std::size_t i = games; i < games + state.shared.size(); ++i)
+    marks_[mods::Cut(headers[i].file)] = headers[i].listing
+                                             ? mods::SharedNote(state.shared[i - games])
+                                             : UnreadNote(headers[i].error);
+  showMarks();
+  if (!requestForWindow_ || !Form4->visible()) return;
+  const mods::Header& shown = headers.back();
+  if (!shown.listing) return Form4->ShowError(shown.error);
+  std::vector<mods::Source> sources;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    bool game = i < games;
+    if (headers[i].listing)
+      sources.push_back(
+          {game ? headers[i].file : mods::Cut(headers[i].file), headers[i].listing.get(), game});
+  }
+  // The window's mod, if checked, is also among the sources: as the same archive, Compare
+  // leaves that one out.
+  Form4->ShowFiles(sources, sources.size() - 1);
+}
+
+void TForm1::ModFilesClick(ui::Control&) {
+  int i = CheckListBox1.itemIndex();
+  if (i < 0) return;
+  Form4->ShowMod(CheckListBox1.itemText(i));
+  Form4->show();
+  headersChanged();
 }
 
 void TForm1::Timer3Timer(ui::Timer&) {

@@ -34,10 +34,13 @@ class FileReader {
   // Whether the file still has the stamp it was opened with: a file cut, grown or written
   // meanwhile has not.
   bool unchanged() const;
+  // The system's code of the last failure, to be worded by FileOps::reason.
+  int error() const { return error_; }
 
  private:
   long long handle_ = -1;
   std::optional<FileStamp> stamp_;
+  int error_ = 0;
 };
 
 }  // namespace base

@@ -43,9 +43,13 @@ FileReader::FileReader(const std::string& name) {
   HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
+  if (h == INVALID_HANDLE_VALUE) {
+    error_ = static_cast<int>(GetLastError());
+    return;
+  }
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
   stamp_ = stampOf(h);
+  if (!stamp_) error_ = static_cast<int>(GetLastError());
 }
 
 bool FileReader::unchanged() const { return stamp_ && stampOf(toHandle(handle_)) == stamp_; }
@@ -56,9 +60,11 @@ FileReader::~FileReader() {
 
 std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
   DWORD n = 0;
-  if (!stamp_ ||
-      !ReadFile(toHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+  if (!stamp_) return std::nullopt;
+  if (!ReadFile(toHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
+    error_ = static_cast<int>(GetLastError());
     return std::nullopt;
+  }
   return n;
 }
 

@@ -92,7 +92,7 @@ inline constexpr std::string_view kKindNames[] = {
 static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::ListView) + 1);
 
 // What a peer is told; index names the item for Item, -1 otherwise.
-enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown };
+enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown, Notes };
 
 class Peer {
  public:

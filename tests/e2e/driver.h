@@ -67,7 +67,11 @@ class Launcher {
   std::wstring text(HWND hwnd) const;
   bool checked(HWND button) const;
   bool enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != FALSE; }
+  // The entries of a list or combo box; a check list's notes, which follow a tab in its
+  // entries' strings, apart.
   std::vector<std::wstring> items(HWND list) const;
+  std::vector<std::wstring> notes(HWND list) const;
+  std::vector<std::wstring> strings(HWND list) const;  // whole, as tools read them
   int selection(HWND list) const;
   // The check marks of a check list, kept as its entries' item data.
   std::vector<bool> marks(HWND list) const;

@@ -87,7 +87,11 @@ TEST_F(StatusBar, TheModSetMenuIsOnTheCodesSectionAndOnTheModList) {
     return texts;
   };
   EXPECT_EQ(captions(bar->popupMenu)[0], "Копировать код"_cp);
-  EXPECT_EQ(captions(form->CheckListBox1.popupMenu), captions(bar->popupMenu));
+  // The mod list's menu is the bar's, and then the selected mod's files.
+  auto listMenu = captions(form->CheckListBox1.popupMenu);
+  EXPECT_EQ(listMenu.back(), "Файлы мода…"_cp);
+  listMenu.pop_back();
+  EXPECT_EQ(listMenu, captions(bar->popupMenu));
   bar->choosePopup(0);
   form->CheckListBox1.choosePopup(0);
   EXPECT_EQ(services.copied, (std::vector<std::string>{"0HGJ-95J2", "0HGJ-95J2"}));
