@@ -215,7 +215,9 @@ std::vector<std::wstring> Launcher::strings(HWND list) const {
   for (int i = 0; i < count; ++i) {
     LRESULT n = 0;
     sendBounded(list, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, i, 0, &n);
-    std::wstring s(n + 1, L'\0');
+    // Room to spare: a note may lengthen the entry between the two messages, and the text
+    // would then run past a buffer of the length asked first.
+    std::wstring s(n + 1 + 4096, L'\0');
     LRESULT got = 0;
     sendBounded(list, combo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()),
                 &got);
