@@ -42,35 +42,14 @@ void gameFolder() {
   writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\nd.bfs");
 }
 
-// The rows of a list view in another process, each its cells joined by " | ".
+// The rows of the window's list view, each its cells joined by " | ".
 std::vector<std::wstring> rows(const Launcher& app, HWND view) {
-  HANDLE process =
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, app.pid());
-  constexpr int kChars = 512;
-  auto* remote = static_cast<char*>(VirtualAllocEx(
-      process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
-  auto* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
   std::vector<std::wstring> out;
-  int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
-  for (int r = 0; r < count; ++r) {
+  for (const auto& cells : app.listRows(view)) {
     std::wstring row;
-    for (int c = 0; c < 4; ++c) {
-      LVITEMW item{};
-      item.iSubItem = c;
-      item.pszText = remoteText;
-      item.cchTextMax = kChars;
-      WriteProcessMemory(process, remote, &item, sizeof(item), nullptr);
-      DWORD_PTR n = 0;
-      SendMessageTimeoutW(view, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(remote),
-                          SMTO_ABORTIFHUNG, 5000, &n);
-      std::wstring cell(n, L'\0');
-      ReadProcessMemory(process, remoteText, cell.data(), n * sizeof(wchar_t), nullptr);
-      row += (c ? L" | " : L"") + cell;
-    }
+    for (std::size_t c = 0; c < cells.size(); ++c) row += (c ? L" | " : L"") + cells[c];
     out.push_back(row);
   }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
   return out;
 }
 
