@@ -1,8 +1,6 @@
 // What each mod changes: the marks of the checked mods that share files, and the mod files
 // window, over the game's own fo2a.bfs header and archives made by the test writer.
 #include <windows.h>
-// commctrl.h needs windows.h before it.
-#include <commctrl.h>
 
 #include <fstream>
 #include <sstream>
