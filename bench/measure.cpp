@@ -9,6 +9,7 @@
 //                                      nothing, against reading them with ReadFile in 1 MiB
 //                                      blocks; medians of interleaved runs
 //   measure checkmark RUNS Zandrel.exe time from a check mark to the new code in the status bar
+//   measure calls RUNS                 the cost of each per-archive system call, in µs an archive
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
 // after windows.h, which it needs
@@ -75,7 +76,8 @@ struct Running {
   HWND window = nullptr;
 };
 
-// Starts a program and waits until its window shows and its message loop answers.
+// Starts a program and waits until its window shows and the program then first waits for
+// input, with every window painted: what the player waits for.
 Running start(const std::wstring& exe) {
   Running r;
   STARTUPINFOW si{};
@@ -90,8 +92,7 @@ Running start(const std::wstring& exe) {
     r.window = f.hwnd;
     if (!r.window) Sleep(1);
   }
-  DWORD_PTR result;
-  if (r.window) SendMessageTimeoutW(r.window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+  if (r.window) WaitForInputIdle(r.pi.hProcess, 10000);
   return r;
 }
 
@@ -198,6 +199,94 @@ double codeOf(const std::vector<std::string>& files) {
   return now() - t0;
 }
 
+// The cost of each per-archive system call, in µs an archive over the folder's archives: the
+// stamp (full path, attributes), the reader's open and its stamp read the old way and the new
+// ways, and the listing's find calls.
+using Call = void (*)(const std::wstring& path);
+
+HANDLE openRead(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// Each call on an open file pays the open and close as well; the "open" row is that part.
+template <class F>
+void onOpen(const std::wstring& path, F query) {
+  HANDLE h = openRead(path);
+  query(h);
+  CloseHandle(h);
+}
+
+const std::pair<const char*, Call> kCalls[] = {
+    {"fullpath",
+     [](const std::wstring& path) {
+       wchar_t full[MAX_PATH];
+       GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+     }},
+    {"attributes",
+     [](const std::wstring& path) {
+       WIN32_FILE_ATTRIBUTE_DATA data;
+       GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+     }},
+    {"open", [](const std::wstring& path) { onOpen(path, [](HANDLE) {}); }},
+    {"handleinfo",
+     [](const std::wstring& path) {
+       onOpen(path, [](HANDLE h) {
+         BY_HANDLE_FILE_INFORMATION info;
+         GetFileInformationByHandle(h, &info);
+       });
+     }},
+    {"sizetime",
+     [](const std::wstring& path) {
+       onOpen(path, [](HANDLE h) {
+         LARGE_INTEGER size;
+         FILETIME written;
+         GetFileSizeEx(h, &size);
+         GetFileTime(h, nullptr, nullptr, &written);
+       });
+     }},
+    {"handleinfoex",
+     [](const std::wstring& path) {
+       onOpen(path, [](HANDLE h) {
+         FILE_BASIC_INFO basic;
+         FILE_STANDARD_INFO standard;
+         GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic);
+         GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard);
+       });
+     }},
+};
+
+// The listing: one find over the folder, per entry found.
+double findPerEntry() {
+  WIN32_FIND_DATAW data;
+  double t0 = now();
+  int n = 0;
+  HANDLE h = FindFirstFileW(L"*.bfs", &data);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  do ++n;
+  while (FindNextFileW(h, &data));
+  FindClose(h);
+  return (now() - t0) * 1000.0 / n;
+}
+
+void callCosts(int runs) {
+  std::vector<std::wstring> paths;
+  for (const auto& f : archives()) paths.emplace_back(f.begin(), f.end());
+  if (paths.empty()) return;
+  std::vector<std::vector<double>> times(std::size(kCalls) + 1);
+  for (int i = 0; i < runs; ++i) {
+    for (std::size_t k = 0; k < std::size(kCalls); ++k) {
+      double t0 = now();
+      for (const auto& path : paths) kCalls[k].second(path);
+      times[k].push_back((now() - t0) * 1000.0 / static_cast<double>(paths.size()));
+    }
+    times.back().push_back(findPerEntry());
+  }
+  for (std::size_t k = 0; k < std::size(kCalls); ++k)
+    std::printf("calls.%s %.1f\n", kCalls[k].first, median(times[k]));
+  std::printf("calls.find %.1f\n", median(times.back()));
+}
+
 std::wstring windowText(HWND hwnd) {
   wchar_t buf[256] = {};
   DWORD_PTR result;
@@ -276,6 +365,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("checkmark %.1f\n", median(times));
     stop(r);
+    return 0;
+  }
+  if (mode == L"calls") {
+    callCosts(n);
     return 0;
   }
   if (mode == L"modset") {

@@ -35,9 +35,12 @@ FileReader::FileReader(const std::string& name) {
                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(h, &info))
-    stamp_ = stampOf(info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+  // Size and last write alone: GetFileInformationByHandle asks for the volume as well, which
+  // under Wine costs about half a millisecond an archive.
+  LARGE_INTEGER size;
+  FILETIME written;
+  if (GetFileSizeEx(h, &size) && GetFileTime(h, nullptr, nullptr, &written))
+    stamp_ = stampOf(static_cast<DWORD>(size.HighPart), size.LowPart, written);
 }
 
 FileReader::~FileReader() {
