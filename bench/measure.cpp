@@ -4,7 +4,8 @@
 //                                      marks build also gives each phase of its start-up
 //                                      ("A_marks.paint 21.4"), from the marks it writes at exit
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
-//   measure refresh RUNS Zandrel.exe   time of a click on the mods tab's refresh button
+//   measure refresh RUNS A.exe B.exe...time of a click on the mods tab's refresh button, or on
+//                                      a baseline's button of the same ID; interleaved, medians
 //   measure modset RUNS                the mod-set code of the folder's archives, computed from
 //                                      nothing, against reading them with ReadFile in 1 MiB
 //                                      blocks; medians of interleaved runs
@@ -322,25 +323,36 @@ std::string name(const std::wstring& exe) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::printf(
-        "usage: measure startup|idle N A.exe B.exe | measure refresh|checkmark N "
-        "Zandrel.exe | measure modset N\n");
+        "usage: measure startup|idle|refresh N A.exe B.exe... | measure checkmark N "
+        "Zandrel.exe | measure modset|calls N\n");
     return 2;
   }
   std::wstring mode = argv[1];
   int n = _wtoi(argv[2]);
-  if ((mode == L"refresh" || mode == L"checkmark") && argc != 4) return 2;
+  if (mode == L"checkmark" && argc != 4) return 2;
   if (mode == L"refresh") {
-    Running r = start(argv[3]);
-    HWND button = r.window ? findButton(r.window) : nullptr;
-    std::vector<double> times;
-    for (int i = 0; i < n && button; ++i) {
-      DWORD_PTR result;
-      double t0 = now();
-      SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result);
-      times.push_back(now() - t0);
+    // Every program's window open side by side, their buttons clicked in turn.
+    std::vector<std::wstring> exes(argv + 3, argv + argc);
+    std::vector<Running> running;
+    std::vector<HWND> buttons;
+    for (const auto& exe : exes) {
+      running.push_back(start(exe));
+      buttons.push_back(running.back().window ? findButton(running.back().window) : nullptr);
     }
-    std::printf("refresh %.1f\n", median(times));
-    stop(r);
+    std::vector<std::vector<double>> times(exes.size());
+    for (int i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < exes.size(); ++k) {
+        if (!buttons[k]) continue;
+        DWORD_PTR result;
+        double t0 = now();
+        SendMessageTimeoutW(buttons[k], BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result);
+        times[k].push_back(now() - t0);
+      }
+    }
+    for (std::size_t k = 0; k < exes.size(); ++k) {
+      std::printf("%s %.1f\n", name(exes[k]).c_str(), median(times[k]));
+      stop(running[k]);
+    }
     return 0;
   }
   if (mode == L"checkmark") {
