@@ -62,6 +62,8 @@ void codeFollowsTheList() {
   expectEq(app.statusTip(0), L"Список не сохранён", "the tooltip says the list is not saved");
   app.click(app.control("Button1"));  // Вверх
   expectCode(app, L"0HGJ-95J2", "swapped back");
+  expectEq(app.statusTip(0), L"Код набора модов. Щелчок копирует его",
+           "the tips, made at the first hover, follow the code");
   writeFile("a.bfs", "alphb");
   touchLater("a.bfs");
   app.click(app.control("Button5"));  // Обновить
