@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Each installs what is missing.
-.PHONY: run test setup native win32 fuzz-build bench fuzz
+.PHONY: run test setup native win32 fuzz-build bench fuzz dist check-reproducible
 SECONDS ?= 600
 
 setup:
@@ -21,6 +21,7 @@ test: native fuzz-build win32
 	ctest --preset native
 	ctest --preset fuzz
 	ctest --preset win32
+	bash tests/dist/reproducible.sh
 
 run: win32
 	bash tools/demo.sh
@@ -30,3 +31,10 @@ bench: native win32
 
 fuzz: setup
 	bash tools/fuzz.sh $(SECONDS)
+
+# The release: dist/Zandrel-<version>.zip, from a tree with no changes.
+dist: setup
+	bash tools/dist.sh
+
+check-reproducible: setup
+	bash tests/dist/reproducible.sh

@@ -156,6 +156,10 @@ void TForm1::ListBox1KeyPress(ui::Control& Sender, char& Key) {
   if (Key == '\r') Button9Click(Sender);
 }
 
+// The choices as the controls hold them. Timer2Timer recomputes the launch button's line only
+// when a control's state has changed since its last tick (the form's revision): a choice kept
+// outside a control must call touch() when it changes, or the button goes on showing the old
+// line.
 launch::Choices TForm1::choices() {
   launch::Choices c;
   c.mode = RadioGroup1.itemIndex();
@@ -357,7 +361,7 @@ void TForm1::Timer3Timer(ui::Timer&) {
   bool working = state.phase == mods::CodeState::Phase::Working;
   // The progress shows once a computation has taken 100 ms, and at most ten times a second.
   if (working && ++codeTicks_ % 5 != 0) return;
-  StatusBar1.setSection(0, mods::CodeText(state), mods::CodeTip(state));
+  StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
   shownCode_ = state.phase == mods::CodeState::Phase::Done ? state.code : "";
   if (!working) Timer3.setEnabled(false);
 }
@@ -367,7 +371,7 @@ void TForm1::watchAddresses(bool on) {
   Timer4.setEnabled(on);
   if (on) return;
   shownAddresses_.clear();
-  StatusBar1.setSection(1, "", "");
+  StatusBar1.setSection(AddressSection, "", "");
 }
 
 void TForm1::FormActivate(ui::Control&) { addresses_.refresh(); }
@@ -376,11 +380,12 @@ void TForm1::Timer4Timer(ui::Timer&) {
   auto found = addresses_.take();
   if (!found) return;
   shownAddresses_ = lan::HostOrder(std::move(*found));
-  StatusBar1.setSection(1, lan::AddrText(shownAddresses_), lan::AddrTip(shownAddresses_));
+  StatusBar1.setSection(AddressSection, lan::AddrText(shownAddresses_),
+                        lan::AddrTip(shownAddresses_));
 }
 
 void TForm1::StatusBar1Click(ui::Control&, int Section) {
-  if (Section == 0 && !shownCode_.empty()) services().copyText(shownCode_);
-  if (Section == 1 && !shownAddresses_.empty())
+  if (Section == CodeSection && !shownCode_.empty()) services().copyText(shownCode_);
+  if (Section == AddressSection && !shownAddresses_.empty())
     services().copyText(lan::Dotted(shownAddresses_.front().ip));
 }

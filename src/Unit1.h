@@ -2,6 +2,7 @@
 // The controls are the launcher's state; other modules read and write them by name.
 #pragma once
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -136,8 +137,14 @@ class TForm1 : public ui::Form {
   ui::Label Label3{
       TabSheet3, "Label3", {.caption = "", .bounds = {3, 168, 481, 133}, .autoSize = false}};
 
-  // Below the tabs: the mod-set code, and this computer's addresses in host mode.
-  ui::StatusBar StatusBar1{*this, "StatusBar1", {.widths = {250, 244}}};
+  // Below the tabs, the status bar's sections from left to right: the mod-set code, and this
+  // computer's addresses in host mode. Their widths at 96 dpi, in the same order; the last
+  // takes the rest of the bar.
+  enum StatusSection { CodeSection, AddressSection, StatusSections };
+  static constexpr int kStatusWidths[] = {250, 244};
+  static_assert(std::size(kStatusWidths) == StatusSections, "one width for each section");
+  ui::StatusBar StatusBar1{
+      *this, "StatusBar1", {.widths = {std::begin(kStatusWidths), std::end(kStatusWidths)}}};
 
   ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
   ui::Timer Timer2{*this, "Timer2", {.intervalMs = 100, .enabled = true}};

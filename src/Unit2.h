@@ -14,14 +14,14 @@ class TForm2 : public ui::Form {
  public:
   explicit TForm2(ui::Services& services);
 
-  ui::ListBox ListBox1{*this, "ListBox1", {.bounds = {8, 8, 262, 145}, .tabOrder = 3}};
   // Button1: Удалить, deletes the selected server.
   ui::Button Button1{
       *this, "Button1", {.caption = "Удалить"_cp, .bounds = {8, 159, 262, 25}, .tabOrder = 0}};
-  ui::Edit Edit1{*this, "Edit1", {.text = "", .bounds = {8, 190, 121, 21}, .tabOrder = 2}};
   // Button2: Добавить, adds the server typed in Edit1.
   ui::Button Button2{
       *this, "Button2", {.caption = "Добавить"_cp, .bounds = {144, 189, 126, 25}, .tabOrder = 1}};
+  ui::Edit Edit1{*this, "Edit1", {.text = "", .bounds = {8, 190, 121, 21}, .tabOrder = 2}};
+  ui::ListBox ListBox1{*this, "ListBox1", {.bounds = {8, 8, 262, 145}, .tabOrder = 3}};
 
   std::string ListFile;
   bool Closed = false;

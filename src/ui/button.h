@@ -14,7 +14,7 @@ namespace ui {
 class Button : public Control {
  public:
   struct Args {
-    std::string caption;
+    DesignText caption;
     Rect bounds = {};
     int tabOrder = 0;
     bool wrap = false;  // the caption wraps onto several lines, and a lone CR breaks the line
@@ -61,7 +61,7 @@ class Label : public Control {
  public:
   // A label takes no part in the tab order.
   struct Args {
-    std::string caption;
+    DesignText caption;
     Rect bounds = {};
     int fontHeight = 0;    // its own character height in pixels at 96 dpi; 0: the form's font
     bool autoSize = true;  // it sizes itself to its text

@@ -1,5 +1,7 @@
 #include "ui/control.h"
 
+#include <stdexcept>
+
 #include "ui/form.h"
 
 namespace ui {
@@ -10,8 +12,16 @@ Control::Control(Control* parent, std::string name, Rect bounds, int tabOrder, s
       bounds_(bounds),
       tabOrder_(tabOrder),
       text_(std::move(text)) {
-  if (parent_) parent_->children_.push_back(this);
+  if (!parent_) return;
+  if (parent_->alive_ != kAlive)
+    throw std::logic_error(name_ +
+                           " is declared above its parent: declare every control below the "
+                           "control it lies in");
+  parent_->children_.push_back(this);
 }
+
+// A volatile store, so that the compiler keeps it although the object is going away.
+Control::~Control() { *static_cast<volatile std::uint64_t*>(&alive_) = 0; }
 
 Form& Control::form() {
   Control* c = this;

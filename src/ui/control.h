@@ -22,13 +22,45 @@
 // 4. Unit tests of its rules, and an end-to-end case that drives its window.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace ui {
+
+// A text other than a plain literal: a _cp one, a std::string.
+template <class T>
+concept TextView = !std::is_array_v<T> && std::is_convertible_v<const T&, std::string_view>;
+
+// A text of a window's design, as the creation arguments take it. A plain literal compiles
+// only when it is ASCII: a Russian one is written with _cp (base/cp1251.h), and without it
+// would show as other letters. A text made at run time lasts until the control is made, as a
+// temporary of the declaration does.
+class DesignText {
+ public:
+  constexpr DesignText() = default;
+  template <std::size_t N>
+  consteval DesignText(const char (&literal)[N]) : view_(literal, N - 1) {
+    for (char c : view_)
+      if (static_cast<unsigned char>(c) >= 0x80) throw "a Russian literal is written with _cp";
+  }
+  // A _cp literal, or a text made at run time.
+  template <TextView T>
+  constexpr DesignText(const T& text) : view_(text) {}
+  operator std::string() const { return std::string(view_); }
+
+ private:
+  std::string_view view_;
+};
+
+inline std::vector<std::string> designTexts(const std::vector<DesignText>& texts) {
+  return {texts.begin(), texts.end()};
+}
 
 struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
@@ -73,12 +105,12 @@ struct PlacedArgs {
   int tabOrder = 0;
 };
 struct CaptionArgs {
-  std::string caption;
+  DesignText caption;
   Rect bounds = {};
   int tabOrder = 0;
 };
 struct TextArgs {
-  std::string text;
+  DesignText text;
   Rect bounds = {};
   int tabOrder = 0;
 };
@@ -99,9 +131,11 @@ struct MenuItem {
 
 class Control {
  public:
-  // tabOrder -1: the control takes no part in the tab order.
+  // tabOrder -1: the control takes no part in the tab order. A parent that does not exist yet
+  // (a control declared above its parent in its window's class) is a std::logic_error that
+  // names the control.
   Control(Control* parent, std::string name, Rect bounds, int tabOrder, std::string text = {});
-  virtual ~Control() = default;
+  virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
@@ -145,6 +179,10 @@ class Control {
   void asPlayer(const std::function<void()>& action);
 
  private:
+  // Set while the control exists. A child reads its parent's before it joins it: a member
+  // declared above its parent would otherwise join a list not built yet, and corrupt memory.
+  static constexpr std::uint64_t kAlive = 0x5a414e4452454c31;  // "ZANDREL1"
+  std::uint64_t alive_ = kAlive;
   Control* parent_;
   std::vector<Control*> children_;
   std::string name_;
@@ -171,7 +209,7 @@ class TabSheet : public Control {
  public:
   // A sheet takes its place from its page control and no part in the tab order.
   struct Args {
-    std::string caption;
+    DesignText caption;
   };
   TabSheet(PageControl& parent, std::string name, Args args);
   Kind kind() const override { return Kind::TabSheet; }

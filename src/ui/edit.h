@@ -26,14 +26,14 @@ class Edit : public Control {
 class ComboBox : public Control {
  public:
   struct Args {
-    std::string text;
+    DesignText text;
     Rect bounds = {};
     int tabOrder = 0;
-    std::vector<std::string> items;
+    std::vector<DesignText> items;
   };
   ComboBox(Control& parent, std::string name, Args args)
       : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.text)),
-        items_(std::move(args.items)) {}
+        items_(designTexts(args.items)) {}
   Kind kind() const override { return Kind::ComboBox; }
   const std::vector<std::string>& items() const { return items_; }
   // Appends an item; the text stays. The item is taken up to its first zero byte.

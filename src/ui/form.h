@@ -33,7 +33,7 @@ class Form : public Control {
   static constexpr const char* kUnknownError = "Unknown error";
 
   struct Args {
-    std::string caption;
+    DesignText caption;
     int clientWidth = 0, clientHeight = 0;
   };
   Form(Services& services, std::string name, Args args);
@@ -66,7 +66,7 @@ class Form : public Control {
   Form* owner() const { return owner_; }
 
   // Counts the changes of the controls' state, so that a tick can tell whether anything
-  // changed since the last one.
+  // changed since the last one. State kept outside the controls counts only through touch().
   unsigned long revision() const { return revision_; }
   void touch() { ++revision_; }
 

@@ -18,14 +18,14 @@ namespace ui {
 class RadioGroup : public Control {
  public:
   struct Args {
-    std::string caption;
+    DesignText caption;
     Rect bounds = {};
     int tabOrder = 0;
-    std::vector<std::string> items;
+    std::vector<DesignText> items;
   };
   RadioGroup(Control& parent, std::string name, Args args)
       : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)),
-        items_(std::move(args.items)) {}
+        items_(designTexts(args.items)) {}
   Kind kind() const override { return Kind::RadioGroup; }
   const std::vector<std::string>& items() const { return items_; }
   int itemIndex() const { return itemIndex_; }

@@ -1,5 +1,7 @@
 #include "ui/statusbar.h"
 
+#include <string>
+
 #include "base/error.h"
 
 namespace ui {
@@ -10,7 +12,9 @@ StatusBar::StatusBar(Form& form, std::string name, Args args)
 }
 
 const StatusBar::Section& StatusBar::at(int section) const {
-  if (section < 0 || section >= count()) throw base::listIndexError(section);
+  if (section < 0 || section >= count())
+    throw base::Error(name() + " has no section " + std::to_string(section) + ": it has " +
+                      std::to_string(count()));
   return sections_[section];
 }
 

@@ -4,6 +4,7 @@
 // Event rules:
 // - setSection from code runs no handler; an unchanged section reaches no peer.
 // - click(i) is the player clicking section i: onClick runs under the guard.
+// - A section that the bar does not have is an error that names the bar and the section.
 #pragma once
 
 #include <vector>

@@ -191,6 +191,11 @@ TEST(StatusBarWidget, ASectionReachesThePeerOnlyWhenItChangesAndAClickNamesIt) {
   bar.click(1);
   EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
   EXPECT_THROW(bar.setSection(2, "", ""), base::Error);
+  try {
+    bar.setSection(2, "", "");
+  } catch (const base::Error& e) {
+    EXPECT_STREQ(e.what(), "StatusBar1 has no section 2: it has 2");
+  }
 }
 
 }  // namespace
