@@ -27,8 +27,12 @@ row() {
       r = b > 0 ? sprintf("%.2f", a / b) : ""
       printf "| %s | %s | %s | %s | %s |", f, shown(a), shown(b), r, g }')")
 }
-# phase_row PHASE ZANDREL PLAIN BARE: a line of the start-up phases table.
-phase_row() { phase_rows+=("| $1 | ${2:-–} | ${3:-–} | ${4:-–} |"); }
+# phase_row PHASE ZANDREL PLAIN BARE: a line of the start-up phases table, in ms.
+phase_row() {
+  local cells=() v
+  for v in "$2" "$3" "$4"; do cells+=("${v:+$v ms}"); done
+  phase_rows+=("| $1 | ${cells[0]:-–} | ${cells[1]:-–} | ${cells[2]:-–} |")
+}
 # call_row CALL MICROSECONDS: a line of the per-archive calls table.
 call_row() { call_rows+=("| $1 | $2 µs |"); }
 value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
