@@ -55,11 +55,16 @@ HWND ownerWindow(const ui::Form& form) {
   return peer ? peer->hwnd() : nullptr;
 }
 
+// Posted to a form when it is activated: its focus goes back to the control that last had it.
+constexpr UINT kRestoreFocus = WM_APP + 1;
+
 class FormPeer : public WindowPeer {
  public:
   FormPeer(ui::Form& form, const Look& look) : WindowPeer(form), form_(form), look_(look) {
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN |
-                  (form.isMain() ? WS_MINIMIZEBOX : 0);
+    // No WS_CLIPCHILDREN: under Wine the window then paints its frame and background with its
+    // first paint rather than while it is being shown, which costs tens of milliseconds there
+    // on a busy machine. Its children lie over that background and paint their own.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (form.isMain() ? WS_MINIMIZEBOX : 0);
     RECT rc{0, 0, look.scale(form.bounds().width), look.scale(form.bounds().height)};
     AdjustWindowRectEx(&rc, style, FALSE, WS_EX_CONTROLPARENT);
     HWND hwnd =
@@ -107,10 +112,22 @@ class FormPeer : public WindowPeer {
           PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         return true;
       case WM_ACTIVATE:
-        keepFocus(LOWORD(wparam) != WA_INACTIVE);
+        // The focus moves once the activation is over: under Wine a focus set while the window
+        // is still being shown costs about ten milliseconds more.
+        if (LOWORD(wparam) == WA_INACTIVE)
+          keepFocus(false);
+        else
+          PostMessageW(hwnd_, kRestoreFocus, 0, 0);
         if (LOWORD(wparam) != WA_INACTIVE) form_.activate();
         result = 0;
         return true;
+      case kRestoreFocus: {
+        // Unless the window lost the activation meanwhile, which a focus set would take back, or
+        // a control has the focus already: the one a click that activated the window gave it.
+        HWND focus = GetFocus();
+        if (GetActiveWindow() == hwnd_ && (!focus || !IsChild(hwnd_, focus))) keepFocus(true);
+        return true;
+      }
     }
     return false;
   }
