@@ -35,7 +35,8 @@ phase_row() {
 }
 # call_row CALL MICROSECONDS: a line of the per-archive calls table.
 call_row() { call_rows+=("| $1 | $2 µs |"); }
-value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
+# The value of a "name value" line; Wine's programs end their lines with CR LF.
+value() { printf '%s\n' "$1" | tr -d '\r' | awk -v n="$2" '$1 == n { print $2 }'; }
 
 # Native benchmarks, built optimised.
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
