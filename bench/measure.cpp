@@ -10,6 +10,8 @@
 //                                      nothing, against reading them with ReadFile in 1 MiB
 //                                      blocks; medians of interleaved runs
 //   measure checkmark RUNS Zandrel.exe time from a check mark to the new code in the status bar
+//   measure makeup RUNS Zandrel.exe    time from the mod list menu's "Копировать состав модов"
+//                                      to the make-up on the clipboard
 //   measure calls RUNS                 the cost of each per-archive system call, in µs an archive
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
@@ -22,24 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "measure_common.h"
 #include "mods/codeworker.h"
-#include "win32/control_id.h"
 
 namespace {
 
-struct Found {
-  DWORD pid;
-  HWND hwnd = nullptr;
-};
-
-BOOL CALLBACK findShown(HWND hwnd, LPARAM lp) {
-  auto& f = *reinterpret_cast<Found*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != f.pid || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER)) return TRUE;
-  f.hwnd = hwnd;
-  return FALSE;
-}
+using measure::findControl;
+using measure::findShown;
+using measure::Found;
+using measure::median;
 
 // The performance counter in ms; one clock for all processes of the machine.
 double counterMs(LONGLONG counter) {
@@ -105,11 +98,6 @@ void stop(Running& r) {
   CloseHandle(r.pi.hThread);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // A process's CPU time in ms, summed over its threads: Wine answers GetProcessTimes for
 // another process with the caller's own times.
 double cpuMs(DWORD pid) {
@@ -133,24 +121,6 @@ double cpuMs(DWORD pid) {
   }
   CloseHandle(snap);
   return total;
-}
-
-struct FindId {
-  int id;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
-  auto& f = *reinterpret_cast<FindId*>(lp);
-  if (GetDlgCtrlID(hwnd) != f.id) return TRUE;
-  f.found = hwnd;
-  return FALSE;
-}
-
-HWND findControl(HWND root, const char* name) {
-  FindId f{win32::controlId(name)};
-  EnumChildWindows(root, matchId, reinterpret_cast<LPARAM>(&f));
-  return f.found;
 }
 
 // The mods tab's "Обновить" button; the tab is shown first, as its controls get their windows
@@ -313,6 +283,54 @@ double nextCode(HWND bar, const std::wstring& old) {
   return now() - t0;
 }
 
+// The launcher started on its mods tab, with its first code shown: every digest read once.
+struct ModsTab {
+  Running running;
+  HWND bar = nullptr, list = nullptr;
+};
+
+ModsTab openModsTab(const std::wstring& exe) {
+  ModsTab tab{start(exe)};
+  if (!tab.running.window) return tab;
+  DWORD_PTR result;
+  SendMessageTimeoutW(findControl(tab.running.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0,
+                      SMTO_NORMAL, 10000, &result);
+  tab.bar = findControl(tab.running.window, "StatusBar1");
+  tab.list = findControl(tab.running.window, "CheckListBox1");
+  if (tab.bar && tab.list) nextCode(tab.bar, L"");
+  return tab;
+}
+
+// The menu that the launcher shows now, waited for up to 10 s.
+HWND shownMenu(DWORD pid) {
+  double t0 = now();
+  for (;;) {
+    for (HWND m = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m;
+         m = FindWindowExW(nullptr, m, L"#32768", nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(m, &owner);
+      if (owner == pid && IsWindowVisible(m)) return m;
+    }
+    if (now() - t0 > 10000) return nullptr;
+    Sleep(1);
+  }
+}
+
+// Opens the mod list's menu from the keyboard and chooses its item; the time from the choice
+// until the clipboard changes, read by its sequence number, which needs no opening of it.
+double copyMakeup(DWORD pid, HWND list, int item) {
+  PostMessageW(list, WM_KEYDOWN, VK_APPS, 1);
+  PostMessageW(list, WM_KEYUP, VK_APPS, 0xC0000001);
+  HWND menu = shownMenu(pid);
+  if (!menu) return -1;
+  for (int i = 0; i <= item; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
+  DWORD before = GetClipboardSequenceNumber();
+  double t0 = now();
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
+  while (GetClipboardSequenceNumber() == before && now() - t0 < 10000) Sleep(1);
+  return now() - t0;
+}
+
 std::string name(const std::wstring& exe) {
   std::string s(exe.begin(), exe.end());
   return s.substr(0, s.find('.'));
@@ -323,13 +341,13 @@ std::string name(const std::wstring& exe) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::printf(
-        "usage: measure startup|idle|refresh N A.exe B.exe... | measure checkmark N "
+        "usage: measure startup|idle|refresh N A.exe B.exe... | measure checkmark|makeup N "
         "Zandrel.exe | measure modset|calls N\n");
     return 2;
   }
   std::wstring mode = argv[1];
   int n = _wtoi(argv[2]);
-  if (mode == L"checkmark" && argc != 4) return 2;
+  if ((mode == L"checkmark" || mode == L"makeup") && argc != 4) return 2;
   if (mode == L"refresh") {
     // Every program's window open side by side, their buttons clicked in turn.
     std::vector<std::wstring> exes(argv + 3, argv + argc);
@@ -356,15 +374,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"checkmark") {
-    Running r = start(argv[3]);
-    HWND bar = r.window ? findControl(r.window, "StatusBar1") : nullptr;
+    auto [r, bar, list] = openModsTab(argv[3]);
     DWORD_PTR result;
-    if (r.window)
-      SendMessageTimeoutW(findControl(r.window, "PageControl1"), TCM_SETCURFOCUS, 1, 0, SMTO_NORMAL,
-                          10000, &result);
-    HWND list = r.window ? findControl(r.window, "CheckListBox1") : nullptr;
     std::vector<double> times;
-    if (bar && list) nextCode(bar, L"");  // the first code, every digest read once
     for (int i = 0; i < n && bar && list; ++i) {
       std::wstring old = windowText(bar);
       double t0 = now();
@@ -381,6 +393,15 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (mode == L"calls") {
     callCosts(n);
+    return 0;
+  }
+  if (mode == L"makeup") {
+    auto [r, bar, list] = openModsTab(argv[3]);
+    std::vector<double> times;
+    for (int i = 0; i < n && bar && list; ++i)
+      times.push_back(copyMakeup(r.pi.dwProcessId, list, 1));
+    std::printf("makeup %.1f\n", median(times));
+    stop(r);
     return 0;
   }
   if (mode == L"modset") {

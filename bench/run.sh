@@ -191,6 +191,19 @@ checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Z
 row "a check mark among 1,000 checked archives whose digests are known, to the new code in the status bar, under Wine (median of 7)" \
   "$(value "$checkmark" checkmark)" "" ms "< 100 ms"
 
+# The make-up of the same 1,000 archives copied from the mod list's menu, beside the check mark
+# to the code, which runs the same pass over the archives.
+makeup=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe makeup 7 Zandrel.exe)
+row "the make-up of the same 1,000 archives copied from the mod list's menu, beside the check mark to the code (median of 7)" \
+  "$(value "$makeup" makeup)" "$(value "$checkmark" checkmark)" ms "< 50 ms"
+[ -n "$(ms MakeupCompare/2000)" ] && row "the make-up's comparison, 2,000 against 1,000 archives" \
+  "$(ms MakeupCompare/2000)" "$(ms MakeupCompare/1000)" ms "≤ 2.3"
+[ -n "$(ms MakeupCompare/1000)" ] && row "the make-up's comparison of 1,000 archives" \
+  "$(ms MakeupCompare/1000)" "" ms "< 50 ms"
+
+source "$root/bench/headers.sh"
+header_rows
+
 row '`Zandrel.exe` against the bare window built the same way' \
   "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" bytes "≤ 340 KB"
 

@@ -1,12 +1,17 @@
 #include "Unit1.h"
 
+#include <utility>
+
 #include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
 #include "lan/addresses.h"
 #include "launch/stats.h"
 #include "mods/mods.h"
+#include "mods/overlap.h"
 #include "profiles/profiles.h"
 
 namespace {
@@ -54,9 +59,21 @@ TForm1::TForm1(ui::Services& services)
   Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
   CheckListBox1.onClickCheck = [this](ui::Control& s) { CheckListBox1ClickCheck(s); };
   StatusBar1.onClick = [this](ui::Control& s, int section) { StatusBar1Click(s, section); };
+  const std::vector<ui::MenuItem> modSetMenu = {
+      {"Копировать код"_cp, [this](ui::Control& s) { CopyCodeClick(s); }},
+      {"Копировать состав модов"_cp, [this](ui::Control& s) { CopyMakeupClick(s); }},
+      {"Сравнить с составом из буфера обмена"_cp,
+       [this](ui::Control& s) { CompareMakeupClick(s); }},
+  };
+  StatusBar1.popupMenu = modSetMenu;
+  StatusBar1.menuSection = CodeSection;
+  CheckListBox1.popupMenu = modSetMenu;
+  CheckListBox1.popupMenu.push_back(
+      {"Файлы мода…"_cp, [this](ui::Control& s) { ModFilesClick(s); }});
   onActivate = [this](ui::Control& s) { FormActivate(s); };
   Timer3.onTimer = [this](ui::Timer& s) { Timer3Timer(s); };
   Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
+  Timer5.onTimer = [this](ui::Timer& s) { Timer5Timer(s); };
   Edit2.setEnabled(false);
 }
 
@@ -212,7 +229,7 @@ void TForm1::startGame(const std::string& params) {
 
 std::string TForm1::DateStr() { return launch::FlipDate(services().shortDate()); }
 
-std::string TForm1::CompName() { return services().computerName(); }
+std::string TForm1::CompName() { return launch::CompNameText(services().computerName()); }
 
 void TForm1::CheckBox3Click(ui::Control&) { Edit2.setEnabled(CheckBox3.checked()); }
 
@@ -350,9 +367,72 @@ std::vector<mods::Mod> TForm1::modList() {
 void TForm1::CheckListBox1ClickCheck(ui::Control&) { modsChanged(); }
 
 void TForm1::modsChanged() {
-  codeRequest_ = modSet_.start(mods::LoadOrder(modList()));
+  codeRequest_ = modSet_.start(mods::LoadOrder(modList()), makeupUse_ != MakeupUse::None);
   codeTicks_ = 0;
   Timer3.setEnabled(true);
+  headersChanged();
+}
+
+void TForm1::headersChanged() {
+  showMarks();
+  std::vector<std::string> files(std::begin(mods::kGameArchives), std::end(mods::kGameArchives));
+  for (const auto& mod : modList())
+    if (mod.checked) files.push_back(mod.name + ".bfs");
+  std::size_t checked = files.size() - std::size(mods::kGameArchives);
+  requestForWindow_ = Form4 && Form4->visible();
+  if (requestForWindow_) files.push_back(Form4->ModName + ".bfs");
+  headerRequest_ = headers_.start(std::move(files), std::size(mods::kGameArchives), checked);
+  Timer5.setEnabled(true);
+}
+
+void TForm1::showMarks() {
+  std::vector<std::string> notes;
+  for (const auto& e : CheckListBox1.entries()) {
+    auto it = marks_.find(e.text);
+    notes.push_back(e.checked && it != marks_.end() ? it->second : "");
+  }
+  CheckListBox1.setNotes(notes);
+}
+
+void TForm1::Timer5Timer(ui::Timer&) {
+  mods::HeaderState state = headers_.state();
+  if (state.request != headerRequest_ || !state.done) return;
+  Timer5.setEnabled(false);
+  headersRead(state);
+}
+
+// The headers in the order asked for: the game's archives, the checked mods, and last the
+// files window's mod when the request was made for it.
+void TForm1::headersRead(const mods::HeaderState& state) {
+  const auto& headers = state.headers;
+  const std::size_t games = std::size(mods::kGameArchives);
+  marks_.clear();
+  for (std::size_t i = games; i < games + state.shared.size(); ++i)
+    marks_[mods::Cut(headers[i].file)] = headers[i].listing
+                                             ? mods::SharedNote(state.shared[i - games])
+                                             : UnreadNote(headers[i].error);
+  showMarks();
+  if (!requestForWindow_ || !Form4->visible()) return;
+  const mods::Header& shown = headers.back();
+  if (!shown.listing) return Form4->ShowError(shown.error);
+  std::vector<mods::Source> sources;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    bool game = i < games;
+    if (headers[i].listing)
+      sources.push_back(
+          {game ? headers[i].file : mods::Cut(headers[i].file), headers[i].listing.get(), game});
+  }
+  // The window's mod, if checked, is also among the sources: as the same archive, Compare
+  // leaves that one out.
+  Form4->ShowFiles(sources, sources.size() - 1);
+}
+
+void TForm1::ModFilesClick(ui::Control&) {
+  int i = CheckListBox1.itemIndex();
+  if (i < 0) return;
+  Form4->ShowMod(CheckListBox1.itemText(i));
+  Form4->show();
+  headersChanged();
 }
 
 void TForm1::Timer3Timer(ui::Timer&) {
@@ -363,7 +443,9 @@ void TForm1::Timer3Timer(ui::Timer&) {
   if (working && ++codeTicks_ % 5 != 0) return;
   StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
   shownCode_ = state.phase == mods::CodeState::Phase::Done ? state.code : "";
-  if (!working) Timer3.setEnabled(false);
+  if (working) return;
+  Timer3.setEnabled(false);
+  makeupReady(state);
 }
 
 void TForm1::watchAddresses(bool on) {
@@ -384,8 +466,44 @@ void TForm1::Timer4Timer(ui::Timer&) {
                         lan::AddrTip(shownAddresses_));
 }
 
-void TForm1::StatusBar1Click(ui::Control&, int Section) {
-  if (Section == CodeSection && !shownCode_.empty()) services().copyText(shownCode_);
+void TForm1::StatusBar1Click(ui::Control& Sender, int Section) {
+  if (Section == CodeSection) CopyCodeClick(Sender);
   if (Section == AddressSection && !shownAddresses_.empty())
     services().copyText(lan::Dotted(shownAddresses_.front().ip));
+}
+
+void TForm1::CopyCodeClick(ui::Control&) {
+  if (!shownCode_.empty()) services().copyText(shownCode_);
+}
+
+void TForm1::CopyMakeupClick(ui::Control&) {
+  makeupUse_ = MakeupUse::Copy;
+  modsChanged();
+}
+
+// Nothing changes until a make-up is found: no file, no list.
+void TForm1::CompareMakeupClick(ui::Control&) {
+  std::optional<std::string> text = services().pasteText();
+  std::optional<mods::PastedMakeup> found = text ? mods::ReadMakeup(*text) : std::nullopt;
+  if (!found) {
+    services().showMessage(
+        "В буфере обмена нет состава модов.\r\nДругой игрок копирует его командой «Копировать "
+        "состав модов» в меню списка модов или кода в строке состояния."_cp);
+    return;
+  }
+  pasted_ = std::move(*found);
+  makeupUse_ = MakeupUse::Compare;
+  modsChanged();
+}
+
+void TForm1::makeupReady(const mods::CodeState& state) {
+  MakeupUse use = std::exchange(makeupUse_, MakeupUse::None);
+  if (use == MakeupUse::None) return;
+  if (state.phase == mods::CodeState::Phase::Failed) {
+    services().showMessage("Состав модов не собран: нет доступа к "_cp + state.failed);
+    return;
+  }
+  mods::Makeup mine{state.code, state.archives, state.game};
+  if (use == MakeupUse::Copy) services().copyText(mods::MakeupText(mine));
+  if (use == MakeupUse::Compare) Form3->ShowComparison(mine, pasted_);
 }

@@ -5,11 +5,13 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "base/cp1251.h"
 #include "lan/watch.h"
 #include "launch/params.h"
 #include "mods/codeworker.h"
+#include "mods/headerworker.h"
 #include "mods/mods.h"
 #include "servers/servers.h"
 #include "settings/settings.h"
@@ -152,6 +154,8 @@ class TForm1 : public ui::Form {
   // watched.
   ui::Timer Timer3{*this, "Timer3", {.intervalMs = 20, .enabled = false}};
   ui::Timer Timer4{*this, "Timer4", {.intervalMs = 100, .enabled = false}};
+  // Timer5 runs while the archives' file lists are being read.
+  ui::Timer Timer5{*this, "Timer5", {.intervalMs = 10, .enabled = false}};
 
   std::string XmlName, TodayStr, CompStr;
 
@@ -195,6 +199,15 @@ class TForm1 : public ui::Form {
   void Timer1Timer(ui::Timer& Sender);
   void CheckListBox1ClickCheck(ui::Control& Sender);
   void StatusBar1Click(ui::Control& Sender, int Section);
+  // The mod set's menu, on the code's section of the status bar and on the mod list.
+  void CopyCodeClick(ui::Control& Sender);
+  // The make-up of the set to the clipboard, and the one on the clipboard compared with it in
+  // Form3; both wait for the digests on the worker, never on the window.
+  void CopyMakeupClick(ui::Control& Sender);
+  void CompareMakeupClick(ui::Control& Sender);
+  // Файлы мода…: the selected mod's files in their own window.
+  void ModFilesClick(ui::Control& Sender);
+  void Timer5Timer(ui::Timer& Sender);
   void FormActivate(ui::Control& Sender);
   void Timer3Timer(ui::Timer& Sender);
   void Timer4Timer(ui::Timer& Sender);
@@ -214,7 +227,18 @@ class TForm1 : public ui::Form {
   std::vector<mods::Mod> modList();
   // Starts on the code of the list as shown; Timer3 shows it.
   void modsChanged();
+  // What waits for the make-up: its copy, or the comparison with a pasted one.
+  enum class MakeupUse { None, Copy, Compare };
+  MakeupUse makeupUse_ = MakeupUse::None;
+  mods::PastedMakeup pasted_;
+  void makeupReady(const mods::CodeState& state);
   void watchAddresses(bool on);
+  // Starts on the file lists of the game's archives, the checked mods and the mod that the
+  // files window shows; Timer5 shows what they share. Until then the marks stay with their
+  // mods as they were.
+  void headersChanged();
+  void showMarks();
+  void headersRead(const mods::HeaderState& state);
 
   mods::CodeWorker modSet_;
   unsigned long codeRequest_ = 0;
@@ -222,6 +246,10 @@ class TForm1 : public ui::Form {
   std::string shownCode_;  // the code that the bar shows, for copying
   lan::AddressWatch addresses_{[this] { return services().hostAddresses(); }};
   std::vector<base::HostAddress> shownAddresses_;
+  mods::HeaderWorker headers_;
+  unsigned long headerRequest_ = 0;
+  bool requestForWindow_ = false;  // the request reads the files window's mod too
+  std::unordered_map<std::string, std::string> marks_;  // each checked mod's note, by name
   // Starts the game with a parameter string; a start that fails is reported.
   void startGame(const std::string& params);
 };

@@ -39,12 +39,14 @@ void TForm2::Button2Click(ui::Control&) {
 }
 
 void TForm2::FormClose(ui::Control&) {
+  if (listRead_) base::saveLines(ListFile, ListBox1.items());
+  // Only a written list ends the handshake: while a failed write is reported, and after it,
+  // the main window stays disabled and the editor open.
   Closed = true;
-  if (!listRead_) return;
-  base::saveLines(ListFile, ListBox1.items());
-  // After a failed write the handshake has ended already: its tick, restarted, reloads the
-  // main window's list from the file just written.
-  if (!Form1->Timer1.enabled()) Form1->Timer1.setEnabled(true);
+  // The owner takes input again before this window hides, as a modal window's owner does, so
+  // that Windows gives it the foreground rather than another program. Timer1 still ends the
+  // handshake and reloads the list.
+  Form1->setEnabled(true);
 }
 
 void TForm2::Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool) {

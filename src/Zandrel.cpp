@@ -1,16 +1,22 @@
-// The entry routine: the application, both windows and the message loop.
+// The entry routine: the application, the windows and the message loop.
 #include <windows.h>
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 #include "win32/application.h"
 #include "win32/marks.h"
+#include "win32/system_dll.h"
 
 TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;
+TForm4* Form4 = nullptr;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::mark("entry");
+  win32::loadDllsFromSystemOnly();
   win32::Application app("Zandrel");
   TForm1 form1(app);
   Form1 = &form1;
@@ -22,6 +28,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Form2 = &form2;
   form1.own(form2);
   app.build(form2);
+  TForm3 form3(app);
+  Form3 = &form3;
+  form1.own(form3);
+  app.build(form3);
+  TForm4 form4(app);
+  Form4 = &form4;
+  form1.own(form4);
+  app.build(form4);
   win32::mark("editor");
   form1.show();
   win32::mark("show");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fills a folder as a game folder for the demo and the benchmarks: the launcher, a stand-in
-# game that shows its command line, mod archives, a patch file, both server lists, two save
-# files with Cyrillic player names and settings from an earlier run.
+# game that shows its command line, mod archives (made by the tests' archive writer, under
+# Wine), a patch file, both server lists, two save files with Cyrillic player names and
+# settings from an earlier run.
 set -euo pipefail
 folder=$1
 build=$2
@@ -15,8 +16,11 @@ cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
 rm -rf "$folder"
 mkdir -p "$folder/Savegame"
 cp "$build/Zandrel.exe" "$build/tests/e2e/Flatout2.exe" "$folder/"
-for f in patch1 fo2a fo2b fo2c Cars_Pack Tracks_Winter Sounds_HD; do printf 'bfs' >"$folder/$f.bfs"; done
-printf 'patch1.bfs\r\nTracks_Winter.bfs' >"$folder/patch"
+for f in patch1 fo2b fo2c; do printf 'bfs' >"$folder/$f.bfs"; done
+# The game's own fo2a.bfs by its header, and mod archives that share some of its files.
+cp "$(dirname "$0")/../tests/data/fo2a-header.bin" "$folder/fo2a.bfs"
+(cd "$folder" && wine "$build/tests/e2e/demo_archives.exe")
+printf 'patch1.bfs\r\nCars_Pack.bfs\r\nTracks_Winter.bfs' >"$folder/patch"
 printf '10.0.0.5:23756\r\n10.0.0.7\r\nfast.example:23756\r\n' >"$folder/ServList_cn.txt"
 printf '192.168.1.20\r\nlan party\r\n' >"$folder/ServList_morg.txt"
 save "$folder/Savegame/player001.sav" "Вася"

@@ -37,6 +37,21 @@ for tab in "launch 0" "mods 85" "settings 150"; do
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
   echo "screenshot: $shot"
 done
+# The first mod's files: a click on its name on the mods tab, then its menu from the keyboard.
+xdotool mousemove --window "$window" "$(scale 80)" "$((20 + $(scale 12)))" click 1
+xdotool mousemove --window "$window" "$(scale 80)" "$((20 + $(scale 41)))" click 1
+sleep 0.3
+xdotool key Menu Up Return
+if timeout 10 bash -c 'until xdotool search --onlyvisible --name "^Cars_Pack.bfs" >/dev/null 2>&1; do sleep 0.2; done'; then
+  sleep 0.5
+  files=$(xdotool search --onlyvisible --name '^Cars_Pack.bfs' | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$files")"
+  shot=$root/build/demo-files${ZANDREL_DPI:+-${ZANDREL_DPI}dpi}.png
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
+  echo "screenshot: $shot"
+else
+  echo "the mod files window did not show" >&2
+fi
 kill "$launcher" 2>/dev/null || true
 wait "$launcher" 2>/dev/null || true
 # Wine's desktop process holds the display until the prefix's server ends; ending the display

@@ -31,10 +31,13 @@ class FileReader {
   const std::optional<FileStamp>& stamp() const { return stamp_; }
   // Reads the next bytes into buffer: how many, 0 at the end, none when reading fails.
   std::optional<std::size_t> read(std::span<char> buffer);
+  // The system's code of the last failure, to be worded by FileOps::reason.
+  int error() const { return error_; }
 
  private:
   long long handle_ = -1;
   std::optional<FileStamp> stamp_;
+  int error_ = 0;
 };
 
 }  // namespace base

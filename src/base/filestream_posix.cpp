@@ -1,6 +1,7 @@
 // The POSIX twin of the file reader, for the native build.
 #ifndef _WIN32
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,10 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
 
 FileReader::FileReader(const std::string& name) : handle_(open(name.c_str(), O_RDONLY)) {
   struct stat st;
-  if (handle_ >= 0 && fstat(static_cast<int>(handle_), &st) == 0) stamp_ = stampOf(st);
+  if (handle_ < 0 || fstat(static_cast<int>(handle_), &st) != 0)
+    error_ = errno;
+  else if (!(stamp_ = stampOf(st)))
+    error_ = EISDIR;
 }
 
 FileReader::~FileReader() {
@@ -37,7 +41,10 @@ FileReader::~FileReader() {
 std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
   if (!stamp_) return std::nullopt;
   ssize_t n = ::read(static_cast<int>(handle_), buffer.data(), buffer.size());
-  if (n < 0) return std::nullopt;
+  if (n < 0) {
+    error_ = errno;
+    return std::nullopt;
+  }
   return static_cast<std::size_t>(n);
 }
 

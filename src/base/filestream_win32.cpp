@@ -33,7 +33,10 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
 FileReader::FileReader(const std::string& name) {
   HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
+  if (h == INVALID_HANDLE_VALUE) {
+    error_ = static_cast<int>(GetLastError());
+    return;
+  }
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
   // Size and last write alone: GetFileInformationByHandle asks for the volume as well, which
   // under Wine costs about half a millisecond an archive.
@@ -41,6 +44,8 @@ FileReader::FileReader(const std::string& name) {
   FILETIME written;
   if (GetFileSizeEx(h, &size) && GetFileTime(h, nullptr, nullptr, &written))
     stamp_ = stampOf(static_cast<DWORD>(size.HighPart), size.LowPart, written);
+  else
+    error_ = static_cast<int>(GetLastError());
 }
 
 FileReader::~FileReader() {
@@ -49,9 +54,11 @@ FileReader::~FileReader() {
 
 std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
   DWORD n = 0;
-  if (!stamp_ ||
-      !ReadFile(toHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+  if (!stamp_) return std::nullopt;
+  if (!ReadFile(toHandle(handle_), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr)) {
+    error_ = static_cast<int>(GetLastError());
     return std::nullopt;
+  }
   return n;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/cp1251.h"
+
 namespace launch {
 
 namespace {
@@ -22,6 +24,20 @@ std::string FlipDate(const std::string& s) {
   std::string x = without(w, 3, 8);
   std::string y = without(w, 1, 2);
   return y + "." + x;
+}
+
+std::string CompNameText(std::u16string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char32_t c = name[i];
+    // A pair of surrogates is one character; a lone one is none that 1251 has.
+    bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+                name[i + 1] < 0xE000;
+    if (pair) ++i;
+    auto byte = pair ? std::nullopt : cp1251::fromUnicode(c);
+    out += byte ? static_cast<char>(*byte) : kNameStandIn;
+  }
+  return out;
 }
 
 std::string XmlStr(bool dateWanted, bool nameWanted, bool textWanted, const std::string& E,

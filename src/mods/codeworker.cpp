@@ -62,14 +62,17 @@ struct CodeWorker::Core {
     std::uint64_t digest;
   };
   void run();
-  void compute(const std::vector<std::string>& files);
+  void compute(const std::vector<std::string>& files, bool withGame);
   std::optional<std::uint64_t> digest(const std::string& file);
+  std::vector<FileFacts> gameFiles();
+  std::optional<std::uint64_t> headerDigest(const std::string& file, std::uint64_t size);
   void fail(const std::string& file);
   void update(const std::function<void(CodeState&)>& change);
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<std::vector<std::string>> pending_;
+  bool pendingGame_ = false;
   unsigned long requested_ = 0;
   bool stop_ = false;
   std::atomic<bool> cancel_{false};
@@ -93,9 +96,10 @@ CodeWorker::~CodeWorker() {
   if (thread_.joinable()) thread_.detach();
 }
 
-unsigned long CodeWorker::start(std::vector<std::string> files) {
+unsigned long CodeWorker::start(std::vector<std::string> files, bool withGame) {
   std::lock_guard lock(core_->mutex_);
   core_->pending_ = std::move(files);
+  core_->pendingGame_ = withGame;
   core_->cancel_ = true;
   if (!thread_.joinable()) thread_ = std::thread([core = core_] { core->run(); });
   core_->wake_.notify_one();
@@ -116,18 +120,20 @@ void CodeWorker::Core::run() {
     if (stop_) return;
     std::vector<std::string> files = std::move(*pending_);
     pending_.reset();
+    bool withGame = pendingGame_;
     current_ = requested_;
     cancel_ = false;
     state_ = CodeState{.request = current_};
     bytesRead_ = 0;
     lock.unlock();
-    compute(files);
+    compute(files, withGame);
     lock.lock();
   }
 }
 
-void CodeWorker::Core::compute(const std::vector<std::string>& files) {
+void CodeWorker::Core::compute(const std::vector<std::string>& files, bool withGame) {
   std::vector<Archive> archives;
+  std::vector<std::uint64_t> sizes;
   std::vector<std::size_t> toRead;
   std::uint64_t bytes = 0;
   for (const auto& file : files) {
@@ -137,6 +143,7 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files) {
     auto it = known_.find(file);
     bool known = it != known_.end() && it->second.stamp == *stamp;
     archives.push_back({file, known ? it->second.digest : 0});
+    sizes.push_back(stamp->size);
     if (!known) toRead.push_back(archives.size() - 1), bytes += stamp->size;
   }
   update([&](CodeState& s) { s.bytesToRead = bytes; });
@@ -148,10 +155,18 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files) {
   }
   std::string code = SetCode(SetDigest(archives));
   bool unsaved = differsFromPatch(files);
+  std::vector<FileFacts> facts;
+  for (std::size_t i = 0; i < archives.size(); ++i)
+    facts.push_back({archives[i].file, sizes[i], archives[i].digest});
+  std::vector<FileFacts> game = withGame ? gameFiles() : std::vector<FileFacts>{};
+  if (cancel_) return;
   update([&](CodeState& s) {
     s.phase = CodeState::Phase::Done;
     s.code = code;
     s.unsaved = unsaved;
+    s.archives = std::move(facts);
+    s.withGame = withGame;
+    s.game = std::move(game);
   });
 }
 
@@ -178,6 +193,37 @@ std::optional<std::uint64_t> CodeWorker::Core::digest(const std::string& file) {
   }
   known_[file] = {*reader.stamp(), hash.digest()};
   return hash.digest();
+}
+
+// The game's own files that exist and can be read: the exe by its whole content, the base
+// archives, gigabytes each, by their header part.
+std::vector<FileFacts> CodeWorker::Core::gameFiles() {
+  std::vector<FileFacts> facts;
+  for (const char* file : kGameFiles) {
+    auto stamp = base::fileStamp(file);
+    if (!stamp || cancel_) continue;
+    auto found = IsBaseArchive(file) ? headerDigest(file, stamp->size) : digest(file);
+    if (found) facts.push_back({file, stamp->size, *found});
+  }
+  return facts;
+}
+
+std::optional<std::uint64_t> CodeWorker::Core::headerDigest(const std::string& file,
+                                                            std::uint64_t size) {
+  base::FileReader reader(file);
+  if (!reader.stamp()) return std::nullopt;
+  buffer_.resize(kBlock);
+  std::vector<char> head;
+  std::uint64_t part = 12;  // until the first block tells the header's end
+  for (bool first = true; head.size() < part; first = false) {
+    auto n = reader.read(buffer_);
+    if (!n || cancel_) return std::nullopt;
+    if (*n == 0) break;
+    head.insert(head.end(), buffer_.begin(), buffer_.begin() + *n);
+    if (first) part = HeaderPart(head, size);
+  }
+  head.resize(std::min<std::uint64_t>(head.size(), part));
+  return Xxh3::of({head.data(), head.size()});
 }
 
 // A cancelled request's state is left as it is: the next one replaces it.

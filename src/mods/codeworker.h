@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "mods/makeup.h"
+
 namespace mods {
 
 struct CodeState {
@@ -19,6 +21,11 @@ struct CodeState {
   std::string code{};    // Done: "XXXX-XXXX"
   bool unsaved = false;  // Done: the "patch" file on disk names other files
   std::string failed{};  // Failed: the file that could not be read
+  // Done: the archives in load order with their sizes and digests; with the game's files, those
+  // of them that exist and could be read.
+  std::vector<FileFacts> archives{};
+  bool withGame = false;
+  std::vector<FileFacts> game{};
 };
 
 // The status bar's text and tooltip for a state.
@@ -33,8 +40,9 @@ class CodeWorker {
   CodeWorker(const CodeWorker&) = delete;
   CodeWorker& operator=(const CodeWorker&) = delete;
 
-  // Starts on the code of these files, in load order, and returns the request's number.
-  unsigned long start(std::vector<std::string> files);
+  // Starts on the code of these files, in load order, and returns the request's number; with
+  // the game's files, also on their digests (kGameFiles).
+  unsigned long start(std::vector<std::string> files, bool withGame = false);
   CodeState state() const;
 
  private:

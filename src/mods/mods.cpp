@@ -9,10 +9,6 @@
 
 namespace mods {
 
-namespace {
-constexpr const char* kGameArchives[] = {"patch1", "fo2a", "fo2b", "fo2c"};
-}
-
 std::string Cut(const std::string& name) {
   return name.size() < 4 ? name : name.substr(0, name.size() - 4);
 }
@@ -23,8 +19,8 @@ std::vector<std::string> BfsNames(std::vector<std::string>* unnamed) {
   std::vector<std::string> found;
   for (const auto& entry : listing.names) {
     std::string name = Cut(entry);
-    if (std::find(std::begin(kGameArchives), std::end(kGameArchives), name) ==
-        std::end(kGameArchives))
+    if (std::none_of(std::begin(kGameArchives), std::end(kGameArchives),
+                     [&](const char* game) { return Cut(game) == name; }))
       found.push_back(name);
   }
   return found;

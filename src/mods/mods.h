@@ -12,6 +12,8 @@ namespace mods {
 
 inline constexpr const char* kPatchFile = "patch";
 inline constexpr const char* kGameArchive = "patch1.bfs";
+// The game's own archives, which the list leaves out.
+inline constexpr const char* kGameArchives[] = {"fo2a.bfs", "fo2b.bfs", "fo2c.bfs", kGameArchive};
 
 struct Mod {
   std::string name;

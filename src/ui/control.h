@@ -81,17 +81,18 @@ enum class Kind {
   CheckListBox,
   PageControl,
   TabSheet,
-  StatusBar
+  StatusBar,
+  ListView
 };
 
 // The kinds' names, in the same order: a control is named after its kind and a number.
 inline constexpr std::string_view kKindNames[] = {
-    "Form",     "Button", "Edit",         "ListBox",     "ComboBox", "CheckBox", "RadioGroup",
-    "GroupBox", "Label",  "CheckListBox", "PageControl", "TabSheet", "StatusBar"};
-static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::StatusBar) + 1);
+    "Form",     "Button", "Edit",         "ListBox",     "ComboBox", "CheckBox",  "RadioGroup",
+    "GroupBox", "Label",  "CheckListBox", "PageControl", "TabSheet", "StatusBar", "ListView"};
+static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::ListView) + 1);
 
 // What a peer is told; index names the item for Item, -1 otherwise.
-enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown };
+enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown, Notes };
 
 class Peer {
  public:

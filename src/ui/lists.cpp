@@ -85,6 +85,23 @@ void CheckListBox::setChecked(int index, bool on) {
   notify(Change::Item, index);
 }
 
+void CheckListBox::setNote(int index, const std::string& note) {
+  if (at(index).note == note) return;
+  entries_[index].note = note;
+  notify(Change::Item, index);
+}
+
+void CheckListBox::setNotes(const std::vector<std::string>& notes) {
+  if (notes.size() != entries_.size()) throw base::listIndexError(static_cast<int>(notes.size()));
+  changedNotes_.clear();
+  for (std::size_t i = 0; i < notes.size(); ++i)
+    if (entries_[i].note != notes[i]) {
+      entries_[i].note = notes[i];
+      changedNotes_.push_back(static_cast<int>(i));
+    }
+  if (!changedNotes_.empty()) notify(Change::Notes);
+}
+
 void CheckListBox::setItemIndex(int index) {
   if (!inRange(index, entries_.size())) index = -1;
   if (index == itemIndex_) return;

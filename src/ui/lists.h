@@ -4,7 +4,8 @@
 // - Filling, deleting and selecting from code run no handler.
 // - select(i) is the player's selection; keyPress(key) runs onKeyPress under the guard and the
 //   key then still reaches the list; dblClick() runs onDblClick under the guard.
-// - In the check list, setChecked raises no event and an unchanged mark reaches no peer;
+// - In the check list, setChecked and setNote raise no event and an unchanged mark or note
+//   reaches no peer;
 //   toggle(i) is the player turning entry i's mark over; onClickCheck then runs under the guard.
 // - move(from, to) from code runs no handler; dragDrop(from, to) is the player dropping entry
 //   from onto position to, and runs onDragDrop under the guard.
@@ -50,6 +51,7 @@ class ListBox : public Control {
 struct CheckEntry {
   std::string text;
   bool checked = false;
+  std::string note{};  // shown after the text, apart from it
   bool operator==(const CheckEntry&) const = default;
 };
 
@@ -69,6 +71,13 @@ class CheckListBox : public Control {
   void setItemText(int index, const std::string& text);  // keeps mark and selection
   bool checked(int index) const;
   void setChecked(int index, bool on);
+  // A note moves with its entry.
+  const std::string& note(int index) const { return at(index).note; }
+  void setNote(int index, const std::string& note);
+  // Every entry's note at once, one per entry, shown in one go; the entries whose notes
+  // changed are then changedNotes().
+  void setNotes(const std::vector<std::string>& notes);
+  const std::vector<int>& changedNotes() const { return changedNotes_; }
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int index);
 
@@ -85,6 +94,7 @@ class CheckListBox : public Control {
  private:
   const CheckEntry& at(int index) const;
   std::vector<CheckEntry> entries_;
+  std::vector<int> changedNotes_;
   int itemIndex_ = -1;
 };
 

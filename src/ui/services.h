@@ -29,11 +29,15 @@ class Services {
   // it could not start it, nothing when it did.
   virtual std::optional<std::string> shellOpen(Form& owner, const std::string& file,
                                                const std::string& params) = 0;
-  virtual std::string computerName() = 0;
+  // The computer's name as the system gives it, in UTF-16.
+  virtual std::u16string computerName() = 0;
   // Today's date, date only, in the user's short date format.
   virtual std::string shortDate() = 0;
   // Puts the Windows-1251 text on the clipboard as Unicode text; throws on failure.
   virtual void copyText(const std::string& text) = 0;
+  // The clipboard's text as Windows-1251, other letters as "?"; none when it holds no text.
+  // Throws with the system's reason when the clipboard cannot be read.
+  virtual std::optional<std::string> pasteText() = 0;
   // This computer's IPv4 addresses on adapters that are up, loopback aside, in adapter order.
   // Any thread may ask; the answer may take a while.
   virtual std::vector<base::HostAddress> hostAddresses() = 0;

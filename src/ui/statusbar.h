@@ -5,6 +5,8 @@
 // - setSection from code runs no handler; an unchanged section reaches no peer.
 // - click(i) is the player clicking section i: onClick runs under the guard.
 // - A section that the bar does not have is an error that names the bar and the section.
+// - A right click on section menuSection opens the context menu (popupMenu); on any other
+//   section it opens nothing.
 #pragma once
 
 #include <vector>
@@ -29,6 +31,8 @@ class StatusBar : public Control {
 
   std::function<void(Control& sender, int section)> onClick;  // fired by click()
   void click(int section);
+  int menuSection = 0;
+  bool opensMenu(int section) const { return section == menuSection && !popupMenu.empty(); }
 
  private:
   struct Section {

@@ -40,15 +40,15 @@ int lineHeight(HFONT font) {
   return tm.tmHeight;
 }
 
-// ShellExecuteA, with the shell loaded at the first launch rather than at start.
-HINSTANCE shellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
+// ShellExecuteExW, with the shell loaded at the first launch rather than at start.
+BOOL shellExecuteEx(SHELLEXECUTEINFOW& info) {
   static const auto open =
-      systemFunction<decltype(&ShellExecuteA)>(L"shell32.dll", "ShellExecuteA");
+      systemFunction<decltype(&ShellExecuteExW)>(L"shell32.dll", "ShellExecuteExW");
   if (!open) {
     SetLastError(ERROR_MOD_NOT_FOUND);
-    return reinterpret_cast<HINSTANCE>(SE_ERR_DLLNOTFOUND);
+    return FALSE;
   }
-  return open(owner, verb, file, params, dir, show);
+  return open(&info);
 }
 
 // A window other than the main one gets its windows, and its timers their ticks, at its first
@@ -74,9 +74,8 @@ class LazyForm : public ui::Peer {
 // Whether Windows takes a command line of the file's full path, quoted, and the parameters:
 // at most 32,767 characters with the closing zero. Wine would cut a longer one instead of
 // refusing it, and the game would get other options than the window shows.
-bool fitsCommandLine(const std::string& file, const std::string& params) {
-  std::size_t folder = GetCurrentDirectoryW(0, nullptr);
-  return folder + file.size() + params.size() + 4 <= 32767;
+bool fitsCommandLine(const std::wstring& path, const std::wstring& params) {
+  return path.size() + params.size() + 4 <= 32767;
 }
 
 // The system's words for an error code, as the file errors give them.
@@ -148,22 +147,31 @@ void Application::showError(const std::string& text) {
 
 std::optional<std::string> Application::shellOpen(ui::Form& owner, const std::string& file,
                                                   const std::string& params) {
-  if (!fitsCommandLine(file, params)) return systemReason(ERROR_FILENAME_EXCED_RANGE);
-  // The game is an ANSI program: it gets the parameter bytes as they are.
-  SetLastError(0);
-  auto result = reinterpret_cast<INT_PTR>(
-      shellExecuteA(windowOf(owner), "open", file.c_str(), params.c_str(), nullptr, SW_SHOW));
-  if (result > 32) return std::nullopt;
-  // The shell's own codes up to 32 match the system's for the common failures.
+  // The file of the game folder by its full path: a bare name would let the shell find and
+  // start a program of that name elsewhere. The game is an ANSI program: it gets the bytes the
+  // window shows.
+  std::wstring path = base::widePath(file);
+  std::wstring arguments = widenAnsi(params);
+  if (!fitsCommandLine(path, arguments)) return systemReason(ERROR_FILENAME_EXCED_RANGE);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // The launcher's own message is the only report; the start is over when the call returns.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.hwnd = windowOf(owner);
+  info.lpVerb = L"open";
+  info.lpFile = path.c_str();
+  info.lpParameters = arguments.c_str();
+  info.nShow = SW_SHOW;
+  if (shellExecuteEx(info)) return std::nullopt;
   DWORD error = GetLastError();
-  return systemReason(error ? error : static_cast<DWORD>(result));
+  return systemReason(error ? error : ERROR_FILE_NOT_FOUND);
 }
 
-std::string Application::computerName() {
-  char buf[256] = {};
-  DWORD size = sizeof buf;
-  if (!GetComputerNameA(buf, &size)) return {};
-  return std::string(buf, strnlen(buf, sizeof buf));
+std::u16string Application::computerName() {
+  wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(buf, &size)) return {};
+  return std::u16string(buf, buf + size);
 }
 
 std::string Application::shortDate() {
@@ -175,6 +183,13 @@ std::string Application::shortDate() {
 void Application::copyText(const std::string& text) {
   if (!setClipboardText(main_ ? windowOf(*main_) : nullptr, text))
     throw base::Error("Не удалось скопировать в буфер обмена. "_cp + systemReason(GetLastError()));
+}
+
+std::optional<std::string> Application::pasteText() {
+  std::optional<std::string> text;
+  if (!getClipboardText(main_ ? windowOf(*main_) : nullptr, text))
+    throw base::Error("Не удалось прочитать буфер обмена. "_cp + systemReason(GetLastError()));
+  return text;
 }
 
 std::vector<base::HostAddress> Application::hostAddresses() { return readHostAddresses(); }
@@ -192,15 +207,24 @@ bool Application::desktopHas(const std::string& name) {
 
 void Application::createShortcut(const std::string& name, const std::string& file,
                                  const std::string& params) {
-  std::wstring desktop = desktopFolder();
-  std::wstring path = desktop + L"\\" + widen(name);
-  HRESULT hr = desktop.empty()
-                   ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)
-                   : saveShortcut(path, base::widePath(file), widen(params), base::widePath("."));
-  if (SUCCEEDED(hr)) return;
   // A system error wrapped as an HRESULT is worded by its own code.
-  DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr;
-  throw base::Error("Не удалось создать ярлык \""_cp + narrow(path) + "\". " + systemReason(code));
+  auto reason = [](HRESULT hr) {
+    return systemReason(HRESULT_FACILITY(hr) == FACILITY_WIN32 ? HRESULT_CODE(hr) : hr);
+  };
+  std::wstring desktop;
+  if (HRESULT hr = findDesktop(desktop); FAILED(hr)) {
+    std::string where = desktop.empty() ? "" : " \"" + narrow(desktop) + "\"";
+    throw base::Error("Не найден рабочий стол"_cp + where + ". " + reason(hr));
+  }
+  std::wstring path = desktop + L"\\" + widen(name);
+  // The arguments as the launch passes them, and refused where the launch would refuse them:
+  // the shortcut's 16-bit length would cut a longer line.
+  std::wstring target = base::widePath(file), arguments = widenAnsi(params);
+  HRESULT hr = fitsCommandLine(target, arguments)
+                   ? saveShortcut(path, target, arguments, base::widePath("."))
+                   : HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+  if (SUCCEEDED(hr)) return;
+  throw base::Error("Не удалось создать ярлык \""_cp + narrow(path) + "\". " + reason(hr));
 }
 
 void Application::exitProcess(int status) { ExitProcess(status); }

@@ -29,9 +29,10 @@ class Application : public ui::Services {
   void showError(const std::string& text) override;
   std::optional<std::string> shellOpen(ui::Form& owner, const std::string& file,
                                        const std::string& params) override;
-  std::string computerName() override;
+  std::u16string computerName() override;
   std::string shortDate() override;
   void copyText(const std::string& text) override;
+  std::optional<std::string> pasteText() override;
   std::vector<base::HostAddress> hostAddresses() override;
   bool askYesNo(const std::string& text) override;
   bool desktopHas(const std::string& name) override;

@@ -6,6 +6,7 @@
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/lists.h"
+#include "ui/listview.h"
 #include "ui/radiogroup.h"
 #include "ui/statusbar.h"
 #include "win32/peers_internal.h"
@@ -34,6 +35,7 @@ PeerPtr makeAnyPeer(ui::Control& c, HWND parent, const Look& look) {
     case ui::Kind::ListBox: return makePeer(as<ui::ListBox>(c), parent, look);
     case ui::Kind::CheckListBox: return makePeer(as<ui::CheckListBox>(c), parent, look);
     case ui::Kind::StatusBar: return makePeer(as<ui::StatusBar>(c), parent, look);
+    case ui::Kind::ListView: return makePeer(as<ui::ListView>(c), parent, look);
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "win32/clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "win32/text.h"
@@ -23,15 +24,35 @@ HGLOBAL globalCopy(const std::wstring& text) {
   return block;
 }
 
+// Another program may hold the clipboard for a moment.
+bool openClipboard(HWND owner) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
 }  // namespace
+
+bool getClipboardText(HWND owner, std::optional<std::string>& text) {
+  text.reset();
+  if (!openClipboard(owner)) return false;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* at = static_cast<const wchar_t*>(GlobalLock(block))) {
+      std::size_t most = std::min<std::size_t>(GlobalSize(block) / sizeof(wchar_t), kMostPasted);
+      text = narrow(std::wstring(at, wcsnlen(at, most)));
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return true;
+}
 
 bool setClipboardText(HWND owner, const std::string& cp1251) {
   HGLOBAL block = globalCopy(widen(cp1251));
   if (!block) return false;
-  // Another program may hold the clipboard for a moment.
-  bool open = false;
-  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(owner)); ++attempt) Sleep(10);
-  if (!open) {
+  if (!openClipboard(owner)) {
     GlobalFree(block);
     return false;
   }

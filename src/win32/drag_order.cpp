@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "win32/list_rows.h"
+
 namespace win32 {
 
 namespace {
@@ -11,6 +13,14 @@ namespace {
 int itemHeight(HWND list) { return static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0)); }
 
 }  // namespace
+
+int entryUnderPoint(HWND list, POINT client) {
+  RECT rc;
+  GetClientRect(list, &rc);
+  if (client.x < rc.left || client.x >= rc.right) return -1;
+  auto ask = [&](UINT msg) { return static_cast<int>(SendMessageW(list, msg, 0, 0)); };
+  return entryAtRow(ask(LB_GETTOPINDEX), itemHeight(list), ask(LB_GETCOUNT), rc.bottom, client.y);
+}
 
 DragOrder::DragOrder(HWND list, int checkWidth, Dropped dropped)
     : list_(list), checkWidth_(checkWidth), dropped_(std::move(dropped)) {
@@ -52,11 +62,7 @@ void DragOrder::pressed(LPARAM at) {
   ClientToScreen(list_, &start_);
 }
 
-int DragOrder::entryUnder(POINT client) const {
-  LRESULT hit = SendMessageW(list_, LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
-  bool on = HIWORD(hit) == 0 && LOWORD(hit) < SendMessageW(list_, LB_GETCOUNT, 0, 0);
-  return on ? LOWORD(hit) : -1;
-}
+int DragOrder::entryUnder(POINT client) const { return entryUnderPoint(list_, client); }
 
 LRESULT DragOrder::drag(POINT screen) {
   moved_ = moved_ || std::abs(screen.x - start_.x) > GetSystemMetrics(SM_CXDRAG) ||

@@ -19,6 +19,9 @@
 
 namespace win32 {
 
+// The entry of a list box of fixed-height rows under a point in client pixels, -1 for none.
+int entryUnderPoint(HWND list, POINT client);
+
 class DragOrder {
  public:
   using Dropped = std::function<void(int from, int to)>;

@@ -29,6 +29,15 @@ class ButtonPeer : public WindowPeer {
     drawTwoPartCaption(*draw, widen(button_.text().substr(0, 4096)));
     return CDRF_SKIPDEFAULT;
   }
+  // A caption the program draws is stored as the window text by the default procedure alone:
+  // the button's own layout of it measures the whole text with word breaks, which for a line
+  // of megabytes takes the window's thread for many seconds on each change.
+  void changed(ui::Change what, int index) override {
+    if (what != ui::Change::Text || !button_.wraps()) return WindowPeer::changed(what, index);
+    std::wstring text = widen(button_.text());
+    quietly([&] { DefWindowProcW(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
   // Enter on the focused button clicks it, as in any dialog; no button is a default button.
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (wantEnter(*this, msg, wparam, lparam, result)) return true;

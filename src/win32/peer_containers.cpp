@@ -111,23 +111,33 @@ class FormPeer : public WindowPeer {
         if (lparam == 0 && LOWORD(wparam) == IDCANCEL && !form_.isMain())
           PostMessageW(hwnd_, WM_CLOSE, 0, 0);
         return true;
-      case WM_ACTIVATE:
-        // The focus moves once the activation is over: under Wine a focus set while the window
-        // is still being shown costs about ten milliseconds more.
-        if (LOWORD(wparam) == WA_INACTIVE)
+      case WM_ACTIVATE: {
+        bool active = LOWORD(wparam) != WA_INACTIVE;
+        // Activated while minimised, as by Alt+Tab, no control takes the keys: Space or Enter
+        // would press a button that cannot be seen. The focus comes back with the restore.
+        // Otherwise it moves once the activation is over: under Wine a focus set while the
+        // window is still being shown costs about ten milliseconds more.
+        if (!active)
           keepFocus(false);
-        else
+        else if (HIWORD(wparam) == 0)
           PostMessageW(hwnd_, kRestoreFocus, 0, 0);
-        if (LOWORD(wparam) != WA_INACTIVE) form_.activate();
+        if (active) form_.activate();
         result = 0;
         return true;
+      }
       case kRestoreFocus: {
-        // Unless the window lost the activation meanwhile, which a focus set would take back, or
-        // a control has the focus already: the one a click that activated the window gave it.
+        // Unless the window lost the activation or was minimised meanwhile, or a control has the
+        // focus already: the one a click that activated the window gave it.
         HWND focus = GetFocus();
-        if (GetActiveWindow() == hwnd_ && (!focus || !IsChild(hwnd_, focus))) keepFocus(true);
+        if (GetActiveWindow() == hwnd_ && !IsIconic(hwnd_) && (!focus || !IsChild(hwnd_, focus)))
+          keepFocus(true);
         return true;
       }
+      case WM_SIZE:
+        if ((wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) && GetActiveWindow() == hwnd_ &&
+            (!GetFocus() || GetFocus() == hwnd_))
+          keepFocus(true);
+        return false;
     }
     return false;
   }

@@ -109,8 +109,13 @@ class ListBoxPeer : public ListPeer<ui::ListBox> {
 };
 
 // An owner-drawn list box with a check mark before each entry. The mark is also kept as the
-// entry's item data, where tools can read it.
+// entry's item data, and a note as the end of its string after a tab, where tools and screen
+// readers can read them.
 class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
+  static std::string shownText(const ui::CheckEntry& e) {
+    return e.note.empty() ? e.text : e.text + "\t" + e.note;
+  }
+
  public:
   CheckListBoxPeer(ui::CheckListBox& list, HWND parent, const Look& look)
       : ListPeer(list, LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, parent, look) {
@@ -125,12 +130,19 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
   LRESULT dragList(const DRAGLISTINFO& info) override { return drag_->handle(info); }
 
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    // A right click selects the entry under the pointer first, so that its menu is about it.
+    if (msg == WM_RBUTTONDOWN) {
+      LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
+      if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.select(LOWORD(hit));
+      SetFocus(hwnd_);
+      return false;
+    }
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) {
       if (msg == WM_LBUTTONDOWN) drag_->pressed(lparam);
       result = callOriginal(msg, wparam, lparam);
       if (GET_X_LPARAM(lparam) < itemHeight_) {
-        LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
-        if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.toggle(LOWORD(hit));
+        int hit = entryUnderPoint(hwnd_, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+        if (hit >= 0 && hit < list_.count()) list_.toggle(hit);
       }
       return true;
     }
@@ -162,8 +174,18 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
     SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     std::wstring s = widen(e.text);
     text.left += 2;
-    DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &text,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &text, kLine);
+    if (!e.note.empty()) {
+      // The note in grey after the name, a space's width apart.
+      RECT measured = text;
+      DrawTextW(d.hDC, s.c_str(), static_cast<int>(s.size()), &measured, kLine | DT_CALCRECT);
+      RECT note = text;
+      note.left = measured.right + itemHeight_ / 2;
+      std::wstring n = widen(e.note);
+      SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT));
+      DrawTextW(d.hDC, n.c_str(), static_cast<int>(n.size()), &note, kLine | DT_END_ELLIPSIS);
+    }
     if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
     if (static_cast<int>(d.itemID) == drag_->markAt()) drawMark(d);
   }
@@ -171,29 +193,55 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
   void changed(ui::Change what, int index) override {
     switch (what) {
       case ui::Change::Items:
-        fill(list_.entries(), [](const ui::CheckEntry& e) -> const std::string& { return e.text; });
+        fill(list_.entries(), shownText);
         for (int i = 0; i < list_.count(); ++i) toList(LB_SETITEMDATA, i, list_.checked(i));
         break;
       case ui::Change::Item: showEntry(index); break;
+      case ui::Change::Notes: showNotes(); break;
       default: ListPeer::changed(what, index);
     }
   }
 
  private:
   void showEntry(int index) {
-    std::wstring text = widen(list_.itemText(index));
-    std::wstring shown(toList(LB_GETTEXTLEN, index, 0) + 1, L'\0');
-    shown.resize(toList(LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
-    if (shown != text) {
-      toList(LB_DELETESTRING, index, 0);
-      toList(LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text.c_str()));
+    if (!shows(index)) {
+      redraw(false);
+      showString(index);
       toList(LB_SETCURSEL, list_.itemIndex(), 0);
+      redraw(true);
     }
     toList(LB_SETITEMDATA, index, list_.checked(index));
     RECT rc;
     if (toList(LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
       InvalidateRect(hwnd_, &rc, TRUE);
   }
+
+  // The notes that changed, with one redraw of the list for all of them.
+  void showNotes() {
+    redraw(false);
+    for (int index : list_.changedNotes())
+      if (!shows(index)) showString(index);
+    toList(LB_SETCURSEL, list_.itemIndex(), 0);
+    redraw(true);
+  }
+
+  // Whether the list box's string of the entry is the one it should have.
+  bool shows(int index) {
+    std::wstring shown(toList(LB_GETTEXTLEN, index, 0) + 1, L'\0');
+    shown.resize(toList(LB_GETTEXT, index, reinterpret_cast<LPARAM>(shown.data())));
+    return shown == widen(shownText(list_.entries()[index]));
+  }
+
+  // Replaces the entry's string; the caller turns redraw off around it. The list box otherwise
+  // updates its scroll bar on every change, which under Wine takes 7 ms each time.
+  void showString(int index) {
+    toList(LB_DELETESTRING, index, 0);
+    toList(LB_INSERTSTRING, index,
+           reinterpret_cast<LPARAM>(widen(shownText(list_.entries()[index])).c_str()));
+    toList(LB_SETITEMDATA, index, list_.checked(index));
+  }
+
+  void redraw(bool on) { toList(WM_SETREDRAW, on, 0); }
 
   // The drop's insertion mark: a line on the edge where the dragged entry will be.
   void drawMark(const DRAWITEMSTRUCT& d) {

@@ -7,6 +7,7 @@
 #include "ui/statusbar.h"
 #include "win32/control_id.h"
 #include "win32/peers_internal.h"
+#include "win32/popup_menu.h"
 #include "win32/text.h"
 
 namespace win32 {
@@ -34,22 +35,30 @@ class StatusBarPeer : public WindowPeer {
     for (int i = 0; i < bar.count(); ++i) showSection(i);
   }
 
-  // The first move over the bar makes the tips, and reaches them as the later ones will.
-  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT&) override {
+  LRESULT notify(NMHDR* header) override {
+    if (header->code != NM_CLICK && header->code != NM_RCLICK) return 0;
+    auto* mouse = reinterpret_cast<NMMOUSE*>(header);
+    if (mouse->dwItemSpec >= static_cast<DWORD_PTR>(bar_.count())) return 0;
+    int section = static_cast<int>(mouse->dwItemSpec);
+    if (header->code == NM_CLICK) bar_.click(section);
+    if (header->code == NM_RCLICK && bar_.opensMenu(section))
+      showPopupMenu(hwnd_, bar_, static_cast<LPARAM>(GetMessagePos()));
+    return 0;
+  }
+
+  // The menu belongs to one section, which the right click's notification tells; the bar never
+  // has the keyboard focus. The first move over the bar makes the tips, and reaches them as the
+  // later ones will.
+  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    if (msg == WM_CONTEXTMENU) {
+      result = 0;
+      return true;
+    }
     if (msg != WM_MOUSEMOVE || tips_) return false;
     addTips(GetParent(hwnd_));
     MSG move{hwnd_, msg, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
     SendMessageW(tips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
     return false;
-  }
-
-  LRESULT notify(NMHDR* header) override {
-    if (header->code == NM_CLICK) {
-      auto* mouse = reinterpret_cast<NMMOUSE*>(header);
-      if (mouse->dwItemSpec < static_cast<DWORD_PTR>(bar_.count()))
-        bar_.click(static_cast<int>(mouse->dwItemSpec));
-    }
-    return 0;
   }
 
   void changed(ui::Change what, int index) override {

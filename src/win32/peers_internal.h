@@ -25,6 +25,7 @@ class ComboBox;
 class ListBox;
 class CheckListBox;
 class StatusBar;
+class ListView;
 }  // namespace ui
 
 namespace win32 {
@@ -69,5 +70,6 @@ PeerPtr makePeer(ui::ComboBox& box, HWND parent, const Look& look);
 PeerPtr makePeer(ui::ListBox& list, HWND parent, const Look& look);
 PeerPtr makePeer(ui::CheckListBox& list, HWND parent, const Look& look);
 PeerPtr makePeer(ui::StatusBar& bar, HWND parent, const Look& look);
+PeerPtr makePeer(ui::ListView& list, HWND parent, const Look& look);
 
 }  // namespace win32

@@ -88,13 +88,25 @@ HRESULT writeLink(const std::wstring& file, const std::wstring& target,
 
 }  // namespace
 
+HRESULT findDesktop(std::wstring& folder) {
+  folder.clear();
+  if (!shell().loaded()) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
+  auto known = [&](DWORD flags) {
+    PWSTR path = nullptr;
+    HRESULT hr = shell().knownFolder(FOLDERID_Desktop, flags, nullptr, &path);
+    if (SUCCEEDED(hr)) folder = path;
+    shell().free(path);
+    return hr;
+  };
+  HRESULT hr = known(0);
+  // Where it should be, for the report: the system names it without looking.
+  if (FAILED(hr)) known(KF_FLAG_DONT_VERIFY);
+  return hr;
+}
+
 std::wstring desktopFolder() {
-  if (!shell().loaded()) return {};
-  PWSTR path = nullptr;
   std::wstring folder;
-  if (SUCCEEDED(shell().knownFolder(FOLDERID_Desktop, 0, nullptr, &path))) folder = path;
-  shell().free(path);
-  return folder;
+  return SUCCEEDED(findDesktop(folder)) ? folder : std::wstring();
 }
 
 HRESULT saveShortcut(const std::wstring& path, const std::wstring& target,

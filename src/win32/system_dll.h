@@ -6,6 +6,11 @@
 
 namespace win32 {
 
+// From now on every DLL that the process or a DLL of it loads by name comes from the system
+// folder, never from the game folder, where anyone may put a file. Windows 7 without its 2011
+// update lacks the call; there nothing changes.
+void loadDllsFromSystemOnly();
+
 // A DLL of the system folder, loaded by its full path, never from the game folder; null when
 // it cannot be loaded.
 HMODULE systemDll(const wchar_t* name);

@@ -14,6 +14,15 @@ std::wstring widen(const std::string& text) {
   return out;
 }
 
+std::wstring widenAnsi(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  int size = static_cast<int>(bytes.size());
+  int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  std::wstring out(n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, out.data(), n);
+  return out;
+}
+
 std::string narrow(const std::wstring& text) {
   if (text.empty()) return {};
   int size = static_cast<int>(text.size());

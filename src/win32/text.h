@@ -9,6 +9,10 @@ namespace win32 {
 
 std::wstring widen(const std::string& text);
 std::string narrow(const std::wstring& text);
+// Bytes for an ANSI program, through the system's ANSI code page: the program's A view of the
+// text then gets the same bytes back, whatever the code page (a byte that a multi-byte code
+// page cannot hold aside).
+std::wstring widenAnsi(const std::string& bytes);
 // A window's text, as 1251 bytes.
 std::string windowText(HWND hwnd);
 void setWindowText(HWND hwnd, const std::string& text);

@@ -67,7 +67,11 @@ class Launcher {
   std::wstring text(HWND hwnd) const;
   bool checked(HWND button) const;
   bool enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != FALSE; }
+  // The entries of a list or combo box; a check list's notes, which follow a tab in its
+  // entries' strings, apart.
   std::vector<std::wstring> items(HWND list) const;
+  std::vector<std::wstring> notes(HWND list) const;
+  std::vector<std::wstring> strings(HWND list) const;  // whole, as tools read them
   int selection(HWND list) const;
   // The check marks of a check list, kept as its entries' item data.
   std::vector<bool> marks(HWND list) const;
@@ -75,6 +79,11 @@ class Launcher {
   std::wstring statusText(int section) const;
   std::wstring statusTip(int section) const;
   void clickStatus(int section) const;
+  // The rows of a list view, each its columns' texts; the middle of a column's title, in the
+  // list view's client pixels.
+  std::vector<std::vector<std::wstring>> listRows(HWND list) const;
+  POINT titlePoint(HWND list, int column) const;
+  POINT statusPoint(int section) const;  // a section's middle, in the bar's client pixels
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and
   // returns its text; empty, and a failed check, when none shows.

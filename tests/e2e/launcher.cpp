@@ -207,7 +207,7 @@ bool Launcher::checked(HWND button) const {
   return state == BST_CHECKED;
 }
 
-std::vector<std::wstring> Launcher::items(HWND list) const {
+std::vector<std::wstring> Launcher::strings(HWND list) const {
   bool combo = className(list) == L"ComboBox";
   LRESULT count = 0;
   sendBounded(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0, &count);
@@ -222,6 +222,18 @@ std::vector<std::wstring> Launcher::items(HWND list) const {
     s.resize(got > 0 ? got : 0);
     out.push_back(s);
   }
+  return out;
+}
+
+std::vector<std::wstring> Launcher::items(HWND list) const {
+  std::vector<std::wstring> out = strings(list);
+  for (auto& s : out) s = s.substr(0, s.find(L'\t'));
+  return out;
+}
+
+std::vector<std::wstring> Launcher::notes(HWND list) const {
+  std::vector<std::wstring> out = strings(list);
+  for (auto& s : out) s = s.find(L'\t') == std::wstring::npos ? L"" : s.substr(s.find(L'\t') + 1);
   return out;
 }
 

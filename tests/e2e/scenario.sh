@@ -25,5 +25,8 @@ run_driver() {
   export STANDIN_QUIET=1
   start_xvfb
   cd "$game"
-  timeout 100 "${russian[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"
+  # Scenarios named cp1252_... run with a western locale, where Wine's code page is 1252.
+  local locale=("${russian[@]}")
+  [[ $scenario == cp1252_* ]] && locale=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
+  timeout 100 "${locale[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"
 }

@@ -310,3 +310,46 @@ SCENARIO(launch_menu_from_shift_f10) {
   expect(waitFor([&] { return clipboardText() == L"-profilenr=1 "; }), "and its copy works");
   expect(app.close(), "the launcher closes");
 }
+
+SCENARIO(launch_menu_refuses_a_shortcut_too_long_to_start) {
+  const std::wstring link = win32::desktopFolder() + L"\\Flatout2 - Одиночная.lnk";
+  DeleteFileW(link.c_str());
+  // A command line that "Запуск" refuses: the shortcut's would wrap at 64 K and cut it.
+  writeFile("ServList_cn.txt", "");
+  writeFile("config.cfg", "2\r\n0\r\n-1\r\n" + std::string(70000, 'p') +
+                              "\r\n-1\r\nServList_cn.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n");
+  Launcher app;
+  app.clickAsync(app.control("Button9"));
+  std::wstring launch = app.takeMessage("the launch");
+  const std::wstring refusal = L"Не удалось запустить Flatout2.exe: ";
+  expect(launch.starts_with(refusal), "the launch is refused");
+  menuByMouse(app, 1);
+  std::wstring error = app.takeMessage("the shortcut");
+  const std::wstring prefix = L"Не удалось создать ярлык \"" + link + L"\". ";
+  expectEq(error, prefix + launch.substr(refusal.size()), "the shortcut, for the same reason");
+  expect(GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES, "and none is made");
+  DeleteFileW(link.c_str());
+  expect(launches().empty(), "nothing started");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(launch_menu_names_a_missing_desktop) {
+  // The desktop folder goes away for the scenario's length: the scenario runs alone.
+  const std::wstring desktop = win32::desktopFolder();
+  const std::wstring away = desktop + L".away";
+  expect(!desktop.empty() && MoveFileW(desktop.c_str(), away.c_str()), "the desktop goes away");
+  struct Restore {
+    const std::wstring &from, &to;
+    ~Restore() { MoveFileW(from.c_str(), to.c_str()); }
+  } restore{away, desktop};
+  Launcher app;
+  app.click(app.radioItem("RadioGroup2", 0));
+  app.click(app.radioItem("RadioGroup1", 2));
+  menuByMouse(app, 1);
+  std::wstring error = app.takeMessage("the missing desktop");
+  const std::wstring prefix = L"Не найден рабочий стол \"" + desktop + L"\". ";
+  expect(error.starts_with(prefix) && error.size() > prefix.size() + 5,
+         "the error names the desktop and the system's reason: " + cp1251(error));
+  expect(GetFileAttributesW(desktop.c_str()) == INVALID_FILE_ATTRIBUTES, "nothing is made");
+  expect(app.close(), "the launcher closes");
+}

@@ -107,3 +107,48 @@ SCENARIO(blank_area_answers) {
   expectEq(app.takeMessage("the blank area"), L"Чо тыкаешь везде?", "the message");
   expect(app.close(), "the launcher closes");
 }
+
+SCENARIO(a_game_elsewhere_is_never_started) {
+  // A copy of the game in a folder on the search path, none in the game folder.
+  CreateDirectoryW(L"elsewhere", nullptr);
+  MoveFileW(L"Flatout2.exe", L"elsewhere\\Flatout2.exe");
+  wchar_t cwd[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  std::wstring path(32767, L'\0');
+  path.resize(GetEnvironmentVariableW(L"PATH", path.data(), 32767));
+  SetEnvironmentVariableW(L"PATH", (std::wstring(cwd) + L"\\elsewhere;" + path).c_str());
+  Launcher app;
+  SetEnvironmentVariableW(L"PATH", path.c_str());
+  const std::wstring prefix = L"Не удалось запустить Flatout2.exe: ";
+  app.click(app.radioItem("RadioGroup2", 0));
+  app.click(app.radioItem("RadioGroup1", 2));
+  app.clickAsync(app.control("Button9"));
+  std::wstring launch = app.takeMessage("the launch");
+  expect(launch.starts_with(prefix) && launch.size() > prefix.size(), "the launch is refused");
+  app.chooseTab(2);
+  app.clickAsync(app.control("Button8"));
+  std::wstring setup = app.takeMessage("the setup");
+  expect(setup.starts_with(prefix) && setup.size() > prefix.size(), "and so is the setup");
+  expect(app.messageBox(500) == nullptr, "the shell shows no box of its own");
+  expect(readFile("elsewhere\\launches.txt").empty(), "the other copy never started");
+  expect(app.close(), "the launcher closes");
+}
+
+// Single play with a profile text in Windows-1251, "Жук №7": the game gets its bytes.
+static void shownBytesScenario() {
+  const std::string profile = "\xC6\xF3\xEA \xB9\x37";
+  writeFile("ServList_cn.txt", "");
+  writeFile("config.cfg",
+            "2\r\n0\r\n-1\r\n" + profile + "\r\n-1\r\nServList_cn.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n");
+  Launcher app;
+  HWND button = app.control("Button9");
+  expect(waitFor([&] { return app.text(button) == L"Запуск\r(-profilenr=Жук №7 )"; }),
+         "the button shows the profile");
+  app.clickAsync(button);
+  expectBytes(launchesAfter(1), "-profilenr=" + profile + " \n", "the game's bytes");
+  expect(app.close(), "the launcher closes");
+}
+
+// The system's code page is 1251, then 1252, where these bytes are other letters.
+SCENARIO(the_game_gets_the_shown_bytes) { shownBytesScenario(); }
+SCENARIO(cp1252_the_game_gets_the_shown_bytes) { shownBytesScenario(); }

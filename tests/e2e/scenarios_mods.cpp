@@ -1,5 +1,6 @@
 // The mods tab: the archives of the folder in the order of "patch", and saving it.
 #include "driver.h"
+#include "shell.h"
 
 using namespace e2e;
 
@@ -25,5 +26,27 @@ SCENARIO(mods_reorder_and_save) {
   expect(app.selection(list) == 1, "the moved entry stays selected");
   app.click(app.control("Button6"));  // Сохранить
   expectBytes(readFile("patch"), "patch1.bfs\r\na.bfs\r\nc.bfs", "patch");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(a_click_past_65535_mods_checks_the_entry_under_it) {
+  const int mods = 70000;
+  // Made on the Unix side, where 70,000 files take a second rather than minutes.
+  unixCommand("seq -f m%g.bfs 100000 " + std::to_string(100000 + mods - 1) + " | xargs touch");
+  writeFile("patch", "patch1.bfs\r\n");
+  Launcher app;
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  auto ask = [&](UINT msg, WPARAM w = 0) {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutW(list, msg, w, 0, SMTO_ABORTIFHUNG, 10000, &r);
+    return static_cast<int>(r);
+  };
+  expect(ask(LB_GETCOUNT) == mods, "every archive is listed");
+  const int last = mods - 1;
+  ask(LB_SETTOPINDEX, last);
+  app.selectItem(list, last, 4);  // a click on the mark of the last entry
+  expect(waitFor([&] { return ask(LB_GETITEMDATA, last) == 1; }), "checks the last entry");
+  expect(ask(LB_GETITEMDATA, last - 65536) == 0, "and not one 65,536 places up");
   expect(app.close(), "the launcher closes");
 }

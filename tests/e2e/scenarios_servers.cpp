@@ -66,8 +66,11 @@ SCENARIO(server_editor) {
   expect(waitFor([&] { return app.enabled(app.window()); }, 1000),
          "the main window takes input again within a tick");
   HWND servers = app.control("ListBox1");
-  expect(waitFor([&] { return app.items(servers).size() == 3; }), "the main list is reloaded");
-  expect(app.items(servers).back() == L"new server 1", "with the new server");
+  expect(
+      waitFor([&] {
+        return app.items(servers) == std::vector<std::wstring>{L"alpha", L"gamma", L"new server 1"};
+      }),
+      "the main list is reloaded, with the new server");
   expect(app.close(), "the launcher closes");
 }
 
@@ -119,5 +122,31 @@ SCENARIO(editor_keys_add_and_delete) {
   expect(waitFor([&] { return !IsWindowVisible(editor); }), "Esc still closes the editor");
   expect(waitFor([&] { return app.enabled(app.window()); }), "the main window takes input");
   expectBytes(readFile("ServList_cn.txt"), "beta\r\nnew server\r\n", "the list file");
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(a_failed_editor_write_keeps_the_main_window_disabled) {
+  writeFile("ServList_cn.txt", "a\r\n");
+  Launcher app;
+  HWND editor = editWithNewServer(app);
+  if (!editor) return;
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_READONLY);
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  HWND box = app.messageBox();
+  expect(box != nullptr, "the failed write is reported");
+  // Several of the handshake's ticks come while the report shows.
+  expect(!waitFor([&] { return app.enabled(app.window()); }, 1000),
+         "the main window stays disabled while the report shows");
+  if (box) app.closeMessage(box);
+  expect(IsWindowVisible(editor) && !waitFor([&] { return app.enabled(app.window()); }, 500),
+         "and after it, with the editor still open");
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  expect(waitFor([&] { return !IsWindowVisible(editor); }), "the next close goes through");
+  expect(waitFor([&] { return app.enabled(app.window()); }), "the main window takes input");
+  expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\n", "the list file");
+  expect(waitFor([&] { return app.items(app.control("ListBox1")).size() == 2; }),
+         "the main list is reloaded");
+  expect(app.messageBox(0) == nullptr, "and no second report showed");
   expect(app.close(), "the launcher closes");
 }

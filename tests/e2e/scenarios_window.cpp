@@ -194,3 +194,77 @@ SCENARIO(a_failed_start_is_reported) {
   expect(launches().empty(), "nothing started");
   expect(app.close(), "the launcher closes");
 }
+
+SCENARIO(a_huge_profile_line_takes_mode_changes_at_once) {
+  writeFile("ServList_cn.txt", "10.0.0.5\r\n");
+  writeFile("config.cfg", singlePlayConfig(std::string(10'000'000, 'p')));
+  Launcher app;
+  HWND button = app.control("Button9");
+  expect(waitFor([&] { return textLength(button) > 10'000'000; }), "the long caption shows");
+  // Each mode shows its own pieces in the caption; the window answers all along.
+  struct Case {
+    int mode;
+    const wchar_t* start;
+  } cases[] = {{1, L"Запуск\r(-lan -profilenr="},
+               {0, L"Запуск\r(-lan -profilenr="},
+               {2, L"Запуск\r(-profilenr="}};
+  for (const auto& c : cases) {
+    app.clickAsync(app.radioItem("RadioGroup1", c.mode));
+    expect(waitFor([&] { return app.enabled(app.control("ListBox1")) == (c.mode == 1); }, 5000),
+           "mode " + std::to_string(c.mode) + " is taken at once");
+    expect(answers(app.window()), "the window answers");
+  }
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(closing_the_editor_gives_the_main_window_the_foreground) {
+  Launcher app;
+  expect(waitFor([&] { return GetForegroundWindow() == app.window(); }, 3000),
+         "the main window has the foreground");
+  for (int round = 0; round < 2; ++round) {
+    app.clickAsync(app.control("Button7"));
+    HWND editor = app.window(L"Добавить/удалить сервер");
+    expect(editor != nullptr, "the editor shows");
+    if (!editor) return;
+    expect(waitFor([&] { return GetForegroundWindow() == editor; }, 3000), "and is in front");
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    expect(waitFor([&] { return !IsWindowVisible(editor); }), "the editor hides");
+    expect(waitFor([&] { return GetForegroundWindow() == app.window(); }, 3000),
+           "the main window has the foreground again");
+    expect(waitFor([&] { return app.focus() != nullptr; }, 3000), "and a control the focus");
+  }
+  expect(app.close(), "the launcher closes");
+}
+
+SCENARIO(activated_while_minimised_no_control_takes_the_keys) {
+  writeFile("ServList_cn.txt", "");
+  writeFile("config.cfg", singlePlayConfig("1"));
+  Launcher app;
+  HWND button = app.control("Button9");
+  HWND tabs = app.control("PageControl1");
+  expect(waitFor([&] { return app.focus() == tabs; }, 3000), "the tabs have the first focus");
+  app.pressKey(tabs, VK_TAB);
+  expect(waitFor([&] { return app.focus() == button; }, 3000), "the launch button has the focus");
+  ShowWindow(app.window(), SW_MINIMIZE);
+  expect(waitFor([&] { return IsIconic(app.window()) != FALSE; }, 3000), "the window minimises");
+  // Another program comes to the front; then Alt+Tab to the minimised window activates it, and
+  // it stays minimised.
+  HWND other = CreateWindowExW(0, L"STATIC", L"another program", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                               50, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  expect(waitFor([&] { return GetForegroundWindow() == other; }, 3000),
+         "another program is active");
+  SetForegroundWindow(app.window());
+  expect(waitFor([&] { return GetForegroundWindow() == app.window(); }, 3000), "it is active");
+  expect(IsIconic(app.window()) && app.focus() != button, "no control of it has the focus");
+  // The keys go where the focus is, or to the window itself when no control has it.
+  HWND keys = app.focus() ? app.focus() : app.window();
+  app.pressKey(keys, VK_SPACE);
+  app.pressKey(keys, VK_RETURN);
+  expect(answers(app.window()) && launches().empty(), "so a key starts nothing");
+  ShowWindow(app.window(), SW_RESTORE);
+  expect(waitFor([&] { return app.focus() == button; }, 3000),
+         "restored, the launch button has the focus again");
+  DestroyWindow(other);
+  expect(app.close(), "the launcher closes");
+}

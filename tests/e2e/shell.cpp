@@ -4,6 +4,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstring>
+
 #include "driver.h"
 
 namespace e2e {
@@ -25,6 +27,34 @@ void clearClipboard() {
   if (!waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) return;
   EmptyClipboard();
   CloseClipboard();
+}
+
+void setClipboardText(const std::wstring& text) {
+  if (!waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) return;
+  EmptyClipboard();
+  std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    std::memcpy(GlobalLock(block), text.c_str(), bytes);
+    GlobalUnlock(block);
+    if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);
+  }
+  CloseClipboard();
+}
+
+void setClipboardBitmap() {
+  if (!waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) return;
+  EmptyClipboard();
+  const WORD pixels[8] = {};
+  if (HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, pixels))
+    if (!SetClipboardData(CF_BITMAP, bitmap)) DeleteObject(bitmap);
+  CloseClipboard();
+}
+
+HeldClipboard::HeldClipboard()
+    : held_(waitFor([] { return OpenClipboard(nullptr) != FALSE; }, 3000)) {}
+
+HeldClipboard::~HeldClipboard() {
+  if (held_) CloseClipboard();
 }
 
 Link readShortcut(const std::wstring& path) {
@@ -51,12 +81,14 @@ Link readShortcut(const std::wstring& path) {
   return out;
 }
 
-void xdotool(const std::string& arguments) {
-  // Wine starts a Unix program given by its Unix path, in the current folder, but gives no
-  // handle to wait on: the program leaves a file behind when it is done.
-  const char* done = "xdotool.done";
+namespace {
+
+// Wine starts a Unix program given by its Unix path, in the current folder, but gives no
+// handle to wait on: the program leaves a file behind when it is done.
+void runUnix(const std::string& program, const std::string& arguments) {
+  const char* done = "unix.done";
   DeleteFileA(done);
-  std::string command = "/bin/sh -c \"xdotool " + arguments + "; : >" + done + "\"";
+  std::string command = "/bin/sh -c \"" + program + " " + arguments + "; : >" + done + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
@@ -65,8 +97,22 @@ void xdotool(const std::string& arguments) {
     return expect(false, "xdotool starts");
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
-  expect(waitFor([&] { return exists(done); }), "xdotool ends: " + arguments);
+  expect(waitFor([&] { return exists(done); }), program + " ends: " + arguments);
   DeleteFileA(done);
+}
+
+}  // namespace
+
+void unixCommand(const std::string& command) { runUnix(command, ""); }
+
+void xdotool(const std::string& arguments) { runUnix("xdotool", arguments); }
+
+void screenshot(HWND window, const std::string& unixPath) {
+  RECT rc;
+  GetWindowRect(window, &rc);
+  runUnix("import", "-window root -crop " + std::to_string(rc.right - rc.left) + "x" +
+                        std::to_string(rc.bottom - rc.top) + "+" + std::to_string(rc.left) + "+" +
+                        std::to_string(rc.top) + " '" + unixPath + "'");
 }
 
 std::string screenPoint(HWND hwnd, int x, int y) {

@@ -1,6 +1,4 @@
-// The main window's status bar as the driver reads it. Its messages take pointers, which Wine
-// carries to another process for none but the standard controls: they point into a block of
-// the launcher's own memory, read back afterwards.
+// The main window's status bar as the driver reads it.
 #include <windows.h>
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
@@ -8,32 +6,11 @@
 #include <cstring>
 
 #include "driver.h"
+#include "remote.h"
 
 namespace e2e {
 
 namespace {
-
-class RemoteBlock {
- public:
-  RemoteBlock(HANDLE process, std::size_t size)
-      : process_(process),
-        at_(static_cast<char*>(
-            VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
-  ~RemoteBlock() {
-    if (at_) VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
-  }
-  char* at(std::size_t offset = 0) const { return at_ + offset; }
-  void write(std::size_t offset, const void* bytes, std::size_t size) const {
-    WriteProcessMemory(process_, at_ + offset, bytes, size, nullptr);
-  }
-  void read(std::size_t offset, void* bytes, std::size_t size) const {
-    ReadProcessMemory(process_, at_ + offset, bytes, size, nullptr);
-  }
-
- private:
-  HANDLE process_;
-  char* at_;
-};
 
 constexpr std::size_t kChars = 512;
 
@@ -96,13 +73,18 @@ std::wstring Launcher::statusTip(int section) const {
   return readText(block, sizeof tool);
 }
 
-void Launcher::clickStatus(int section) const {
-  HWND bar = control("StatusBar1");
+POINT Launcher::statusPoint(int section) const {
   RemoteBlock block(pi_.hProcess, sizeof(RECT));
-  sendTo(bar, SB_GETRECT, section, block.at());
+  sendTo(control("StatusBar1"), SB_GETRECT, section, block.at());
   RECT rc{};
   block.read(0, &rc, sizeof rc);
-  LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+void Launcher::clickStatus(int section) const {
+  HWND bar = control("StatusBar1");
+  POINT p = statusPoint(section);
+  LPARAM at = MAKELPARAM(p.x, p.y);
   DWORD_PTR result;
   SendMessageTimeoutW(bar, WM_LBUTTONDOWN, MK_LBUTTON, at, SMTO_ABORTIFHUNG, 10000, &result);
   SendMessageTimeoutW(bar, WM_LBUTTONUP, 0, at, SMTO_ABORTIFHUNG, 10000, &result);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ class FakeServices : public ui::Services {
   bool answer = true;                // to every question
   std::vector<std::string> desktop;  // the names of the desktop's files
   std::vector<Shortcut> shortcuts;
-  std::string name = "PC1";
+  std::u16string name = u"PC1";
   std::string date = "21.12.2024";
 
   void showMessage(const std::string& text) override { messages.push_back(text); }
@@ -39,9 +40,18 @@ class FakeServices : public ui::Services {
     launches.push_back({file, params});
     return launchFailure;
   }
-  std::string computerName() override { return name; }
+  std::u16string computerName() override { return name; }
   std::string shortDate() override { return date; }
-  void copyText(const std::string& text) override { copied.push_back(text); }
+  void copyText(const std::string& text) override {
+    copied.push_back(text);
+    clipboard = text;
+  }
+  std::optional<std::string> clipboard;  // its text, none for none
+  std::string clipboardFailure;          // what reading it throws, when set
+  std::optional<std::string> pasteText() override {
+    if (!clipboardFailure.empty()) throw std::runtime_error(clipboardFailure);
+    return clipboard;
+  }
   // The addresses are read on the watch's own thread.
   void setAddresses(std::vector<base::HostAddress> list) {
     std::lock_guard lock(addressLock_);

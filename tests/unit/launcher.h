@@ -1,10 +1,12 @@
-// The launcher, headless: both windows in a fresh game folder, with the program-wide window
+// The launcher, headless: its windows in a fresh game folder, with the program-wide window
 // references set as the entry routine sets them. Starting the main window (create()) is left
 // to each test, as is what the folder holds.
 #pragma once
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 #include "fake_services.h"
 #include "game_folder.h"
 
@@ -13,15 +15,23 @@ struct Launcher {
   FakeServices services;
   TForm1 form{services};
   TForm2 editor{services};
+  TForm3 comparison{services};
+  TForm4 files{services};
 
   Launcher() {
     Form1 = &form;
     Form2 = &editor;
+    Form3 = &comparison;
+    Form4 = &files;
     form.own(editor);
+    form.own(comparison);
+    form.own(files);
   }
   ~Launcher() {
     Form1 = nullptr;
     Form2 = nullptr;
+    Form3 = nullptr;
+    Form4 = nullptr;
   }
   Launcher(const Launcher&) = delete;
   Launcher& operator=(const Launcher&) = delete;

@@ -114,8 +114,8 @@ struct Worker : testing::Test {
     GameFolder::write("a.bfs", "alpha");
     GameFolder::write("b.bfs", "beta");
   }
-  CodeState compute(std::vector<std::string> files) {
-    unsigned long request = worker.start(std::move(files));
+  CodeState compute(std::vector<std::string> files, bool withGame = false) {
+    unsigned long request = worker.start(std::move(files), withGame);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
       CodeState s = worker.state();
@@ -188,6 +188,29 @@ TEST_F(Worker, ANewRequestCancelsTheOneInProgress) {
   CodeState s = compute({"patch1.bfs", "a.bfs", "b.bfs"});
   EXPECT_EQ(s.code, "0HGJ-95J2");
   EXPECT_LT(s.bytesToRead, 64u << 20);  // the big archive was left unread or unfinished
+}
+
+// The game's own files: the exe by its whole content, a base archive by its header part alone,
+// which a change to its data after the header leaves as it was.
+TEST_F(Worker, WithTheGamesFilesTheExeIsReadWholeAndABaseArchiveByItsHeader) {
+  std::string exe = "MZ" + std::string(70000, 'e');
+  GameFolder::write("Flatout2.exe", exe);
+  std::string head = "bfs1";
+  for (std::uint32_t v : {0x20040505u, 0x37288u})
+    for (int i = 0; i < 4; ++i) head += static_cast<char>(v >> 8 * i & 0xFF);
+  head.resize(0x37288, 'h');
+  GameFolder::write("fo2a.bfs", head + std::string(3 << 20, 'd'));
+  CodeState s = compute({"patch1.bfs", "a.bfs"}, true);
+  ASSERT_EQ(s.phase, CodeState::Phase::Done);
+  EXPECT_TRUE(s.withGame);
+  EXPECT_EQ(s.archives,
+            (std::vector<mods::FileFacts>{{"patch1.bfs", 3, kBfs}, {"a.bfs", 5, kAlpha}}));
+  std::vector<mods::FileFacts> game{{"Flatout2.exe", exe.size(), mods::Xxh3::of(exe)},
+                                    {"fo2a.bfs", head.size() + (3 << 20), mods::Xxh3::of(head)}};
+  EXPECT_EQ(s.game, game);  // fo2b.bfs and fo2c.bfs do not exist
+  GameFolder::write("fo2a.bfs", head + std::string(3 << 20, 'D'));
+  EXPECT_EQ(compute({"patch1.bfs", "a.bfs"}, true).game, game);
+  EXPECT_TRUE(compute({"patch1.bfs", "a.bfs"}).game.empty()) << "only when asked";
 }
 
 }  // namespace

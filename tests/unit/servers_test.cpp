@@ -102,7 +102,9 @@ TEST_F(ServersTest, AnUnreadableFileIsReportedAndTouchesNothing) {
   EXPECT_TRUE(services.messages.empty());
 }
 
-TEST_F(ServersTest, TheHandshakeDisablesTheMainWindowUntilTheTickAfterClosing) {
+// The editor's close gives the main window its input back before the editor hides, so that
+// Windows gives it the foreground; the tick after it ends the handshake.
+TEST_F(ServersTest, TheHandshakeDisablesTheMainWindowWhileTheEditorIsOpen) {
   GameFolder::write("ServList_cn.txt", "a\r\nb\r\n");
   form.RadioGroup4.choose(0);
   form.ListBox1.select(1);
@@ -121,7 +123,7 @@ TEST_F(ServersTest, TheHandshakeDisablesTheMainWindowUntilTheTickAfterClosing) {
          editor.Button2.click();
          editor.requestClose();
        },
-       S{false, false, true, true}},
+       S{false, true, true, true}},
       {"tick", [&] { form.Timer1.tick(); }, S{false, true, true, false}},
       {"stopped timer", [&] { form.Timer1.tick(); }, S{false, true, true, false}},
   };
@@ -276,24 +278,20 @@ TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
     EXPECT_EQ(services.errors, Lines{"Stream write error."});
     EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\n");
     EXPECT_TRUE(GameFolder::temporaries().empty());
-    EXPECT_EQ(state(), (State{true, false, true, true}));
-    form.Timer1.tick();  // the main window comes back with the unchanged file
-    EXPECT_EQ(state(), (State{true, true, true, false}));
-    EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
-
-    // The other provider now, while the editor still holds the first one's entries.
-    form.RadioGroup4.choose(1);
-    form.Button7.click();
+    // The handshake goes on: the ticks, inside the report and after it, leave the main window
+    // disabled, so that its close cannot run the editor's again.
     EXPECT_EQ(state(), (State{true, false, false, true}));
-    EXPECT_EQ(editor.ListFile, "ServList_cn.txt");
-    EXPECT_EQ(editor.ListBox1.items(), (Lines{"a", "new"}));
+    form.Timer1.tick();
+    EXPECT_EQ(state(), (State{true, false, false, true}));
+    EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
   }
   EXPECT_TRUE(editor.requestClose());
   EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\nnew\r\n");
   EXPECT_EQ(GameFolder::read("ServList_morg.txt"), "m\r\n");
+  EXPECT_EQ(services.errors.size(), 1u);
   form.Timer1.tick();
-  EXPECT_EQ(form.ListBox1.items(), Lines{"m"});
-  EXPECT_EQ(form.GroupBox1.text(), "Сервер [MORG]"_cp);
+  EXPECT_EQ(state(), (State{false, true, true, false}));
+  EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "new"}));
 }
 
 TEST_F(ServersTest, AWriteAfterAFailedOneReloadsTheMainList) {
@@ -306,11 +304,12 @@ TEST_F(ServersTest, AWriteAfterAFailedOneReloadsTheMainList) {
     FaultyFiles fullDisk({Fault::DiskFull, 0});
     EXPECT_FALSE(editor.requestClose());
   }
-  form.Timer1.tick();  // the handshake ends with the unchanged file
-  EXPECT_EQ(state(), (State{true, true, true, false}));
+  form.Timer1.tick();  // the handshake waits for a written list
+  EXPECT_EQ(state(), (State{true, false, false, true}));
   EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
 
   EXPECT_TRUE(editor.requestClose());
+  EXPECT_EQ(state(), (State{false, true, true, true}));
   form.Timer1.tick();
   EXPECT_EQ(state(), (State{false, true, true, false}));
   EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "new"}));

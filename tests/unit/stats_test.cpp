@@ -27,6 +27,24 @@ TEST(FlipDate, RearrangesEveryLayoutByTheSameSteps) {
   for (const auto& c : cases) EXPECT_EQ(launch::FlipDate(c.in), c.out) << c.in;
 }
 
+TEST(CompNameText, GivesEachCharacterThatWindows1251LacksAStandIn) {
+  struct Case {
+    std::u16string in;
+    std::string out;
+  } cases[] = {
+      {u"PC-1", "PC-1"},
+      {u"ИГРОВОЙ", "ИГРОВОЙ"_cp},
+      {u"ΑΘΗΝΑ-7", "_____-7"},                      // Greek: none in 1251
+      {u"東京", "__"},                              // no question mark, which no file name holds
+      {u"Ёжик№1", "Ёжик№1"_cp},                     // letters and signs above the basic block
+      {u"A\U0001F600B", "A_B"},                     // one stand-in for a pair of surrogates
+      {std::u16string{u'x', 0xD800, u'y'}, "x_y"},  // a lone surrogate
+      {std::u16string{0xDC00, 0xD800}, "__"},       // the wrong way round
+      {u"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(launch::CompNameText(c.in), c.out) << c.out;
+}
+
 TEST(XmlStr, JoinsTheWantedPieces) {
   const std::string D = "2024.12.21", C = "PC1", E = "race";
   struct Case {
@@ -75,13 +93,21 @@ TEST_F(Preview, TheStartStepShowsTheDateAndTheComputersName) {
 }
 
 TEST_F(Preview, AnEmptyComputerNameGivesEmptyBrackets) {
-  services.name = "";
+  services.name = u"";
   TForm1 other{services};
   other.create();
   EXPECT_EQ(other.CheckBox2.text(), "Добавить имя компьютера ()"_cp);
   other.CheckBox2.click();
   other.Timer2.tick();
   EXPECT_EQ(other.XmlName, ".xml ");
+}
+
+TEST_F(Preview, TheComputersNameOutside1251ReachesTheStatsNameAsAFileName) {
+  services.name = u"ΠC-Ж";
+  TForm1 other{services};
+  other.create();
+  EXPECT_EQ(other.CompStr, "_C-Ж"_cp);
+  EXPECT_EQ(other.CheckBox2.text(), "Добавить имя компьютера (_C-Ж)"_cp);
 }
 
 TEST_F(Preview, TheLaunchButtonShowsTheParameterStringUnderItsWord) {

@@ -77,6 +77,26 @@ TEST_F(StatusBar, AClickCopiesTheCodeAlone) {
   EXPECT_TRUE(services.errors.empty());
 }
 
+TEST_F(StatusBar, TheModSetMenuIsOnTheCodesSectionAndOnTheModList) {
+  ASSERT_TRUE(code("0HGJ-95J2"));
+  EXPECT_TRUE(bar->opensMenu(0));
+  EXPECT_FALSE(bar->opensMenu(1));
+  auto captions = [](const std::vector<ui::MenuItem>& menu) {
+    std::vector<std::string> texts;
+    for (const auto& item : menu) texts.push_back(item.caption);
+    return texts;
+  };
+  EXPECT_EQ(captions(bar->popupMenu)[0], "Копировать код"_cp);
+  // The mod list's menu is the bar's, and then the selected mod's files.
+  auto listMenu = captions(form->CheckListBox1.popupMenu);
+  EXPECT_EQ(listMenu.back(), "Файлы мода…"_cp);
+  listMenu.pop_back();
+  EXPECT_EQ(listMenu, captions(bar->popupMenu));
+  bar->choosePopup(0);
+  form->CheckListBox1.choosePopup(0);
+  EXPECT_EQ(services.copied, (std::vector<std::string>{"0HGJ-95J2", "0HGJ-95J2"}));
+}
+
 TEST_F(StatusBar, TheAddressesShowInHostModeOnly) {
   services.setAddresses({{0x08080808, "eth0"}, {0xC0A84D05, "d0"}, {0x7F000001, "lo"}});
   EXPECT_EQ(bar->text(1), "");

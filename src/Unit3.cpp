@@ -1,0 +1,25 @@
+#include "Unit3.h"
+
+#include <algorithm>
+
+TForm3::TForm3(ui::Services& services)
+    : ui::Form(services, "Form3",
+               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 320}) {}
+
+void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
+  std::vector<mods::CompareRow> rows = mods::Compare(mine, theirs.makeup);
+  auto same = std::count_if(rows.begin(), rows.end(), [](const mods::CompareRow& r) {
+    return r.difference == mods::Difference::Same;
+  });
+  auto place = [](int p) { return p > 0 ? std::to_string(p) : std::string(); };
+  std::vector<ui::ListRow> shown;
+  shown.reserve(rows.size());
+  for (const auto& r : rows)
+    shown.push_back({r.file, place(r.mine), place(r.theirs), mods::DifferenceText(r.difference)});
+  Label1.setText("Ваш код: "_cp + mine.code + "    Код другого игрока: "_cp + theirs.makeup.code);
+  Label2.setText("Совпадает: "_cp + std::to_string(same) + " из "_cp + std::to_string(rows.size()));
+  Label3.setText(theirs.intact ? std::string()
+                               : "Список повреждён или неполон: его код не сходится"_cp);
+  ListView1.setRows(std::move(shown));
+  show();
+}

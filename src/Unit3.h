@@ -1,0 +1,34 @@
+// TForm3, the comparison of this player's mod set with another player's: both codes, how many
+// files match, and one row per file of either side, those that differ first. It is owned by
+// the main window and gets its windows at its first showing.
+#pragma once
+
+#include "base/cp1251.h"
+#include "mods/makeup.h"
+#include "ui/button.h"
+#include "ui/form.h"
+#include "ui/listview.h"
+
+class TForm3 : public ui::Form {
+ public:
+  explicit TForm3(ui::Services& services);
+
+  // Label1: both codes; Label2: how many files match; Label3: a damaged paste, when it is.
+  ui::Label Label1{*this, "Label1", {.caption = "", .bounds = {8, 8, 504, 13}, .autoSize = false}};
+  ui::Label Label2{*this, "Label2", {.caption = "", .bounds = {8, 26, 504, 13}, .autoSize = false}};
+  ui::Label Label3{*this, "Label3", {.caption = "", .bounds = {8, 44, 504, 13}, .autoSize = false}};
+  // ListView1: the files, sorted by a click on a column's title.
+  ui::ListView ListView1{
+      *this,
+      "ListView1",
+      {.bounds = {8, 62, 504, 250},
+       .tabOrder = 0,
+       .columns = {
+           {"Файл"_cp, 236}, {"У вас"_cp, 56}, {"У другого"_cp, 70}, {"Различие"_cp, 138}}}};
+
+  // Fills the window with the comparison of the two sets and shows it.
+  void ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs);
+};
+
+// The comparison window, set by the entry routine once the main window exists.
+extern TForm3* Form3;

@@ -1,0 +1,312 @@
+#include "mods/makeup.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "base/cp1251.h"
+#include "mods/modset.h"
+
+namespace mods {
+
+namespace {
+
+constexpr std::string_view kMark = "zandrel mods v1 ";  // matched letter case aside
+constexpr std::string_view kEnd = "Zandrel mods end";
+constexpr std::string_view kGameTag = "game";
+constexpr std::size_t kMaxName = 260;        // no file name is longer
+constexpr std::size_t kMaxRecords = 100000;  // far beyond any game folder
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (isBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// The next blank-separated word, taken off the front of s.
+std::string_view word(std::string_view& s) {
+  std::size_t end = 0;
+  while (end < s.size() && !isBlank(s[end])) ++end;
+  std::string_view w = s.substr(0, end);
+  s.remove_prefix(end);
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  return w;
+}
+
+std::optional<std::uint64_t> decimal(std::string_view w, std::uint64_t max) {
+  if (w.empty() || w.size() > 20) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : w) {
+    if (!isDigit(c)) return std::nullopt;
+    unsigned d = c - '0';
+    if (v > (max - d) / 10) return std::nullopt;
+    v = v * 10 + d;
+  }
+  return v;
+}
+
+std::optional<std::uint64_t> hex16(std::string_view w) {
+  if (w.size() != 16) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : w) {
+    int d = isDigit(c)               ? c - '0'
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                     : -1;
+    if (d < 0) return std::nullopt;
+    v = v << 4 | static_cast<unsigned>(d);
+  }
+  return v;
+}
+
+std::string hexText(std::uint64_t v) {
+  std::string s(16, '0');
+  for (int i = 15; i >= 0; --i, v >>= 4) s[i] = "0123456789ABCDEF"[v & 15];
+  return s;
+}
+
+// Control characters cannot be in a file name: a paste that has them shows "?".
+std::string nameText(std::string_view s) {
+  std::string name(s);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return name;
+}
+
+struct Record {
+  bool game = false;
+  int place = 0;
+  FileFacts facts;
+};
+
+// A line that starts as a record: place or "game", size, digest, name.
+std::optional<Record> record(std::string_view line) {
+  Record r;
+  std::string_view head = word(line);
+  if (head == kGameTag) {
+    r.game = true;
+  } else if (auto place = decimal(head, 1u << 30)) {
+    r.place = static_cast<int>(*place);
+  } else {
+    return std::nullopt;
+  }
+  auto size = decimal(word(line), UINT64_MAX);
+  auto digest = hex16(word(line));
+  if (!size || !digest || line.empty()) return std::nullopt;
+  r.facts = {nameText(line), *size, *digest};
+  return r;
+}
+
+// Where the mark starts in a line, letter case aside.
+std::size_t markAt(std::string_view line) {
+  if (line.size() < kMark.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + kMark.size() <= line.size(); ++i) {
+    std::size_t k = 0;
+    while (k < kMark.size() && asciiLower(line[i + k]) == kMark[k]) ++k;
+    if (k == kMark.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+// The lines of a text, split on LF, CR LF or a lone CR.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : rest_(text) {}
+  bool next(std::string_view& line) {
+    if (done_) return false;
+    std::size_t end = rest_.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      line = rest_;
+      done_ = true;
+      return true;
+    }
+    line = rest_.substr(0, end);
+    std::size_t skip = rest_.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    rest_.remove_prefix(end + skip);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
+// A line after the first without what the chat put before it.
+std::string_view undecorated(std::string_view line, std::string_view prefix) {
+  if (!prefix.empty() && line.substr(0, prefix.size()) == prefix) line.remove_prefix(prefix.size());
+  while (!line.empty() && (isBlank(line.front()) || line.front() == '>')) line.remove_prefix(1);
+  return trimmed(line);
+}
+
+// The indexes of a longest strictly increasing run of values, in O(n log n).
+std::vector<bool> inLongestRun(const std::vector<int>& values) {
+  std::vector<int> tails, tailAt, before(values.size(), -1);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    auto pos = std::lower_bound(tails.begin(), tails.end(), values[i]) - tails.begin();
+    if (pos == static_cast<long>(tails.size())) {
+      tails.push_back(values[i]);
+      tailAt.push_back(static_cast<int>(i));
+    } else {
+      tails[pos] = values[i];
+      tailAt[pos] = static_cast<int>(i);
+    }
+    before[i] = pos > 0 ? tailAt[pos - 1] : -1;
+  }
+  std::vector<bool> kept(values.size(), false);
+  for (int i = tailAt.empty() ? -1 : tailAt.back(); i >= 0; i = before[i]) kept[i] = true;
+  return kept;
+}
+
+}  // namespace
+
+bool IsBaseArchive(std::string_view file) {
+  return file != kGameFiles[0] &&
+         std::find(std::begin(kGameFiles), std::end(kGameFiles), file) != std::end(kGameFiles);
+}
+
+std::string MakeupText(const Makeup& makeup) {
+  std::string text = "Zandrel mods v1 " + makeup.code + "\r\n";
+  auto line = [&](const std::string& head, const FileFacts& f) {
+    text += head + ' ' + std::to_string(f.size) + ' ' + hexText(f.digest) + ' ' + f.file + "\r\n";
+  };
+  for (std::size_t i = 0; i < makeup.archives.size(); ++i)
+    line(std::to_string(i + 1), makeup.archives[i]);
+  for (const auto& f : makeup.game) line(std::string(kGameTag), f);
+  text += std::string(kEnd) + "\r\n";
+  return text;
+}
+
+std::optional<PastedMakeup> ReadMakeup(std::string_view text) {
+  Lines lines(text);
+  std::string_view line;
+  std::size_t at = std::string_view::npos;
+  while (lines.next(line) && (at = markAt(line)) == std::string_view::npos) {
+  }
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view prefix = line.substr(0, at);
+  std::string_view rest = line.substr(at + kMark.size());
+  PastedMakeup pasted;
+  Makeup& m = pasted.makeup;
+  m.code = std::string(word(rest));
+  bool readable = trimmed(rest).empty(), ended = false;
+  FileFacts* last = nullptr;
+  while (!ended && lines.next(line)) {
+    line = undecorated(line, prefix);
+    if (line.empty()) continue;
+    if (line == kEnd) {
+      ended = true;
+    } else if (auto r = record(line); r && m.archives.size() + m.game.size() < kMaxRecords) {
+      std::vector<FileFacts>& into = r->game ? m.game : m.archives;
+      if (!r->game && r->place != static_cast<int>(m.archives.size()) + 1) readable = false;
+      into.push_back(std::move(r->facts));
+      last = &into.back();
+    } else if (last && !r && last->file.size() + 1 + line.size() <= kMaxName) {
+      last->file += ' ' + nameText(line);  // a wrapped name
+    } else {
+      readable = false;
+      if (r) break;  // too many records
+    }
+  }
+  std::vector<Archive> archives;
+  for (const auto& a : m.archives) archives.push_back({a.file, a.digest});
+  // The code covers the archives alone: a game file's line must name one of the game's files.
+  for (const auto& g : m.game)
+    readable =
+        readable && std::any_of(std::begin(kGameFiles), std::end(kGameFiles),
+                                [&](const char* f) { return FoldCase(f) == FoldCase(g.file); });
+  pasted.intact = readable && ended && SetCode(SetDigest(archives)) == m.code;
+  return pasted;
+}
+
+std::uint64_t HeaderPart(std::span<const char> first, std::uint64_t fileSize) {
+  constexpr std::uint64_t kFallback = 64 << 10, kMost = 16 << 20;
+  std::uint64_t part = std::min(fileSize, kFallback);
+  if (first.size() >= 12 && std::string_view(first.data(), 4) == "bfs1") {
+    std::uint64_t end = 0;
+    for (int i = 0; i < 4; ++i)
+      end |= std::uint64_t(static_cast<unsigned char>(first[8 + i])) << 8 * i;
+    if (end >= 12 && end <= fileSize) part = end;
+  }
+  return std::min(part, kMost);
+}
+
+std::string DifferenceText(Difference difference) {
+  switch (difference) {
+    case Difference::Same: return "совпадает"_cp;
+    case Difference::OnlyMine: return "только у вас"_cp;
+    case Difference::OnlyTheirs: return "только у другого игрока"_cp;
+    case Difference::Content: return "другое содержимое"_cp;
+    case Difference::Place: return "другое место"_cp;
+    case Difference::Version: return "другая версия"_cp;
+  }
+  return {};
+}
+
+std::vector<CompareRow> Compare(const Makeup& mine, const Makeup& theirs) {
+  // Their archives by name, each name's in their order; the n-th of mine takes the n-th.
+  struct Named {
+    std::vector<int> places;
+    std::size_t taken = 0;
+  };
+  std::unordered_map<std::string, Named> theirNames;
+  theirNames.reserve(theirs.archives.size());
+  for (std::size_t j = 0; j < theirs.archives.size(); ++j)
+    theirNames[FoldCase(theirs.archives[j].file)].places.push_back(static_cast<int>(j));
+  std::vector<int> match(mine.archives.size(), -1), common;
+  std::vector<bool> matched(theirs.archives.size(), false);
+  for (std::size_t i = 0; i < mine.archives.size(); ++i) {
+    auto it = theirNames.find(FoldCase(mine.archives[i].file));
+    if (it == theirNames.end() || it->second.taken == it->second.places.size()) continue;
+    int j = it->second.places[it->second.taken++];
+    match[i] = j;
+    matched[j] = true;
+    common.push_back(j);
+  }
+  std::vector<bool> inOrder = inLongestRun(common);
+
+  std::vector<CompareRow> rows;
+  std::size_t c = 0;
+  for (std::size_t i = 0; i < mine.archives.size(); ++i) {
+    const FileFacts& a = mine.archives[i];
+    CompareRow row{a.file, static_cast<int>(i) + 1, 0, Difference::OnlyMine};
+    if (match[i] >= 0) {
+      const FileFacts& b = theirs.archives[match[i]];
+      row.theirs = match[i] + 1;
+      bool sameContent = a.size == b.size && a.digest == b.digest;
+      row.difference = !sameContent ? Difference::Content
+                       : inOrder[c] ? Difference::Same
+                                    : Difference::Place;
+      ++c;
+    }
+    rows.push_back(std::move(row));
+  }
+  for (std::size_t j = 0; j < theirs.archives.size(); ++j)
+    if (!matched[j])
+      rows.push_back({theirs.archives[j].file, 0, static_cast<int>(j) + 1, Difference::OnlyTheirs});
+
+  for (const char* file : kGameFiles) {
+    auto find = [&](const Makeup& m) {
+      auto it = std::find_if(m.game.begin(), m.game.end(), [&](const FileFacts& f) {
+        return FoldCase(f.file) == FoldCase(file);
+      });
+      return it == m.game.end() ? nullptr : &*it;
+    };
+    const FileFacts *a = find(mine), *b = find(theirs);
+    if (!a && !b) continue;
+    bool same = a && b && a->size == b->size && a->digest == b->digest;
+    rows.push_back(
+        {a ? a->file : b->file, 0, 0, same ? Difference::Same : Difference::Version, true});
+  }
+  // Those that differ first, each part in its order.
+  std::vector<CompareRow> ordered;
+  ordered.reserve(rows.size());
+  for (bool same : {false, true})
+    for (auto& r : rows)
+      if ((r.difference == Difference::Same) == same) ordered.push_back(std::move(r));
+  return ordered;
+}
+
+}  // namespace mods

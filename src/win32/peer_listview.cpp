@@ -1,0 +1,128 @@
+// The list view's peer: a standard list view in report mode, whole rows selected, the sorted
+// column marked by an arrow in its title. The control holds no texts of its own: it asks for
+// those it shows, so a list of any length fills at once.
+#include <algorithm>
+
+#include "ui/listview.h"
+#include "win32/peers_internal.h"
+#include "win32/text.h"
+
+namespace win32 {
+
+namespace {
+
+// The class is registered at the first list view, not at start-up, which has none.
+void registerClass() {
+  static bool done = [] {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    return InitCommonControlsEx(&icc) != FALSE;
+  }();
+  (void)done;
+}
+
+class ListViewPeer : public WindowPeer {
+ public:
+  ListViewPeer(ui::ListView& list, HWND parent, const Look& look) : WindowPeer(list), list_(list) {
+    registerClass();
+    adopt(createChild(WC_LISTVIEWW, list,
+                      LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP |
+                          visibleEnabled(list),
+                      WS_EX_CLIENTEDGE, parent, look),
+          look.font);
+    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    for (std::size_t c = 0; c < list.columns().size(); ++c) addColumn(static_cast<int>(c), look);
+    fill();
+  }
+
+  LRESULT notify(NMHDR* header) override {
+    auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+    if (header->code == LVN_GETDISPINFOW) {
+      showCell(reinterpret_cast<NMLVDISPINFOW*>(header)->item);
+    } else if (header->code == LVN_COLUMNCLICK) {
+      list_.clickHeader(change->iSubItem);
+    } else if (header->code == LVN_ITEMCHANGED && !echoing() && (change->uChanged & LVIF_STATE) &&
+               ((change->uNewState ^ change->uOldState) & LVIS_SELECTED)) {
+      int selected = static_cast<int>(SendMessageW(hwnd_, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+      if (selected != list_.itemIndex()) list_.select(selected);
+    }
+    return 0;
+  }
+
+  void changed(ui::Change what, int index) override {
+    switch (what) {
+      case ui::Change::Items: fill(); break;
+      case ui::Change::ItemIndex: showSelection(); break;
+      default: WindowPeer::changed(what, index);
+    }
+  }
+
+ private:
+  void addColumn(int c, const Look& look) {
+    std::wstring title = widen(list_.columns()[c].title);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = look.scale(list_.columns()[c].width);
+    column.pszText = title.data();
+    column.iSubItem = c;
+    SendMessageW(hwnd_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+  }
+
+  void fill() {
+    quietly([&] {
+      SendMessageW(hwnd_, LVM_SETITEMCOUNT, list_.count(), 0);
+      showSortArrows();
+      InvalidateRect(hwnd_, nullptr, TRUE);
+    });
+    showSelection();
+  }
+
+  // The text of a cell the control shows, cut to its buffer.
+  void showCell(LVITEMW& item) {
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
+    item.pszText[0] = L'\0';
+    if (item.iItem < 0 || item.iItem >= list_.count() || item.iSubItem < 0 ||
+        item.iSubItem >= static_cast<int>(list_.columns().size()))
+      return;
+    std::wstring text = widen(list_.cell(item.iItem, item.iSubItem));
+    std::size_t n = std::min<std::size_t>(text.size(), item.cchTextMax - 1);
+    text.copy(item.pszText, n);
+    item.pszText[n] = L'\0';
+  }
+
+  void showSortArrows() {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(hwnd_, LVM_GETHEADER, 0, 0));
+    for (int c = 0; c < static_cast<int>(list_.columns().size()); ++c) {
+      HDITEMW item{};
+      item.mask = HDI_FORMAT;
+      SendMessageW(header, HDM_GETITEMW, c, reinterpret_cast<LPARAM>(&item));
+      item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+      if (c == list_.sortColumn()) item.fmt |= list_.sortAscending() ? HDF_SORTUP : HDF_SORTDOWN;
+      SendMessageW(header, HDM_SETITEMW, c, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+
+  void showSelection() {
+    quietly([&] {
+      LVITEMW none{};
+      none.stateMask = LVIS_SELECTED;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, -1, reinterpret_cast<LPARAM>(&none));
+      int index = list_.itemIndex();
+      if (index < 0) return;
+      LVITEMW item{};
+      item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      item.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(hwnd_, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
+      SendMessageW(hwnd_, LVM_ENSUREVISIBLE, index, FALSE);
+    });
+  }
+
+  ui::ListView& list_;
+};
+
+}  // namespace
+
+PeerPtr makePeer(ui::ListView& list, HWND parent, const Look& look) {
+  return std::make_unique<ListViewPeer>(list, parent, look);
+}
+
+}  // namespace win32

@@ -1,0 +1,136 @@
+// What each mod changes: the marks of the checked mods that share files, and the mod files
+// window, over the game's own fo2a.bfs header and archives made by the test writer.
+#include <windows.h>
+// commctrl.h needs windows.h before it.
+#include <commctrl.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bfs_writer.h"
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+// Paths of the game's own fo2a.bfs.
+const std::string kShadow = "data/tracks/fields/fields1/c/lighting/shadowmap_w2.dat";
+const std::string kIni = "data/tracks/nascar/nascar1/b/lighting/sh_w2.ini";
+
+std::string realHeader() {
+  std::ifstream in(ZANDREL_TEST_DATA "/fo2a-header.bin", std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// fo2a.bfs is the game's own header; a and b share a car's body and each a file of the game;
+// c is cut short.
+void gameFolder() {
+  writeFile("fo2a.bfs", realHeader());
+  writeFile(
+      "a.bfs",
+      bfs_writer::Write({{"data/cars/car_1/body.dds", 100, 60, 1}, {kShadow, 5, 5, 2}}).bytes);
+  std::string b =
+      bfs_writer::Write({{"data/cars/car_1/body.dds", 200, 90, 4}, {kIni, 137, 98, 0xbb586cc8}})
+          .bytes;
+  writeFile("b.bfs", b);
+  writeFile("c.bfs", b.substr(0, 40));
+  CreateDirectoryA("d.bfs", nullptr);  // listed, and no file the system can open
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\nd.bfs");
+}
+
+// The rows of a list view in another process, each its cells joined by " | ".
+std::vector<std::wstring> rows(const Launcher& app, HWND view) {
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, app.pid());
+  constexpr int kChars = 512;
+  auto* remote = static_cast<char*>(VirtualAllocEx(
+      process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  auto* remoteText = reinterpret_cast<wchar_t*>(remote + sizeof(LVITEMW));
+  std::vector<std::wstring> out;
+  int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
+  for (int r = 0; r < count; ++r) {
+    std::wstring row;
+    for (int c = 0; c < 4; ++c) {
+      LVITEMW item{};
+      item.iSubItem = c;
+      item.pszText = remoteText;
+      item.cchTextMax = kChars;
+      WriteProcessMemory(process, remote, &item, sizeof(item), nullptr);
+      DWORD_PTR n = 0;
+      SendMessageTimeoutW(view, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(remote),
+                          SMTO_ABORTIFHUNG, 5000, &n);
+      std::wstring cell(n, L'\0');
+      ReadProcessMemory(process, remoteText, cell.data(), n * sizeof(wchar_t), nullptr);
+      row += (c ? L" | " : L"") + cell;
+    }
+    out.push_back(row);
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return out;
+}
+
+// The selected entry's "Файлы мода…", the last item of the list's menu, from the keyboard.
+HWND openFiles(const Launcher& app, HWND list, int entry, const std::wstring& title) {
+  app.selectItem(list, entry);
+  app.pressKey(list, VK_APPS);
+  HWND menu = app.popupMenu();
+  expect(menu != nullptr, "the mod list's menu opens");
+  if (!menu) return nullptr;
+  app.pressKey(menu, VK_UP);  // from no item, the last
+  app.pressKey(menu, VK_RETURN);
+  HWND window = app.window(title);
+  expect(window != nullptr, "the window " + cp1251(title) + " shows");
+  return window;
+}
+
+}  // namespace
+
+SCENARIO(mod_files_marks_and_window) {
+  gameFolder();
+  Launcher app;
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  const std::wstring cut = L"не удалось прочитать: заголовок обрезан";
+  const std::wstring unopened = L"не удалось прочитать: ";
+  auto marked = [&](const std::wstring& a, const std::wstring& b) {
+    auto notes = app.notes(list);
+    // The folder's note is the system's reason for not opening it.
+    return notes.size() == 4 && notes[0] == a && notes[1] == b && notes[2] == cut &&
+           notes[3].starts_with(unopened) && notes[3].size() > unopened.size();
+  };
+  expect(waitFor([&] { return marked(L"общие файлы: 1 мод", L"общие файлы: 1 мод"); }),
+         "the marks of the checked mods");
+  expect(app.items(list) == std::vector<std::wstring>{L"a", L"b", L"c", L"d"},
+         "the names as before");
+  app.selectItem(list, 1, 4);  // b unchecked, by a click on its mark
+  expect(waitFor([&] { return marked(L"", L""); }), "an unchecked mod shares nothing");
+  app.selectItem(list, 1, 4);
+
+  HWND window = openFiles(app, list, 0, L"a.bfs — файлы мода");
+  if (window) {
+    HWND view = app.control("ListView1", window);
+    const std::vector<std::wstring> want = {L"data/cars/car_1/body.dds | 100 | b | общий файл",
+                                            L"data/tracks/fields/fields1/c/lighting/"
+                                            L"shadowmap_w2.dat | 5 | fo2a.bfs | общий файл"};
+    expect(waitFor([&] { return rows(app, view) == want; }), "the window's rows");
+    expect(app.text(app.control("Label1", window))
+               .starts_with(L"Файлов в архиве: 2, из них заменяют файлы игры: 1.\r\n"
+                            L"Общие файлы с отмеченными модами: b — 1."),
+           "the window's summary");
+    expect(GetWindow(window, GW_OWNER) == app.window(), "the main window owns it");
+    app.pressKey(view, VK_ESCAPE);
+    expect(waitFor([&] { return !IsWindowVisible(window); }), "Esc closes it");
+  }
+  window = openFiles(app, list, 2, L"c.bfs — файлы мода");
+  if (window) {
+    HWND label = app.control("Label1", window);
+    expect(waitFor([&] { return app.text(label) == L"не удалось прочитать: заголовок обрезан"; }),
+           "a damaged archive's note");
+  }
+  expect(app.close(), "the launcher closes");
+}
