@@ -21,6 +21,7 @@ row() {
         while (length(s) > 3) { t = "," substr(s, length(s) - 2) t; s = substr(s, 1, length(s) - 3) }
         return s t " bytes"
       }
+      if (v < 0.1) return sprintf("%.1f µs", v * 1000)
       return (v >= 100 ? sprintf("%.0f", v) : v >= 10 ? sprintf("%.1f", v) : sprintf("%.2f", v)) " ms"
     }
     BEGIN {
@@ -43,7 +44,7 @@ cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/de
 cmake --build "$root/build/bench" --target benchmarks >/dev/null
 csv=$("$root/build/bench/bench/benchmarks" --benchmark_format=csv --benchmark_repetitions=7 \
   --benchmark_report_aggregates_only=true 2>/dev/null)
-ms() { printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.3f", $4 / 1e6 }'; }
+ms() { printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.6f", $4 / 1e6 }'; }
 
 # Under Wine, in a demo game folder of its own.
 folder=$(mktemp -d)
