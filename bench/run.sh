@@ -44,7 +44,12 @@ cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/de
 cmake --build "$root/build/bench" --target benchmarks >/dev/null
 csv=$("$root/build/bench/bench/benchmarks" --benchmark_format=csv --benchmark_repetitions=7 \
   --benchmark_report_aggregates_only=true 2>/dev/null)
-ms() { printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.6f", $4 / 1e6 }'; }
+# A native benchmark's median in ms, from the time unit it reports in.
+ms() {
+  printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n {
+    per = $5 == "s" ? 1e3 : $5 == "ms" ? 1 : $5 == "us" ? 1e-3 : 1e-6
+    printf "%.6f", $4 * per }'
+}
 
 # Under Wine, in a demo game folder of its own.
 folder=$(mktemp -d)
