@@ -16,13 +16,11 @@ marks=$(cd "$folder/headers" && "${russian[@]}" wine measure_headers.exe marks 7
 rm -rf "$folder/headers"
 
 header_rows() {
-  row "headers, 100 x 5,000 files, known, ms" "$(value "$headers" warm)" \
-    "$(value "$headers" readfile)" "<=1.5"
-  row "headers, 100 x 5,000 files, unknown, ms" "$(value "$headers" cold)" \
-    "$(value "$headers" readfile)" "-"
-  row "ShareGraphBuild 5000 vs 2500, ns" "$(ns ShareGraphBuild/5000)" \
-    "$(ns ShareGraphBuild/2500)" "~2"
-  printf '| %-38s | %12s | %12s | %6s | %-6s |\n' "paths indexed for the marks, ms" \
-    "$(value "$overlap" index)" "-" "-" "-"
-  row "check mark to the marks, 100 mods, ms" "$(value "$marks" marks)" "50" "<1"
+  row "the headers of 100 mods of 5,000 files, every list known, against reading their bytes with \`ReadFile\` (median of 7)" \
+    "$(value "$headers" warm)" "$(value "$headers" readfile)" ms "≤ 1.5"
+  row "the same with nothing known" "$(value "$headers" cold)" "$(value "$headers" readfile)" ms ""
+  row "the share graph, 5,000 against 2,500 files" "$(ms ShareGraphBuild/5000)" \
+    "$(ms ShareGraphBuild/2500)" ms "about 2"
+  row "the paths of the 100 mods indexed for the marks" "$(value "$overlap" index)" "" ms ""
+  row "a check mark to the new marks, 100 mods" "$(value "$marks" marks)" "" ms "< 50 ms"
 }

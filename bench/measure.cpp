@@ -4,13 +4,15 @@
 //                                      marks build also gives each phase of its start-up
 //                                      ("A_marks.paint 21.4"), from the marks it writes at exit
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
-//   measure refresh RUNS Zandrel.exe   time of a click on the mods tab's refresh button
+//   measure refresh RUNS A.exe B.exe...time of a click on the mods tab's refresh button, or on
+//                                      a baseline's button of the same ID; interleaved, medians
 //   measure modset RUNS                the mod-set code of the folder's archives, computed from
 //                                      nothing, against reading them with ReadFile in 1 MiB
 //                                      blocks; medians of interleaved runs
 //   measure checkmark RUNS Zandrel.exe time from a check mark to the new code in the status bar
 //   measure makeup RUNS Zandrel.exe    time from the mod list menu's "Копировать состав модов"
 //                                      to the make-up on the clipboard
+//   measure calls RUNS                 the cost of each per-archive system call, in µs an archive
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
 // after windows.h, which it needs
@@ -68,7 +70,8 @@ struct Running {
   HWND window = nullptr;
 };
 
-// Starts a program and waits until its window shows and its message loop answers.
+// Starts a program and waits until its window shows and the program then first waits for
+// input, with every window painted: what the player waits for.
 Running start(const std::wstring& exe) {
   Running r;
   STARTUPINFOW si{};
@@ -83,8 +86,7 @@ Running start(const std::wstring& exe) {
     r.window = f.hwnd;
     if (!r.window) Sleep(1);
   }
-  DWORD_PTR result;
-  if (r.window) SendMessageTimeoutW(r.window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+  if (r.window) WaitForInputIdle(r.pi.hProcess, 10000);
   return r;
 }
 
@@ -166,6 +168,94 @@ double codeOf(const std::vector<std::string>& files) {
     Sleep(1);
   }
   return now() - t0;
+}
+
+// The cost of each per-archive system call, in µs an archive over the folder's archives: the
+// stamp (full path, attributes), the reader's open and its stamp read the old way and the new
+// ways, and the listing's find calls.
+using Call = void (*)(const std::wstring& path);
+
+HANDLE openRead(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// Each call on an open file pays the open and close as well; the "open" row is that part.
+template <class F>
+void onOpen(const std::wstring& path, F query) {
+  HANDLE h = openRead(path);
+  query(h);
+  CloseHandle(h);
+}
+
+const std::pair<const char*, Call> kCalls[] = {
+    {"fullpath",
+     [](const std::wstring& path) {
+       wchar_t full[MAX_PATH];
+       GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+     }},
+    {"attributes",
+     [](const std::wstring& path) {
+       WIN32_FILE_ATTRIBUTE_DATA data;
+       GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+     }},
+    {"open", [](const std::wstring& path) { onOpen(path, [](HANDLE) {}); }},
+    {"handleinfo",
+     [](const std::wstring& path) {
+       onOpen(path, [](HANDLE h) {
+         BY_HANDLE_FILE_INFORMATION info;
+         GetFileInformationByHandle(h, &info);
+       });
+     }},
+    {"sizetime",
+     [](const std::wstring& path) {
+       onOpen(path, [](HANDLE h) {
+         LARGE_INTEGER size;
+         FILETIME written;
+         GetFileSizeEx(h, &size);
+         GetFileTime(h, nullptr, nullptr, &written);
+       });
+     }},
+    {"handleinfoex",
+     [](const std::wstring& path) {
+       onOpen(path, [](HANDLE h) {
+         FILE_BASIC_INFO basic;
+         FILE_STANDARD_INFO standard;
+         GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic);
+         GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard);
+       });
+     }},
+};
+
+// The listing: one find over the folder, per entry found.
+double findPerEntry() {
+  WIN32_FIND_DATAW data;
+  double t0 = now();
+  int n = 0;
+  HANDLE h = FindFirstFileW(L"*.bfs", &data);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  do ++n;
+  while (FindNextFileW(h, &data));
+  FindClose(h);
+  return (now() - t0) * 1000.0 / n;
+}
+
+void callCosts(int runs) {
+  std::vector<std::wstring> paths;
+  for (const auto& f : archives()) paths.emplace_back(f.begin(), f.end());
+  if (paths.empty()) return;
+  std::vector<std::vector<double>> times(std::size(kCalls) + 1);
+  for (int i = 0; i < runs; ++i) {
+    for (std::size_t k = 0; k < std::size(kCalls); ++k) {
+      double t0 = now();
+      for (const auto& path : paths) kCalls[k].second(path);
+      times[k].push_back((now() - t0) * 1000.0 / static_cast<double>(paths.size()));
+    }
+    times.back().push_back(findPerEntry());
+  }
+  for (std::size_t k = 0; k < std::size(kCalls); ++k)
+    std::printf("calls.%s %.1f\n", kCalls[k].first, median(times[k]));
+  std::printf("calls.find %.1f\n", median(times.back()));
 }
 
 std::wstring windowText(HWND hwnd) {
@@ -251,25 +341,36 @@ std::string name(const std::wstring& exe) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::printf(
-        "usage: measure startup|idle N A.exe B.exe | measure refresh|checkmark|makeup N "
-        "Zandrel.exe | measure modset N\n");
+        "usage: measure startup|idle|refresh N A.exe B.exe... | measure checkmark|makeup N "
+        "Zandrel.exe | measure modset|calls N\n");
     return 2;
   }
   std::wstring mode = argv[1];
   int n = _wtoi(argv[2]);
-  if ((mode == L"refresh" || mode == L"checkmark" || mode == L"makeup") && argc != 4) return 2;
+  if ((mode == L"checkmark" || mode == L"makeup") && argc != 4) return 2;
   if (mode == L"refresh") {
-    Running r = start(argv[3]);
-    HWND button = r.window ? findButton(r.window) : nullptr;
-    std::vector<double> times;
-    for (int i = 0; i < n && button; ++i) {
-      DWORD_PTR result;
-      double t0 = now();
-      SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result);
-      times.push_back(now() - t0);
+    // Every program's window open side by side, their buttons clicked in turn.
+    std::vector<std::wstring> exes(argv + 3, argv + argc);
+    std::vector<Running> running;
+    std::vector<HWND> buttons;
+    for (const auto& exe : exes) {
+      running.push_back(start(exe));
+      buttons.push_back(running.back().window ? findButton(running.back().window) : nullptr);
     }
-    std::printf("refresh %.1f\n", median(times));
-    stop(r);
+    std::vector<std::vector<double>> times(exes.size());
+    for (int i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < exes.size(); ++k) {
+        if (!buttons[k]) continue;
+        DWORD_PTR result;
+        double t0 = now();
+        SendMessageTimeoutW(buttons[k], BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result);
+        times[k].push_back(now() - t0);
+      }
+    }
+    for (std::size_t k = 0; k < exes.size(); ++k) {
+      std::printf("%s %.1f\n", name(exes[k]).c_str(), median(times[k]));
+      stop(running[k]);
+    }
     return 0;
   }
   if (mode == L"checkmark") {
@@ -288,6 +389,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("checkmark %.1f\n", median(times));
     stop(r);
+    return 0;
+  }
+  if (mode == L"calls") {
+    callCosts(n);
     return 0;
   }
   if (mode == L"makeup") {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints one table: each figure beside its baseline from the same run.
+# Runs every benchmark and prints the README's "Measured" tables in its Markdown form: each
+# figure beside its baseline from the same run. To add a figure, add a block that measures it
+# and calls `row` (or `phase_row`, `call_row`) with what it found; the tables print at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/win32
@@ -7,26 +9,85 @@ source "$root/tools/wine-env.sh"
 source "$root/tools/xvfb.sh"
 "$root/tools/wine-prefix.sh" "$build"
 
+rows=() phase_rows=() call_rows=()
+# row FIGURE VALUE BASELINE UNIT GOAL: a line of the figures table; the ratio is VALUE over
+# BASELINE, none without a baseline. UNIT is "ms" or "bytes".
+row() {
+  rows+=("$(awk -v f="$1" -v a="$2" -v b="$3" -v u="$4" -v g="$5" '
+    function shown(v) {
+      if (v == "") return ""
+      if (u == "bytes") {
+        s = sprintf("%d", v); t = ""
+        while (length(s) > 3) { t = "," substr(s, length(s) - 2) t; s = substr(s, 1, length(s) - 3) }
+        return s t " bytes"
+      }
+      if (v < 0.1) return sprintf("%.1f µs", v * 1000)
+      return (v >= 100 ? sprintf("%.0f", v) : v >= 10 ? sprintf("%.1f", v) : sprintf("%.2f", v)) " ms"
+    }
+    BEGIN {
+      r = b > 0 ? sprintf("%.2f", a / b) : ""
+      printf "| %s | %s | %s | %s | %s |", f, shown(a), shown(b), r, g }')")
+}
+# phase_row PHASE ZANDREL PLAIN BARE: a line of the start-up phases table, in ms.
+phase_row() {
+  local cells=() v
+  for v in "$2" "$3" "$4"; do cells+=("${v:+$v ms}"); done
+  phase_rows+=("| $1 | ${cells[0]:-–} | ${cells[1]:-–} | ${cells[2]:-–} |")
+}
+# call_row CALL MICROSECONDS: a line of the per-archive calls table.
+call_row() { call_rows+=("| $1 | $2 µs |"); }
+# The value of a "name value" line; Wine's programs end their lines with CR LF.
+value() { printf '%s\n' "$1" | tr -d '\r' | awk -v n="$2" '$1 == n { print $2 }'; }
+
 # Native benchmarks, built optimised.
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/bench" --target benchmarks >/dev/null
 csv=$("$root/build/bench/bench/benchmarks" --benchmark_format=csv --benchmark_repetitions=7 \
   --benchmark_report_aggregates_only=true 2>/dev/null)
-ns() { printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n { print $4 }'; }
+# A native benchmark's median in ms, from the time unit it reports in.
+ms() {
+  printf '%s\n' "$csv" | awk -F, -v n="\"$1_median\"" '$1 == n {
+    per = $5 == "s" ? 1e3 : $5 == "ms" ? 1 : $5 == "us" ? 1e-3 : 1e-6
+    printf "%.6f", $4 * per }'
+}
 
 # Under Wine, in a demo game folder of its own.
 folder=$(mktemp -d)
 # Wine's desktop process holds the display until the prefix's server ends.
 trap 'timeout 15 wineserver -w || true; stop_xvfb; rm -rf "$folder"' EXIT
 "$root/tools/demo-folder.sh" "$folder/game" "$build"
-cp "$build/bench/minimal.exe" "$build/bench/minimal_marks.exe" "$build/bench/measure.exe" \
+cp "$build/bench/"{minimal,minimal_marks,plain,plain_marks,plainlist,measure}.exe \
   "$build/Zandrel_marks.exe" "$folder/game/"
 export STANDIN_QUIET=1
 start_xvfb
 cd "$folder/game"
-# Each figure the median of 21 interleaved starts; the marks builds give the phases.
-startup=$("${russian[@]}" wine measure.exe startup 21 Zandrel.exe minimal.exe Zandrel_marks.exe \
-  minimal_marks.exe)
+
+# Start-up to the painted window waiting for input: the launcher, the plain build of its launch
+# tab and a bare window, 21 interleaved starts of each; the marks builds give the phases.
+startup=$("${russian[@]}" wine measure.exe startup 21 Zandrel.exe plain.exe minimal.exe \
+  Zandrel_marks.exe plain_marks.exe minimal_marks.exe)
+row "start-up to the painted window waiting for input, beside the plain build of the launch tab (median of 21 interleaved starts)" \
+  "$(value "$startup" Zandrel)" "$(value "$startup" plain)" ms "≤ 1.05"
+row "the same start-up, beside a bare window with one button" \
+  "$(value "$startup" Zandrel)" "$(value "$startup" minimal)" ms ""
+title() {
+  case $1 in
+    entry) echo "process creation to the exe's entry" ;;
+    windows) echo "set-up and the main window" ;;
+    create) echo '`FormCreate`' ;;
+    editor) echo "the editor window" ;;
+    controls) echo "the open page's controls" ;;
+    show) echo "showing the main window" ;;
+    paint) echo "first paint" ;;
+    *) echo "$1" ;;
+  esac
+}
+# In the order the launcher's phases run: each the median time since the end of the one before,
+# the first since the process was created.
+for mark in $(printf '%s\n' "$startup" | awk '$1 ~ /^Zandrel_marks\./ { print substr($1, 15) }'); do
+  phase_row "$(title "$mark")" "$(value "$startup" "Zandrel_marks.$mark")" \
+    "$(value "$startup" "plain_marks.$mark")" "$(value "$startup" "minimal_marks.$mark")"
+done
 
 # Idle CPU from the kernel's own count, in nanoseconds over all threads of each process; the
 # median of three rounds of 20 s, both programs side by side.
@@ -51,10 +112,31 @@ idle=$(printf '%s\n' "$rounds" | awk '{ r[NR] = $2 > 0 ? $1 / $2 : 0; a[NR] = $1
   END { m = 1; for (i = 1; i <= NR; i++) { n = 0; for (j = 1; j <= NR; j++) n += r[j] < r[i];
           if (n == 1) m = i }
         printf "Zandrel %.1f\nminimal %.1f\n", a[m] / 1e6, b[m] / 1e6 }')
+row "idle CPU over 20 s, beside a bare window with a 100 ms timer (median of 3)" \
+  "$(value "$idle" Zandrel)" "$(value "$idle" minimal)" ms "≤ 1.1"
 
-# The refresh of a folder with 10,000 mod archives, half of them in "patch".
+# Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
+mkdir "$folder/huge"
+cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
+{
+  printf '2\r\n0\r\n-1\r\n'
+  head -c 10000000 /dev/zero | tr '\0' p
+  printf '\r\n-1\r\nServList_cn.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n'
+} >"$folder/huge/config.cfg"
+huge=$(cd "$folder/huge" && wine measure.exe startup 5 Zandrel.exe minimal.exe)
+row 'start-up with a 10 MB profile line in `config.cfg`, beside the usual start-up (median of 5)' \
+  "$(value "$huge" Zandrel)" "$(value "$startup" Zandrel)" ms ""
+
+# The growth of the window-free operations, natively.
+row "the mod merge, 20,000 against 10,000 archives" "$(ms LoadMods/20000)" "$(ms LoadMods/10000)" \
+  ms "≤ 2.3"
+row "the text list, 20,000 against 10,000 lines" "$(ms TextListLoad/20000)" \
+  "$(ms TextListLoad/10000)" ms "≤ 2.3"
+
+# The refresh of a folder with 10,000 mod archives, half of them in "patch", beside a plain list
+# box filled with the folder's names; both windows open side by side, clicked in turn.
 mkdir "$folder/many"
-cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
+cp Zandrel.exe measure.exe plainlist.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
 (
   cd "$folder/many"
   printf 'patch1.bfs' >patch
@@ -63,15 +145,41 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/many/"
     [ $((i % 2)) = 0 ] && printf '\r\nmod_%d.bfs' "$i" >>patch
   done
 )
-refresh=$(cd "$folder/many" && "${russian[@]}" wine measure.exe refresh 5 Zandrel.exe)
-value() { printf '%s\n' "$1" | awk -v n="$2" '$1 == n { print $2 }'; }
+refresh=$(cd "$folder/many" && "${russian[@]}" wine measure.exe refresh 7 Zandrel.exe plainlist.exe)
+row "refresh of a folder of 10,000 archives, beside a plain list box filled with their names, under Wine (median of 7)" \
+  "$(value "$refresh" Zandrel)" "$(value "$refresh" plainlist)" ms "≤ 2"
 
-# The mod-set code of 1 GiB of archives, 16 of 64 MiB, against reading them with ReadFile; the
-# folder goes away with the run's own.
+# The mod-set code, computed from nothing, against reading the same archives with ReadFile in
+# 1 MiB blocks: 16 archives of 64 MiB, then 1,000 of 64 KiB. The system's cost of each call
+# made per archive comes from the small ones. The folders go away with the run's own.
 mkdir "$folder/gib"
 for i in $(seq 1 16); do head -c 64M /dev/urandom >"$folder/gib/mod_$i.bfs"; done
-modset=$(cd "$folder/gib" && "${russian[@]}" wine "$folder/game/measure.exe" modset 5)
+modset=$(cd "$folder/gib" && "${russian[@]}" wine "$folder/game/measure.exe" modset 7)
 rm -rf "$folder/gib"
+row 'the mod-set code of 16 archives of 64 MiB, none known yet, against reading them with `ReadFile` in 1 MiB blocks, under Wine (median of 7)' \
+  "$(value "$modset" modset)" "$(value "$modset" readfile)" ms "≤ 1.2"
+mkdir "$folder/small"
+for i in $(seq 1 1000); do head -c 64K /dev/urandom >"$folder/small/mod_$i.bfs"; done
+small=$(cd "$folder/small" && "${russian[@]}" wine "$folder/game/measure.exe" modset 11)
+row "the same for 1,000 archives of 64 KiB (median of 11)" \
+  "$(value "$small" modset)" "$(value "$small" readfile)" ms "≤ 1.2"
+calls=$(cd "$folder/small" && "${russian[@]}" wine "$folder/game/measure.exe" calls 11)
+rm -rf "$folder/small"
+call_title() {
+  case $1 in
+    fullpath) echo '`GetFullPathNameW` (the full path of a name)' ;;
+    attributes) echo '`GetFileAttributesExW` (the stamp the cache checks)' ;;
+    open) echo '`CreateFileW` and `CloseHandle`' ;;
+    handleinfo) echo 'the same with `GetFileInformationByHandle`' ;;
+    sizetime) echo 'the same with `GetFileSizeEx` and `GetFileTime` (the reader'"'"'s stamp)' ;;
+    handleinfoex) echo 'the same with `GetFileInformationByHandleEx`, basic and standard' ;;
+    find) echo '`FindFirstFileW`/`FindNextFileW`, per entry (the listing)' ;;
+    *) echo "$1" ;;
+  esac
+}
+for call in $(printf '%s\n' "$calls" | awk '$1 ~ /^calls\./ { print substr($1, 7) }'); do
+  call_row "$(call_title "$call")" "$(value "$calls" "calls.$call")"
+done
 
 # A check mark in a list of 1,000 checked archives whose digests are known: the time until the
 # status bar shows the new code.
@@ -86,64 +194,33 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/marks/"
   done
 )
 checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Zandrel.exe)
+row "a check mark among 1,000 checked archives whose digests are known, to the new code in the status bar, under Wine (median of 7)" \
+  "$(value "$checkmark" checkmark)" "" ms "< 100 ms"
 
 # The make-up of the same 1,000 archives copied from the mod list's menu, beside the check mark
 # to the code, which runs the same pass over the archives.
 makeup=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe makeup 7 Zandrel.exe)
+row "the make-up of the same 1,000 archives copied from the mod list's menu, beside the check mark to the code (median of 7)" \
+  "$(value "$makeup" makeup)" "$(value "$checkmark" checkmark)" ms "< 50 ms"
+[ -n "$(ms MakeupCompare/2000)" ] && row "the make-up's comparison, 2,000 against 1,000 archives" \
+  "$(ms MakeupCompare/2000)" "$(ms MakeupCompare/1000)" ms "≤ 2.3"
+[ -n "$(ms MakeupCompare/1000)" ] && row "the make-up's comparison of 1,000 archives" \
+  "$(ms MakeupCompare/1000)" "" ms "< 50 ms"
 
 source "$root/bench/headers.sh"
-
-# Start-up with a 10 MB profile line in config.cfg, beside the demo folder's own start-up.
-mkdir "$folder/huge"
-cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
-{
-  printf '2\r\n0\r\n-1\r\n'
-  head -c 10000000 /dev/zero | tr '\0' p
-  printf '\r\n-1\r\nServList_cn.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n'
-} >"$folder/huge/config.cfg"
-huge=$(cd "$folder/huge" && wine measure.exe startup 5 Zandrel.exe minimal.exe)
-
-row() {  # row FIGURE VALUE BASELINE GOAL
-  awk -v f="$1" -v a="$2" -v b="$3" -v g="$4" 'BEGIN {
-    r = b > 0 ? sprintf("%.2f", a / b) : (a > 0 ? "inf" : "1.00")
-    printf "| %-38s | %12s | %12s | %6s | %-6s |\n", f, a, b, r, g }'
-}
-echo "| figure                                 |      Zandrel |     baseline |  ratio | goal   |"
-echo "|----------------------------------------|--------------|--------------|--------|--------|"
-row "start-up to a shown window, median ms" "$(value "$startup" Zandrel)" "$(value "$startup" minimal)" "<=1.45"
-row "idle CPU over 20 s (median of 3), ms" "$(value "$idle" Zandrel)" "$(value "$idle" minimal)" "<=1.1"
-row "start-up, 10 MB profile line, ms" "$(value "$huge" Zandrel)" "$(value "$startup" Zandrel)" "-"
-for b in LoadMods TextListLoad; do
-  [ -n "$(ns "$b/20000")" ] && row "$b 20000 vs 10000, ns" "$(ns "$b/20000")" "$(ns "$b/10000")" "<=2.3"
-done
-printf '| %-38s | %12s | %12s | %6s | %-6s |\n' "refresh of 10,000 archives, median ms" \
-  "$(value "$refresh" refresh)" "-" "-" "-"
-row "mod-set code of 1 GiB vs ReadFile, ms" "$(value "$modset" modset)" "$(value "$modset" readfile)" "<=1.3"
-row "check mark to code, 1,000 archives, ms" "$(value "$checkmark" checkmark)" "100" "<1"
-row "make-up copy, 1,000 archives, ms" "$(value "$makeup" makeup)" "$(value "$checkmark" checkmark)" "<50ms"
-[ -n "$(ns MakeupCompare/2000)" ] && row "make-up compare 2000 vs 1000, ns" "$(ns MakeupCompare/2000)" "$(ns MakeupCompare/1000)" "<=2.3"
-[ -n "$(ns MakeupCompare/1000)" ] && row "make-up compare 1,000 vs 50 ms, ns" "$(ns MakeupCompare/1000)" "50000000" "<1"
 header_rows
-row "exe size, bytes" "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" "<=340KB"
 
-# Start-up by phase, from the marks builds, in the order the phases run: each the median time
-# since the end of the one before, the first since the process was created.
+row '`Zandrel.exe` against the bare window built the same way' \
+  "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" bytes "≤ 340 KB"
+
+echo "| figure | Zandrel | baseline | ratio | goal |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
 echo
-echo "| start-up phase, median ms              |      Zandrel |     baseline |"
-echo "|----------------------------------------|--------------|--------------|"
-title() {
-  case $1 in
-    entry) echo "process creation to the exe's entry" ;;
-    windows) echo "set-up and the main window" ;;
-    create) echo "FormCreate" ;;
-    editor) echo "the editor window" ;;
-    controls) echo "the open page's controls" ;;
-    show) echo "showing the main window" ;;
-    paint) echo "first paint" ;;
-    *) echo "$1" ;;
-  esac
-}
-for mark in $(printf '%s\n' "$startup" | awk '$1 ~ /^Zandrel_marks\./ { print substr($1, 15) }'); do
-  a=$(value "$startup" "Zandrel_marks.$mark") b=$(value "$startup" "minimal_marks.$mark")
-  printf '| %-38s | %12s | %12s |\n' "$(title "$mark")" "$a" "${b:--}"
-done
+echo "| start-up phase | Zandrel | plain build | bare window |"
+echo "|---|---|---|---|"
+printf '%s\n' "${phase_rows[@]}"
+echo
+echo "| call, per archive, under Wine (median of 11 rounds over the 1,000 archives) | cost |"
+echo "|---|---|"
+printf '%s\n' "${call_rows[@]}"

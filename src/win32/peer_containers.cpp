@@ -55,11 +55,16 @@ HWND ownerWindow(const ui::Form& form) {
   return peer ? peer->hwnd() : nullptr;
 }
 
+// Posted to a form when it is activated: its focus goes back to the control that last had it.
+constexpr UINT kRestoreFocus = WM_APP + 1;
+
 class FormPeer : public WindowPeer {
  public:
   FormPeer(ui::Form& form, const Look& look) : WindowPeer(form), form_(form), look_(look) {
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN |
-                  (form.isMain() ? WS_MINIMIZEBOX : 0);
+    // No WS_CLIPCHILDREN: under Wine the window then paints its frame and background with its
+    // first paint rather than while it is being shown, which costs tens of milliseconds there
+    // on a busy machine. Its children lie over that background and paint their own.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (form.isMain() ? WS_MINIMIZEBOX : 0);
     RECT rc{0, 0, look.scale(form.bounds().width), look.scale(form.bounds().height)};
     AdjustWindowRectEx(&rc, style, FALSE, WS_EX_CONTROLPARENT);
     HWND hwnd =
@@ -110,9 +115,22 @@ class FormPeer : public WindowPeer {
         bool active = LOWORD(wparam) != WA_INACTIVE;
         // Activated while minimised, as by Alt+Tab, no control takes the keys: Space or Enter
         // would press a button that cannot be seen. The focus comes back with the restore.
-        if (!active || HIWORD(wparam) == 0) keepFocus(active);
+        // Otherwise it moves once the activation is over: under Wine a focus set while the
+        // window is still being shown costs about ten milliseconds more.
+        if (!active)
+          keepFocus(false);
+        else if (HIWORD(wparam) == 0)
+          PostMessageW(hwnd_, kRestoreFocus, 0, 0);
         if (active) form_.activate();
         result = 0;
+        return true;
+      }
+      case kRestoreFocus: {
+        // Unless the window lost the activation or was minimised meanwhile, or a control has the
+        // focus already: the one a click that activated the window gave it.
+        HWND focus = GetFocus();
+        if (GetActiveWindow() == hwnd_ && !IsIconic(hwnd_) && (!focus || !IsChild(hwnd_, focus)))
+          keepFocus(true);
         return true;
       }
       case WM_SIZE:

@@ -1,5 +1,7 @@
 // The status bar's peer: a standard status bar below the form's other controls, which grows
-// the form's client area by its own height, with a tooltip for each section.
+// the form's client area by its own height, with a tooltip for each section. The tooltips'
+// window is made when the pointer first moves over the bar: under Wine a window of its own costs
+// several milliseconds of start-up, for tips that many players never see.
 #include <vector>
 
 #include "ui/statusbar.h"
@@ -30,7 +32,6 @@ class StatusBarPeer : public WindowPeer {
     // Above the tab pages, which reach below the window's old bottom edge.
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     setParts(look);
-    addTips(parent);
     for (int i = 0; i < bar.count(); ++i) showSection(i);
   }
 
@@ -46,11 +47,18 @@ class StatusBarPeer : public WindowPeer {
   }
 
   // The menu belongs to one section, which the right click's notification tells; the bar never
-  // has the keyboard focus.
-  bool filter(UINT msg, WPARAM, LPARAM, LRESULT& result) override {
-    if (msg != WM_CONTEXTMENU) return false;
-    result = 0;
-    return true;
+  // has the keyboard focus. The first move over the bar makes the tips, and reaches them as the
+  // later ones will.
+  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
+    if (msg == WM_CONTEXTMENU) {
+      result = 0;
+      return true;
+    }
+    if (msg != WM_MOUSEMOVE || tips_) return false;
+    addTips(GetParent(hwnd_));
+    MSG move{hwnd_, msg, wparam, lparam, static_cast<DWORD>(GetMessageTime()), {}};
+    SendMessageW(tips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
+    return false;
   }
 
   void changed(ui::Change what, int index) override {
@@ -86,7 +94,9 @@ class StatusBarPeer : public WindowPeer {
                             nullptr);
     SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
     for (int i = 0; i < bar_.count(); ++i) {
+      std::wstring tip = widen(bar_.tip(i));
       TTTOOLINFOW tool = toolInfo(i);
+      tool.lpszText = tip.data();
       SendMessageW(hwnd_, SB_GETRECT, i, reinterpret_cast<LPARAM>(&tool.rect));
       SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
@@ -105,10 +115,11 @@ class StatusBarPeer : public WindowPeer {
   void showSection(int section) {
     std::wstring text = widen(bar_.text(section));
     SendMessageW(hwnd_, SB_SETTEXTW, section, reinterpret_cast<LPARAM>(text.c_str()));
+    if (!tips_) return;  // the tips take the texts when they are made
     std::wstring tip = widen(bar_.tip(section));
     TTTOOLINFOW tool = toolInfo(section);
     tool.lpszText = tip.data();
-    if (tips_) SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   }
 
   ui::StatusBar& bar_;

@@ -87,6 +87,8 @@ void codeFollowsTheList() {
   expectEq(app.statusTip(0), L"Список не сохранён", "the tooltip says the list is not saved");
   app.click(app.control("Button1"));  // Вверх
   expectCode(app, L"0HGJ-95J2", "swapped back");
+  expectEq(app.statusTip(0), L"Код набора модов. Щелчок копирует его",
+           "the tips, made at the first hover, follow the code");
   writeFile("a.bfs", "alphb");
   touchLater("a.bfs");
   app.click(app.control("Button5"));  // Обновить
@@ -122,6 +124,22 @@ SCENARIO(modset_same_archives_same_code) {
   expectEq(first, kMods + L"0HGJ-95J2", "the code from the independent tool");
   expect(other.close(), "the second launcher closes");
   SetCurrentDirectoryA("..");
+}
+
+// A known archive is not read again: the stamp the reader keeps is the one the cache check
+// reads by name, so a reorder gives the new code while an archive cannot be opened at all.
+SCENARIO(modset_known_archive_not_read_again) {
+  twoMods();
+  Launcher app;
+  expectCode(app, L"0HGJ-95J2", "the code of patch1, a, b");
+  HANDLE held = CreateFileA("b.bfs", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  expect(held != INVALID_HANDLE_VALUE, "the archive is held");
+  app.chooseTab(1);
+  app.selectItem(app.control("CheckListBox1"), 0, 80);
+  app.click(app.control("Button2"));  // Вниз
+  expectCode(app, L"F8F1-036H *", "b's digest from the cache, b held");
+  CloseHandle(held);
+  expect(app.close(), "the launcher closes");
 }
 
 SCENARIO(modset_held_archive) {

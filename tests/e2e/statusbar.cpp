@@ -48,14 +48,24 @@ std::wstring Launcher::statusText(int section) const {
   return readText(block, 0);
 }
 
+// The pointer moves over the section first, as a player's would: the tips are made then.
 std::wstring Launcher::statusTip(int section) const {
+  HWND bar = control("StatusBar1");
+  RemoteBlock place(pi_.hProcess, sizeof(RECT));
+  sendTo(bar, SB_GETRECT, section, place.at());
+  RECT rc{};
+  place.read(0, &rc, sizeof rc);
+  DWORD_PTR moved;
+  SendMessageTimeoutW(bar, WM_MOUSEMOVE, 0,
+                      MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2),
+                      SMTO_ABORTIFHUNG, 10000, &moved);
   Owned tips{main_};
   EnumWindows(matchTooltip, reinterpret_cast<LPARAM>(&tips));
   if (!tips.found) return L"";
   RemoteBlock block(pi_.hProcess, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.hwnd = control("StatusBar1");
+  tool.hwnd = bar;
   tool.uId = static_cast<UINT_PTR>(section);
   tool.lpszText = reinterpret_cast<wchar_t*>(block.at(sizeof tool));
   block.write(0, &tool, sizeof tool);
