@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "measure_common.h"
@@ -155,6 +156,15 @@ double readAll(const std::vector<std::string>& files) {
     CloseHandle(h);
   }
   return now() - t0;
+}
+
+// The same read on a thread of its own, as the code's worker reads: under Wine each call to
+// the server costs a second thread more than the main one.
+double readOnThread(const std::vector<std::string>& files) {
+  double time = 0;
+  std::thread reader([&] { time = readAll(files); });
+  reader.join();
+  return time;
 }
 
 // A fresh worker each time: no digest is known yet.
@@ -406,13 +416,15 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (mode == L"modset") {
     std::vector<std::string> files = archives();
-    std::vector<double> code, read;
+    std::vector<double> code, read, onThread;
     readAll(files);  // the system's cache warm
     for (int i = 0; i < n; ++i) {
       read.push_back(readAll(files));
       code.push_back(codeOf(files));
+      onThread.push_back(readOnThread(files));
     }
-    std::printf("modset %.1f\nreadfile %.1f\n", median(code), median(read));
+    std::printf("modset %.1f\nreadfile %.1f\nreadthread %.1f\n", median(code), median(read),
+                median(onThread));
     return 0;
   }
   if (mode == L"startup") {

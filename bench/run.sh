@@ -163,6 +163,8 @@ for i in $(seq 1 1000); do head -c 64K /dev/urandom >"$folder/small/mod_$i.bfs";
 small=$(cd "$folder/small" && "${russian[@]}" wine "$folder/game/measure.exe" modset 11)
 row "the same for 1,000 archives of 64 KiB (median of 11)" \
   "$(value "$small" modset)" "$(value "$small" readfile)" ms "≤ 1.2"
+row 'the same code, beside `ReadFile` of the same archives on a thread of its own, as the code'"'"'s worker reads them' \
+  "$(value "$small" modset)" "$(value "$small" readthread)" ms ""
 calls=$(cd "$folder/small" && "${russian[@]}" wine "$folder/game/measure.exe" calls 11)
 rm -rf "$folder/small"
 call_title() {
