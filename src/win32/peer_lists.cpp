@@ -132,8 +132,8 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
   bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     // A right click selects the entry under the pointer first, so that its menu is about it.
     if (msg == WM_RBUTTONDOWN) {
-      LRESULT hit = SendMessageW(hwnd_, LB_ITEMFROMPOINT, 0, lparam);
-      if (HIWORD(hit) == 0 && LOWORD(hit) < list_.count()) list_.select(LOWORD(hit));
+      int hit = entryUnderPoint(hwnd_, {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      if (hit >= 0 && hit < list_.count()) list_.select(hit);
       SetFocus(hwnd_);
       return false;
     }
