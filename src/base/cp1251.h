@@ -43,6 +43,33 @@ constexpr char32_t toUnicode(unsigned char b) {
 
 namespace detail {
 
+constexpr char32_t lowerLetter(char32_t c) {
+  if (c >= U'А' && c <= U'Я') return c + 0x20;
+  if (c >= 0x0400 && c <= 0x040F) return c + 0x50;  // Ё, Ђ, Є, І, Ї, Ў and the rest
+  if (c == 0x0490) return 0x0491;                   // Ґ
+  if (c >= 'A' && c <= 'Z') return c + 0x20;
+  return c;
+}
+
+inline constexpr std::array<unsigned char, 256> kLower = [] {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    auto lower = fromUnicode(lowerLetter(toUnicode(static_cast<unsigned char>(b))));
+    table[b] = lower ? *lower : static_cast<unsigned char>(b);
+  }
+  return table;
+}();
+
+static_assert(kLower[0xC0] == 0xE0 && kLower[0xA8] == 0xB8 && kLower[0xA5] == 0xB4 &&
+              kLower['Z'] == 'z' && kLower[0xE0] == 0xE0);
+
+}  // namespace detail
+
+// A byte in lower case: the ASCII letters and every Cyrillic letter of the code page.
+constexpr unsigned char lower(unsigned char b) { return detail::kLower[b]; }
+
+namespace detail {
+
 // One UTF-8 sequence from s at i; advances i. Malformed input stops the compilation.
 constexpr char32_t decodeUtf8(const char* s, std::size_t& i) {
   auto b = static_cast<unsigned char>(s[i++]);

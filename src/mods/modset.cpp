@@ -1,7 +1,5 @@
 #include "mods/modset.h"
 
-#include <array>
-
 #include "base/cp1251.h"
 #include "mods/xxh3.h"
 
@@ -9,33 +7,13 @@ namespace mods {
 
 namespace {
 
-constexpr char32_t lowerLetter(char32_t c) {
-  if (c >= U'А' && c <= U'Я') return c + 0x20;
-  if (c >= 0x0400 && c <= 0x040F) return c + 0x50;  // Ё, Ђ, Є, І, Ї, Ў and the rest
-  if (c == 0x0490) return 0x0491;                   // Ґ
-  if (c >= 'A' && c <= 'Z') return c + 0x20;
-  return c;
-}
-
-constexpr std::array<unsigned char, 256> kLower = [] {
-  std::array<unsigned char, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    auto lower = cp1251::fromUnicode(lowerLetter(cp1251::toUnicode(static_cast<unsigned char>(b))));
-    table[b] = lower ? *lower : static_cast<unsigned char>(b);
-  }
-  return table;
-}();
-
-static_assert(kLower[0xC0] == 0xE0 && kLower[0xA8] == 0xB8 && kLower[0xA5] == 0xB4 &&
-              kLower['Z'] == 'z' && kLower[0xE0] == 0xE0);
-
 constexpr char kCrockford[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
 }  // namespace
 
 std::string FoldCase(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(kLower[static_cast<unsigned char>(c)]);
+  for (char& c : folded) c = static_cast<char>(cp1251::lower(static_cast<unsigned char>(c)));
   return folded;
 }
 

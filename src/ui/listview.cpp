@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cp1251.h"
 #include "base/error.h"
 #include "ui/form.h"
 
@@ -13,11 +14,7 @@ bool allDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-unsigned char folded(char c) {
-  auto b = static_cast<unsigned char>(c);
-  if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) return b + 0x20;
-  return b == 0xA8 ? 0xB8 : b;  // Ё
-}
+unsigned char folded(char c) { return cp1251::lower(static_cast<unsigned char>(c)); }
 
 // Numbers of any length compare by their value: fewer digits (without leading zeros) is less.
 bool less(const std::string& a, const std::string& b) {
