@@ -4,13 +4,14 @@
 #include <unordered_map>
 
 #include "base/cp1251.h"
+#include "base/textlist.h"
 #include "mods/modset.h"
 
 namespace mods {
 
 namespace {
 
-constexpr std::string_view kMark = "zandrel mods v1 ";  // matched letter case aside
+constexpr std::string_view kMark = "Zandrel mods v1 ";  // matched letter case aside
 constexpr std::string_view kEnd = "Zandrel mods end";
 constexpr std::string_view kGameTag = "game";
 constexpr std::size_t kMaxName = 260;        // no file name is longer
@@ -105,34 +106,11 @@ std::size_t markAt(std::string_view line) {
   if (line.size() < kMark.size()) return std::string_view::npos;
   for (std::size_t i = 0; i + kMark.size() <= line.size(); ++i) {
     std::size_t k = 0;
-    while (k < kMark.size() && asciiLower(line[i + k]) == kMark[k]) ++k;
+    while (k < kMark.size() && asciiLower(line[i + k]) == asciiLower(kMark[k])) ++k;
     if (k == kMark.size()) return i;
   }
   return std::string_view::npos;
 }
-
-// The lines of a text, split on LF, CR LF or a lone CR.
-class Lines {
- public:
-  explicit Lines(std::string_view text) : rest_(text) {}
-  bool next(std::string_view& line) {
-    if (done_) return false;
-    std::size_t end = rest_.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      line = rest_;
-      done_ = true;
-      return true;
-    }
-    line = rest_.substr(0, end);
-    std::size_t skip = rest_.compare(end, 2, "\r\n") == 0 ? 2 : 1;
-    rest_.remove_prefix(end + skip);
-    return true;
-  }
-
- private:
-  std::string_view rest_;
-  bool done_ = false;
-};
 
 // A line after the first without what the chat put before it.
 std::string_view undecorated(std::string_view line, std::string_view prefix) {
@@ -168,7 +146,7 @@ bool IsBaseArchive(std::string_view file) {
 }
 
 std::string MakeupText(const Makeup& makeup) {
-  std::string text = "Zandrel mods v1 " + makeup.code + "\r\n";
+  std::string text = std::string(kMark) + makeup.code + "\r\n";
   auto line = [&](const std::string& head, const FileFacts& f) {
     text += head + ' ' + std::to_string(f.size) + ' ' + hexText(f.digest) + ' ' + f.file + "\r\n";
   };
@@ -180,21 +158,21 @@ std::string MakeupText(const Makeup& makeup) {
 }
 
 std::optional<PastedMakeup> ReadMakeup(std::string_view text) {
-  Lines lines(text);
-  std::string_view line;
+  const base::Lines lines = base::splitLines(text);
+  auto next = lines.begin();
   std::size_t at = std::string_view::npos;
-  while (lines.next(line) && (at = markAt(line)) == std::string_view::npos) {
-  }
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view prefix = line.substr(0, at);
-  std::string_view rest = line.substr(at + kMark.size());
+  while (next != lines.end() && (at = markAt(*next)) == std::string_view::npos) ++next;
+  if (next == lines.end()) return std::nullopt;
+  std::string_view first = *next++;
+  std::string_view prefix = first.substr(0, at);
+  std::string_view rest = first.substr(at + kMark.size());
   PastedMakeup pasted;
   Makeup& m = pasted.makeup;
   m.code = std::string(word(rest));
   bool readable = trimmed(rest).empty(), ended = false;
   FileFacts* last = nullptr;
-  while (!ended && lines.next(line)) {
-    line = undecorated(line, prefix);
+  for (; !ended && next != lines.end(); ++next) {
+    std::string_view line = undecorated(*next, prefix);
     if (line.empty()) continue;
     if (line == kEnd) {
       ended = true;
