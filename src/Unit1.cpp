@@ -367,10 +367,14 @@ std::vector<mods::Mod> TForm1::modList() {
 void TForm1::CheckListBox1ClickCheck(ui::Control&) { modsChanged(); }
 
 void TForm1::modsChanged() {
+  startCode();
+  headersChanged();
+}
+
+void TForm1::startCode() {
   codeRequest_ = modSet_.start(mods::LoadOrder(modList()), makeupUse_ != MakeupUse::None);
   codeTicks_ = 0;
   Timer3.setEnabled(true);
-  headersChanged();
 }
 
 void TForm1::headersChanged() {
@@ -478,7 +482,7 @@ void TForm1::CopyCodeClick(ui::Control&) {
 
 void TForm1::CopyMakeupClick(ui::Control&) {
   makeupUse_ = MakeupUse::Copy;
-  modsChanged();
+  startCode();
 }
 
 // Nothing changes until a make-up is found: no file, no list.
@@ -493,7 +497,7 @@ void TForm1::CompareMakeupClick(ui::Control&) {
   }
   pasted_ = std::move(*found);
   makeupUse_ = MakeupUse::Compare;
-  modsChanged();
+  startCode();
 }
 
 void TForm1::makeupReady(const mods::CodeState& state) {

@@ -225,8 +225,10 @@ class TForm1 : public ui::Form {
   void checkAll(bool on);
   std::vector<ui::CheckEntry> loadedMods(std::vector<std::string>& unnamed);
   std::vector<mods::Mod> modList();
-  // Starts on the code of the list as shown; Timer3 shows it.
+  // Starts on the code and the file lists of the list as shown; Timer3 and Timer5 show them.
   void modsChanged();
+  // The code alone, as the make-up commands need it; with the game's files when one waits.
+  void startCode();
   // What waits for the make-up: its copy, or the comparison with a pasted one.
   enum class MakeupUse { None, Copy, Compare };
   MakeupUse makeupUse_ = MakeupUse::None;

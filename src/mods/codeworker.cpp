@@ -117,6 +117,9 @@ struct CodeWorker::Core {
   std::optional<std::uint64_t> digest(const std::string& file, CodeState::Failure& failure);
   Read read(const std::string& file);
   std::vector<FileFacts> gameFiles();
+  // The digest kept for a file, while it still has the stamp it had when read.
+  std::optional<std::uint64_t> knownDigest(const std::string& file,
+                                           const base::FileStamp& stamp) const;
   std::optional<std::uint64_t> headerDigest(const std::string& file, std::uint64_t size);
   void fail(CodeState::Failure failure, const std::string& what);
   void update(const std::function<void(CodeState&)>& change);
@@ -201,9 +204,8 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files, bool withG
     if (cancel_) return;
     auto stamp = base::fileStamp(file);
     if (!stamp) return fail(CodeState::Failure::Unreadable, file);
-    auto it = known_.find(file);
-    bool known = it != known_.end() && it->second.stamp == *stamp;
-    archives.push_back({file, known ? it->second.digest : 0});
+    auto known = knownDigest(file, *stamp);
+    archives.push_back({file, known.value_or(0)});
     sizes.push_back(stamp->size);
     if (!known) toRead.push_back(archives.size() - 1), bytes += stamp->size;
   }
@@ -283,7 +285,9 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
     auto stamp = base::fileStamp(file);
     if (!stamp || cancel_) continue;
     auto failure = CodeState::Failure::Unreadable;
-    auto found = IsBaseArchive(file) ? headerDigest(file, stamp->size) : digest(file, failure);
+    bool base = IsBaseArchive(file);
+    auto found = base ? headerDigest(file, stamp->size) : knownDigest(file, *stamp);
+    if (!found && !base) found = digest(file, failure);
     if (found) facts.push_back({file, stamp->size, *found});
   }
   return facts;
@@ -305,6 +309,13 @@ std::optional<std::uint64_t> CodeWorker::Core::headerDigest(const std::string& f
   }
   head.resize(std::min<std::uint64_t>(head.size(), part));
   return Xxh3::of({head.data(), head.size()});
+}
+
+std::optional<std::uint64_t> CodeWorker::Core::knownDigest(const std::string& file,
+                                                           const base::FileStamp& stamp) const {
+  auto it = known_.find(file);
+  if (it == known_.end() || it->second.stamp != stamp) return std::nullopt;
+  return it->second.digest;
 }
 
 // A cancelled request's state is left as it is: the next one replaces it.
