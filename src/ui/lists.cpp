@@ -85,12 +85,6 @@ void CheckListBox::setChecked(int index, bool on) {
   notify(Change::Item, index);
 }
 
-void CheckListBox::setNote(int index, const std::string& note) {
-  if (at(index).note == note) return;
-  entries_[index].note = note;
-  notify(Change::Item, index);
-}
-
 void CheckListBox::setNotes(const std::vector<std::string>& notes) {
   if (notes.size() != entries_.size()) throw base::listIndexError(static_cast<int>(notes.size()));
   changedNotes_.clear();

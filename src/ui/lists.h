@@ -4,7 +4,7 @@
 // - Filling, deleting and selecting from code run no handler.
 // - select(i) is the player's selection; keyPress(key) runs onKeyPress under the guard and the
 //   key then still reaches the list; dblClick() runs onDblClick under the guard.
-// - In the check list, setChecked and setNote raise no event and an unchanged mark or note
+// - In the check list, setChecked and setNotes raise no event and an unchanged mark or note
 //   reaches no peer;
 //   toggle(i) is the player turning entry i's mark over; onClickCheck then runs under the guard.
 // - move(from, to) from code runs no handler; dragDrop(from, to) is the player dropping entry
@@ -71,11 +71,8 @@ class CheckListBox : public Control {
   void setItemText(int index, const std::string& text);  // keeps mark and selection
   bool checked(int index) const;
   void setChecked(int index, bool on);
-  // A note moves with its entry.
-  const std::string& note(int index) const { return at(index).note; }
-  void setNote(int index, const std::string& note);
-  // Every entry's note at once, one per entry, shown in one go; the entries whose notes
-  // changed are then changedNotes().
+  // Every entry's note at once, one per entry, shown in one go; a note moves with its entry.
+  // The entries whose notes changed are then changedNotes().
   void setNotes(const std::vector<std::string>& notes);
   const std::vector<int>& changedNotes() const { return changedNotes_; }
   int itemIndex() const { return itemIndex_; }
