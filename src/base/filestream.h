@@ -18,6 +18,11 @@ struct FileStamp {
 // The stamp of a regular file; none for a folder or a missing entry.
 std::optional<FileStamp> fileStamp(const std::string& name);
 
+// Whether the drive that holds the file says that it reads without seeking, as a solid-state
+// drive does: several large files can then be read at once without slowing each other. False
+// where the drive does not say.
+bool readsWithoutSeeking(const std::string& name);
+
 // A regular file open for reading; others may read, write, rename and delete it meanwhile.
 class FileReader {
  public:

@@ -26,6 +26,9 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
   return stampOf(st);
 }
 
+// The native build reads one large file at a time.
+bool readsWithoutSeeking(const std::string&) { return false; }
+
 FileReader::FileReader(const std::string& name) : handle_(open(name.c_str(), O_RDONLY)) {
   struct stat st;
   if (handle_ < 0 || fstat(static_cast<int>(handle_), &st) != 0)

@@ -3,6 +3,8 @@
 #ifdef _WIN32
 
 #include <windows.h>
+// after windows.h, which it needs
+#include <winioctl.h>
 
 #include "base/files.h"
 #include "base/filestream.h"
@@ -36,6 +38,26 @@ std::optional<FileStamp> fileStamp(const std::string& name) {
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return std::nullopt;
   return stampOf(data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+}
+
+// Asked of the volume, which needs no access rights. A share, a drive that does not answer,
+// Windows 7 and Wine give no answer.
+bool readsWithoutSeeking(const std::string& name) {
+  wchar_t root[MAX_PATH];
+  if (!GetVolumePathNameW(widePath(name).c_str(), root, MAX_PATH) || root[1] != L':') return false;
+  std::wstring volume = std::wstring(L"\\\\.\\") + root[0] + L':';
+  HANDLE h = CreateFileW(volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  STORAGE_PROPERTY_QUERY query{};
+  query.PropertyId = StorageDeviceSeekPenaltyProperty;
+  query.QueryType = PropertyStandardQuery;
+  DEVICE_SEEK_PENALTY_DESCRIPTOR seek{};
+  DWORD n = 0;
+  BOOL ok = DeviceIoControl(h, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &seek,
+                            sizeof seek, &n, nullptr);
+  CloseHandle(h);
+  return ok && n >= sizeof seek && !seek.IncursSeekPenalty;
 }
 
 // A folder cannot be opened this way, which is what the reader wants.

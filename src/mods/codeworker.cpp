@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
+#include <thread>
 #include <unordered_map>
 
 #include "base/cp1251.h"
@@ -22,7 +24,15 @@ namespace mods {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
+// Small enough that a block read stays in the processor's cache for the hash.
+constexpr std::size_t kBlock = 256 << 10;
+// Two readers take the archives by turns, so that one's open and hash overlap the other's read.
+// Up to this size an archive costs more to open than to read, and a disk seeks for each anyway;
+// larger ones are paired only on a drive that reads without seeking, and otherwise read one
+// at a time, for a disk to read each in one sweep.
+constexpr std::uint64_t kSmallArchive = 4 << 20;
+// Fewer small archives than this are read by one reader: a second costs more to start.
+constexpr std::size_t kPairedFrom = 16;
 // An archive that changes while it is read is read again, this many times in all.
 constexpr int kReadTries = 3;
 
@@ -107,15 +117,20 @@ struct CodeWorker::Core {
     base::FileStamp stamp;
     std::uint64_t digest;
   };
-  // What reading an archive gave: its digest, or why not.
+  // What reading an archive gave: its digest and the stamp it was read at, or why not.
   struct Read {
     std::optional<std::uint64_t> digest;
     bool changed = false;  // cut, grown or written while it was read
+    base::FileStamp stamp{};
   };
   void run();
   void compute(const std::vector<std::string>& files, bool withGame);
-  std::optional<std::uint64_t> digest(const std::string& file, CodeState::Failure& failure);
-  Read read(const std::string& file);
+  std::vector<std::optional<Read>> readArchives(const std::vector<Archive>& archives,
+                                                const std::vector<std::uint64_t>& sizes,
+                                                const std::vector<std::size_t>& toRead);
+  // Thread-safe: each reader has a buffer of its own.
+  Read digest(const std::string& file, std::vector<char>& buffer);
+  Read read(const std::string& file, std::vector<char>& buffer);
   std::vector<FileFacts> gameFiles();
   // The digest kept for a file, while it still has the stamp it had when read.
   std::optional<std::uint64_t> knownDigest(const std::string& file,
@@ -210,13 +225,21 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files, bool withG
     if (!known) toRead.push_back(archives.size() - 1), bytes += stamp->size;
   }
   update([&](CodeState& s) { s.bytesToRead = bytes; });
-  for (std::size_t index : toRead) {
-    auto failure = CodeState::Failure::Unreadable;
-    auto found = digest(archives[index].file, failure);
-    if (cancel_) return;
-    if (!found) return fail(failure, archives[index].file);
-    archives[index].digest = *found;
-    sizes[index] = known_.at(archives[index].file).stamp.size;  // as read, if read again
+  auto reads = readArchives(archives, sizes, toRead);
+  if (cancel_) return;
+  // The first archive in load order that gave no digest; the rest may not have been read.
+  for (std::size_t k = 0; k < reads.size(); ++k) {
+    if (!reads[k] || reads[k]->digest) continue;
+    auto failure =
+        reads[k]->changed ? CodeState::Failure::Changing : CodeState::Failure::Unreadable;
+    return fail(failure, archives[toRead[k]].file);
+  }
+  for (std::size_t k = 0; k < reads.size(); ++k) {
+    const Read& r = reads[k].value();  // with no failure, every archive was read
+    std::size_t index = toRead[k];
+    known_[archives[index].file] = {r.stamp, *r.digest};
+    archives[index].digest = *r.digest;
+    sizes[index] = r.stamp.size;  // as read, if read again
   }
   std::string code = SetCode(SetDigest(archives));
   bool unsaved = differsFromPatch(files);
@@ -243,38 +266,90 @@ void CodeWorker::Core::fail(CodeState::Failure failure, const std::string& what)
   });
 }
 
-// An archive's digest, read again while it changes under the reader: a read that did not see
-// one content from start to end gives no digest.
-std::optional<std::uint64_t> CodeWorker::Core::digest(const std::string& file,
-                                                      CodeState::Failure& failure) {
-  for (int attempt = 0; attempt < kReadTries && !cancel_; ++attempt) {
-    Read r = read(file);
-    failure = r.changed ? CodeState::Failure::Changing : CodeState::Failure::Unreadable;
-    if (!r.changed) return r.digest;
+// Reads the archives at these indexes into their slots: those that two readers take by turns
+// first, then the rest one after another. No reader takes another archive once one gave no
+// digest.
+std::vector<std::optional<CodeWorker::Core::Read>> CodeWorker::Core::readArchives(
+    const std::vector<Archive>& archives, const std::vector<std::uint64_t>& sizes,
+    const std::vector<std::size_t>& toRead) {
+  std::vector<std::size_t> paired, single;  // positions in toRead
+  for (std::size_t k = 0; k < toRead.size(); ++k)
+    (sizes[toRead[k]] <= kSmallArchive ? paired : single).push_back(k);
+  bool pairLarge =
+      single.size() >= 2 && base::readsWithoutSeeking(archives[toRead[single[0]]].file);
+  if (pairLarge) {
+    paired.insert(paired.end(), single.begin(), single.end());
+    single.clear();
+  } else if (paired.size() < kPairedFrom) {
+    single.insert(single.begin(), paired.begin(), paired.end());
+    paired.clear();
   }
-  return std::nullopt;
+  std::vector<std::optional<Read>> reads(toRead.size());
+  std::atomic<bool> failed{false};
+  auto take = [&](std::span<const std::size_t> queue, std::atomic<std::size_t>& next,
+                  std::vector<char>& buffer) {
+    try {
+      for (std::size_t i; !failed && !cancel_ && (i = next++) < queue.size();) {
+        auto& r = reads[queue[i]];
+        r = digest(archives[toRead[queue[i]]].file, buffer);
+        if (!r->digest) failed = true;
+      }
+    } catch (...) {
+      failed = true;
+      throw;
+    }
+  };
+  buffer_.resize(kBlock);
+  std::atomic<std::size_t> nextPaired{0}, nextSingle{0};
+  std::exception_ptr error;
+  {
+    std::jthread second;  // joined at the end of this block, also when the first reader throws
+    if (!paired.empty())
+      second = std::jthread([&] {
+        try {
+          std::vector<char> buffer(kBlock);
+          take(paired, nextPaired, buffer);
+        } catch (...) {
+          error = std::current_exception();
+        }
+      });
+    take(paired, nextPaired, buffer_);
+  }
+  if (error) std::rethrow_exception(error);
+  take(single, nextSingle, buffer_);
+  return reads;
 }
 
-// Reads a whole archive. The digest is kept under the stamp of the file as it was opened, and
-// only when the file still had it at the end, with every byte of that size read.
-CodeWorker::Core::Read CodeWorker::Core::read(const std::string& file) {
+// An archive's digest, read again while it changes under the reader: a read that did not see
+// one content from start to end gives no digest.
+CodeWorker::Core::Read CodeWorker::Core::digest(const std::string& file,
+                                                std::vector<char>& buffer) {
+  Read r;
+  for (int attempt = 0; attempt < kReadTries && !cancel_; ++attempt) {
+    r = read(file, buffer);
+    if (!r.changed) break;
+  }
+  return r;
+}
+
+// Reads a whole archive. The digest holds for the stamp of the file as it was opened, and only
+// when the file still had it at the end, with every byte of that size read.
+CodeWorker::Core::Read CodeWorker::Core::read(const std::string& file, std::vector<char>& buffer) {
   base::FileReader reader(file);
   if (!reader.stamp()) return {};
-  buffer_.resize(kBlock);
   Xxh3 hash;
   std::uint64_t total = 0;
   for (;;) {
-    auto n = reader.read(buffer_);
+    auto n = reader.read(buffer);
     if (!n || cancel_) return {};
     if (*n == 0) break;
-    hash.update({buffer_.data(), *n});
+    hash.update({buffer.data(), *n});
     total += *n;
     bytesRead_ += *n;
   }
   if (total != reader.stamp()->size || !reader.unchanged())
     return {.digest = std::nullopt, .changed = true};
-  known_[file] = {*reader.stamp(), hash.digest()};
-  return {hash.digest()};
+  return {hash.digest(), false, *reader.stamp()};
 }
 
 // The game's own files that exist and can be read: the exe by its whole content, the base
@@ -284,10 +359,14 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
   for (const char* file : kGameFiles) {
     auto stamp = base::fileStamp(file);
     if (!stamp || cancel_) continue;
-    auto failure = CodeState::Failure::Unreadable;
     bool base = IsBaseArchive(file);
     auto found = base ? headerDigest(file, stamp->size) : knownDigest(file, *stamp);
-    if (!found && !base) found = digest(file, failure);
+    if (!found && !base) {
+      buffer_.resize(kBlock);
+      Read r = digest(file, buffer_);
+      if (r.digest) known_[file] = {r.stamp, *r.digest};
+      found = r.digest;
+    }
     if (found) facts.push_back({file, stamp->size, *found});
   }
   return facts;

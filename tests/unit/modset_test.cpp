@@ -152,6 +152,37 @@ TEST_F(Worker, ComputesTheCodeAndReadsEachArchiveOnce) {
   EXPECT_EQ(s.bytesToRead, 5u);
 }
 
+// Many small archives are read two at a time: each once, and the code and the facts are those
+// of load order; a second request, with one of them changed, reads that one alone.
+TEST_F(Worker, ManyArchivesReadTwoAtATimeKeepTheirLoadOrder) {
+  std::vector<std::string> files{"patch1.bfs"};
+  std::vector<mods::FileFacts> facts{{"patch1.bfs", 3, kBfs}};
+  std::uint64_t bytes = 3;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "m" + std::to_string(i) + ".bfs";
+    std::string content(static_cast<std::size_t>(i) * 1000 + 1, static_cast<char>('a' + i % 26));
+    GameFolder::write(name, content);
+    files.push_back(name);
+    facts.push_back({name, content.size(), mods::Xxh3::of(content)});
+    bytes += content.size();
+  }
+  auto codeOf = [](const std::vector<mods::FileFacts>& facts) {
+    std::vector<Archive> archives;
+    for (const auto& f : facts) archives.push_back({f.file, f.digest});
+    return mods::SetCode(mods::SetDigest(archives));
+  };
+  CodeState s = compute(files);
+  EXPECT_EQ(s.code, codeOf(facts));
+  EXPECT_EQ(s.archives, facts);
+  EXPECT_EQ(s.bytesRead, bytes);
+  GameFolder::write("m20.bfs", "changed");
+  facts[21] = {"m20.bfs", 7, mods::Xxh3::of("changed")};
+  s = compute(files);
+  EXPECT_EQ(s.code, codeOf(facts));
+  EXPECT_EQ(s.archives, facts);
+  EXPECT_EQ(s.bytesToRead, 7u);
+}
+
 TEST_F(Worker, MarksAListThatPatchDoesNotName) {
   EXPECT_TRUE(compute({"patch1.bfs", "a.bfs"}).unsaved);  // no "patch" at all
   GameFolder::write("patch", "patch1.bfs\r\na.bfs");
