@@ -89,7 +89,9 @@ void TForm1::FormCreate(ui::Control&) {
     services().showMessage("Игра не найдена или имеет несовместимую версию"_cp);
     services().exitProcess(0);
   }
+  starting_ = true;
   guard([&] { Button5Click(*this); });
+  starting_ = false;
   restoreChoices();
   guard([&] {
     for (int slot = 1; slot <= 8; ++slot) ProfNames(slot);
@@ -372,7 +374,9 @@ void TForm1::modsChanged() {
 }
 
 void TForm1::startCode() {
-  codeRequest_ = modSet_.start(mods::LoadOrder(modList()), makeupUse_ != MakeupUse::None);
+  codeHeld_ = starting_;
+  if (!codeHeld_)
+    codeRequest_ = modSet_.start(mods::LoadOrder(modList()), makeupUse_ != MakeupUse::None);
   codeTicks_ = 0;
   Timer3.setEnabled(true);
 }
@@ -385,7 +389,9 @@ void TForm1::headersChanged() {
   std::size_t checked = files.size() - std::size(mods::kGameArchives);
   requestForWindow_ = Form4 && Form4->visible();
   if (requestForWindow_) files.push_back(Form4->ModName + ".bfs");
-  headerRequest_ = headers_.start(std::move(files), std::size(mods::kGameArchives), checked);
+  headersHeld_ = starting_;
+  if (!headersHeld_)
+    headerRequest_ = headers_.start(std::move(files), std::size(mods::kGameArchives), checked);
   Timer5.setEnabled(true);
 }
 
@@ -399,6 +405,7 @@ void TForm1::showMarks() {
 }
 
 void TForm1::Timer5Timer(ui::Timer&) {
+  if (headersHeld_) return headersChanged();
   mods::HeaderState state = headers_.state();
   if (state.request != headerRequest_ || !state.done) return;
   Timer5.setEnabled(false);
@@ -440,6 +447,7 @@ void TForm1::ModFilesClick(ui::Control&) {
 }
 
 void TForm1::Timer3Timer(ui::Timer&) {
+  if (codeHeld_) return startCode();
   mods::CodeState state = modSet_.state();
   if (state.request != codeRequest_) return;  // the worker has not begun on it yet
   bool working = state.phase == mods::CodeState::Phase::Working;

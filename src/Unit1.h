@@ -242,6 +242,11 @@ class TForm1 : public ui::Form {
   void showMarks();
   void headersRead(const mods::HeaderState& state);
 
+  // During FormCreate the workers are held until the first tick of their timers, which comes
+  // after the window's first paint: under Wine their threads' start and first reads would
+  // share the one server with the window's creation.
+  bool starting_ = false;
+  bool codeHeld_ = false, headersHeld_ = false;
   mods::CodeWorker modSet_;
   unsigned long codeRequest_ = 0;
   int codeTicks_ = 0;
