@@ -1,6 +1,7 @@
 // Measures programs under Wine from inside it:
-//   measure startup RUNS A.exe B.exe...  time from process start to the main window shown and
-//                                      answering, RUNS interleaved runs of each; medians. A
+//   measure startup RUNS A.exe B.exe...  time from process start to the main window shown,
+//                                      painted and waiting for input; RUNS rounds of one start
+//                                      of each, every round in its own order; medians. A
 //                                      marks build also gives each phase of its start-up
 //                                      ("A_marks.paint 21.4"), from the marks it writes at exit
 //   measure idle SECONDS A.exe B.exe   CPU time each uses while idle side by side
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -433,8 +436,14 @@ int wmain(int argc, wchar_t** argv) {
     // Per program, each phase in the order noted, with its times.
     std::vector<std::vector<std::pair<std::string, std::vector<double>>>> phases(exes.size());
     DeleteFileA("startup-marks.txt");
+    // Each round in an order of its own, the same in every run: under Wine a start depends on
+    // the program that ran before it, by 20 ms and more, so each follows every other alike.
+    std::vector<std::size_t> order(exes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 shuffle(22);
     for (int i = 0; i < n; ++i) {
-      for (std::size_t k = 0; k < exes.size(); ++k) {
+      std::shuffle(order.begin(), order.end(), shuffle);
+      for (std::size_t k : order) {
         double t0 = now();
         Running r = start(exes[k]);
         times[k].push_back(now() - t0);
