@@ -63,10 +63,11 @@ start_xvfb
 cd "$folder/game"
 
 # Start-up to the painted window waiting for input: the launcher, the plain build of its launch
-# tab and a bare window, 31 interleaved starts of each; the marks builds give the phases.
+# tab and a bare window, 31 rounds of one start of each in a shuffled order; the marks builds
+# give the phases.
 startup=$("${russian[@]}" wine measure.exe startup 31 Zandrel.exe plain.exe minimal.exe \
   Zandrel_marks.exe plain_marks.exe minimal_marks.exe)
-row "start-up to the painted window waiting for input, beside the plain build of the launch tab (median of 31 interleaved starts)" \
+row "start-up to the painted window waiting for input, beside the plain build of the launch tab (median of 31 starts, in rounds of shuffled order)" \
   "$(value "$startup" Zandrel)" "$(value "$startup" plain)" ms "≤ 1.05"
 row "the same start-up, beside a bare window with one button" \
   "$(value "$startup" Zandrel)" "$(value "$startup" minimal)" ms ""
