@@ -211,6 +211,7 @@ void CodeWorker::Core::run() {
 }
 
 void CodeWorker::Core::compute(const std::vector<std::string>& files, bool withGame) {
+  buffer_.resize(kBlock);  // at the first request, on the worker's thread
   std::vector<Archive> archives;
   std::vector<std::uint64_t> sizes;
   std::vector<std::size_t> toRead;
@@ -299,7 +300,6 @@ std::vector<std::optional<CodeWorker::Core::Read>> CodeWorker::Core::readArchive
       throw;
     }
   };
-  buffer_.resize(kBlock);
   std::atomic<std::size_t> nextPaired{0}, nextSingle{0};
   std::exception_ptr error;
   {
@@ -362,7 +362,6 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
     bool base = IsBaseArchive(file);
     auto found = base ? headerDigest(file, stamp->size) : knownDigest(file, *stamp);
     if (!found && !base) {
-      buffer_.resize(kBlock);
       Read r = digest(file, buffer_);
       if (r.digest) known_[file] = {r.stamp, *r.digest};
       found = r.digest;
@@ -376,7 +375,6 @@ std::optional<std::uint64_t> CodeWorker::Core::headerDigest(const std::string& f
                                                             std::uint64_t size) {
   base::FileReader reader(file);
   if (!reader.stamp()) return std::nullopt;
-  buffer_.resize(kBlock);
   std::vector<char> head;
   std::uint64_t part = 12;  // until the first block tells the header's end
   for (bool first = true; head.size() < part; first = false) {
