@@ -10,11 +10,18 @@ commit=$(git rev-parse HEAD)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+passes=0
 echo "the release of commit $commit$(git diff --quiet HEAD || echo ', without the changes not committed')"
 check() {  # what, then the command that must succeed
   local what=$1
   shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what" >&2; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "ok: $what"
+    passes=$((passes + 1))
+  else
+    echo "FAIL: $what" >&2
+    failures=$((failures + 1))
+  fi
 }
 
 # HEAD is fetched as well: a detached HEAD may be on no branch that a clone copies.
@@ -100,8 +107,6 @@ for change in "echo changed >>'$first/README.md'" "touch '$first/src/base/new.cp
   git -C "$first" checkout -q -- . && git -C "$first" clean -qfd
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks failed" >&2
-  exit 1
-fi
-echo "all checks passed"
+# The closing line in the form that test runners print.
+echo "release: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
