@@ -11,6 +11,8 @@
 // - activate() is the window becoming the active one: onActivate runs under the guard.
 // - A shown window that this one owns is closed first, as its own close would; when that
 //   fails, both stay open and onClose does not run.
+// - post() runs an action later, on the window's thread, under the guard; a worker's answer
+//   arrives so.
 // - The guard reports an error's text with "." appended when its last byte comes after "."
 //   and goes on; an error without a text is reported as kUnknownError.
 #pragma once
@@ -89,6 +91,11 @@ class Form : public Control {
       report(kUnknownError);
     }
     return false;
+  }
+  // Runs an action later on the window's thread, under this form's guard, as a worker's
+  // answer arrives: like a click, an event of its own. Any thread may post.
+  void post(std::function<void()> action) {
+    services_.post([this, action = std::move(action)] { guard(action); });
   }
   // Shows an error's text in the default error report.
   void report(const std::string& message);

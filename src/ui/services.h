@@ -2,6 +2,7 @@
 // the unit tests use a recording fake.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ class Services {
   // then leaves nothing half-made.
   virtual void createShortcut(const std::string& name, const std::string& file,
                               const std::string& params) = 0;
+  // Runs a task on the window's thread, after the messages already waiting, in the order
+  // posted; also while a message box is up, as a tick would. Any thread may post. The task
+  // must let nothing escape (Form::post wraps it in a form's guard). Tasks still waiting when
+  // the message loop ends are dropped.
+  virtual void post(std::function<void()> task) = 0;
   // Ends the process at once.
   [[noreturn]] virtual void exitProcess(int status) = 0;
 };

@@ -3,6 +3,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <functional>
+#include <memory>
+
 #include "base/cp1251.h"
 #include "base/error.h"
 #include "base/files.h"
@@ -88,12 +91,37 @@ HWND windowOf(ui::Form& form) {
   return peer ? peer->hwnd() : nullptr;
 }
 
+// A posted task travels as a pointer in the message; the window that gets it owns it.
+constexpr UINT kRunTask = WM_APP;
+constexpr wchar_t kTaskClass[] = L"ZandrelTasks";
+
+LRESULT CALLBACK taskProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg != kRunTask) return DefWindowProcW(hwnd, msg, wparam, lparam);
+  std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
+  try {
+    (*task)();
+  } catch (...) {
+  }
+  return 0;
+}
+
+HWND createTaskWindow(HINSTANCE instance) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = taskProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kTaskClass;
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                         nullptr);
+}
+
 }  // namespace
 
 Application::Application(std::string title) : title_(widen(title)) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   registerClasses(GetModuleHandleW(nullptr));
+  tasks_ = createTaskWindow(GetModuleHandleW(nullptr));
   look_.dpi = screenDpi();
   look_.font = tahoma(look_.scale(11));
   look_.smallFont = tahoma(look_.scale(9));
@@ -102,6 +130,7 @@ Application::Application(std::string title) : title_(widen(title)) {
 
 Application::~Application() {
   peers_.clear();
+  if (tasks_) DestroyWindow(tasks_);
   DeleteObject(look_.font);
   DeleteObject(look_.smallFont);
 }
@@ -228,5 +257,13 @@ void Application::createShortcut(const std::string& name, const std::string& fil
 }
 
 void Application::exitProcess(int status) { ExitProcess(status); }
+
+// A task that cannot be posted (the window is gone, the queue full) is dropped, as the
+// contract drops those that wait past the loop's end; the system's queue would lose it anyway.
+void Application::post(std::function<void()> task) {
+  auto held = std::make_unique<std::function<void()>>(std::move(task));
+  if (tasks_ && PostMessageW(tasks_, kRunTask, 0, reinterpret_cast<LPARAM>(held.get())))
+    held.release();
+}
 
 }  // namespace win32

@@ -1,5 +1,5 @@
 // The Win32 application: common controls, fonts scaled to the screen, the windows of each
-// form, the system services and the message loop.
+// form, the system services, the message loop and the tasks posted to it.
 #pragma once
 
 #include <windows.h>
@@ -39,11 +39,13 @@ class Application : public ui::Services {
   void createShortcut(const std::string& name, const std::string& file,
                       const std::string& params) override;
   [[noreturn]] void exitProcess(int status) override;
+  void post(std::function<void()> task) override;
 
  private:
   void dispatch(MSG& msg);
 
   std::wstring title_;
+  HWND tasks_ = nullptr;  // a message-only window that runs the posted tasks
   Look look_;
   ui::Form* main_ = nullptr;
   std::vector<std::unique_ptr<ui::Peer>> peers_;

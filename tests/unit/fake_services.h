@@ -2,6 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -75,7 +79,35 @@ class FakeServices : public ui::Services {
   }
   [[noreturn]] void exitProcess(int status) override { throw ProcessExit{status}; }
 
+  // The posted tasks wait here until a test runs them, as the message loop would.
+  void post(std::function<void()> task) override {
+    std::lock_guard lock(postLock_);
+    posted_.push_back(std::move(task));
+    postedChanged_.notify_all();
+  }
+  // Runs the tasks posted so far, in order, and those they post; returns how many ran.
+  int runPosted() {
+    int ran = 0;
+    for (auto task = takePosted(); task; task = takePosted(), ++ran) task();
+    return ran;
+  }
+  // Waits, bounded, until something is posted or the time is up; true when something was.
+  bool waitPosted(std::chrono::milliseconds patience) {
+    std::unique_lock lock(postLock_);
+    return postedChanged_.wait_for(lock, patience, [&] { return !posted_.empty(); });
+  }
+
  private:
+  std::function<void()> takePosted() {
+    std::lock_guard lock(postLock_);
+    if (posted_.empty()) return {};
+    auto task = std::move(posted_.front());
+    posted_.pop_front();
+    return task;
+  }
+  std::mutex postLock_;
+  std::condition_variable postedChanged_;
+  std::deque<std::function<void()>> posted_;
   std::mutex addressLock_;
   std::vector<base::HostAddress> addresses_;
 };

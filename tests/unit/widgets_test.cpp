@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "base/cp1251.h"
 #include "base/error.h"
@@ -74,6 +75,20 @@ TEST_F(Widgets, AnErrorThatIsNoStandardExceptionIsReportedAsWell) {
   EXPECT_EQ(group.itemIndex(), 1);
   EXPECT_FALSE(form.guard([] { throw "no exception"; }));
   EXPECT_EQ(services.errors, (std::vector<std::string>{"Unknown error.", "Unknown error."}));
+}
+
+TEST_F(Widgets, AnActionPostedFromAnyThreadRunsLaterInOrderUnderTheGuard) {
+  std::vector<int> ran;
+  std::thread worker([&] {
+    form.post([&] { ran.push_back(1); });
+    form.post([] { throw std::runtime_error("posted failed"); });
+    form.post([&] { ran.push_back(3); });
+  });
+  worker.join();
+  EXPECT_TRUE(ran.empty());  // not before the loop gets to them
+  EXPECT_EQ(services.runPosted(), 3);
+  EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+  EXPECT_EQ(services.errors, std::vector<std::string>{"posted failed."});
 }
 
 TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
