@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "base/cp1251.h"
 #include "base/files.h"
@@ -66,42 +67,77 @@ std::array<Table, 5> tablesOf(std::string_view h, std::uint64_t headerEnd, std::
   return tables;
 }
 
-// Decodes the names with the dictionary. A walk from the root to a leaf visits each node at
-// most once in a real tree, so a longer one is a loop. The characters whose codes fit in a
-// byte are looked up by the next 8 bits; the rest, and every fault, take the walk bit by bit.
-class NameDecoder {
+// Stops a parse when its caller's flag is set, looked at once per kCancelSteps steps.
+class CancelCheck {
  public:
-  NameDecoder(std::string_view h, Table dictionary, Table coded)
-      : dictionary_(h.substr(dictionary.begin, dictionary.size() & ~std::uint64_t{1})),
-        coded_(h.substr(coded.begin, coded.size())) {
-    for (unsigned bits = 0; bits < 256; ++bits) fast_[bits] = shortCode(bits);
+  explicit CancelCheck(const std::atomic<bool>* cancel) : cancel_(cancel) {}
+  void step(std::uint64_t steps = 1) {
+    if (!cancel_ || (left_ -= std::min(left_, steps)) > 0) return;
+    left_ = kCancelSteps;
+    if (cancel_->load(std::memory_order_relaxed)) throw BfsCancelled();
   }
 
-  std::string name(std::uint64_t byteOffset, std::uint32_t length) const {
+ private:
+  static constexpr std::uint64_t kCancelSteps = 4096;
+  const std::atomic<bool>* cancel_;
+  std::uint64_t left_ = kCancelSteps;
+};
+
+// Decodes the names with the dictionary. Two bounds hold for any bytes: a character's walk
+// visits each node at most once (a longer one loops), and all the walks together take at most
+// kBitsPerCodedBit times the coded names' bits, besides one step per character. The game's
+// own names take each of their bits once. A character whose code fits in a byte is looked up
+// by the next 8 bits; the rest, and every fault, take the walk bit by bit.
+class NameDecoder {
+ public:
+  NameDecoder(std::string_view h, Table dictionary, Table coded, CancelCheck& cancel)
+      : dictionary_(h.substr(dictionary.begin, dictionary.size() & ~std::uint64_t{1})),
+        coded_(h.substr(coded.begin, coded.size())),
+        bitsLeft_(kBitsPerCodedBit * 8 * coded_.size()),
+        cancel_(cancel) {
+    for (unsigned bits = 0; bits < 256; ++bits) short_[bits] = shortCode(bits);
+  }
+
+  std::string name(std::uint64_t byteOffset, std::uint32_t length) {
     std::string name(length, '\0');
     std::uint64_t bit = byteOffset * 8;
-    for (auto& c : name) c = character(bit);
+    for (auto& c : name) {
+      std::uint64_t from = bit;
+      c = character(bit);
+      take(bit - from);
+    }
     return name;
   }
 
  private:
-  static constexpr std::uint16_t kFound = 0x8000;
+  static constexpr std::uint64_t kBitsPerCodedBit = 8;
+
+  // A character reached within the next 8 bits; bits is 0 where there is none.
+  struct Short {
+    char character = 0;
+    std::uint8_t bits = 0;
+  };
 
   std::uint64_t nodes() const { return dictionary_.size() / 2; }
   unsigned char value(std::uint64_t node) const { return dictionary_[2 * node]; }
   unsigned char kind(std::uint64_t node) const { return dictionary_[2 * node + 1]; }
 
-  // kFound | code length << 8 | character, for a walk that ends on a leaf within these 8 bits
-  // (least significant first) without a fault; 0 otherwise.
-  std::uint16_t shortCode(unsigned bits) const {
+  void take(std::uint64_t bits) {
+    if (bits > bitsLeft_) fail("коды имён длиннее своей таблицы"_cp);
+    bitsLeft_ -= bits;
+    cancel_.step(1 + bits);
+  }
+
+  // The walk of 1 to 8 bits (least significant first) that ends on a leaf without a fault. A
+  // root that is a leaf takes no bits and so is left to the walk.
+  Short shortCode(unsigned bits) const {
     std::uint64_t node = 0;
-    for (unsigned used = 0; used <= 8 && used <= nodes(); ++used) {
-      if (node >= nodes()) return 0;
-      if (kind(node) == kLeaf) return static_cast<std::uint16_t>(kFound | used << 8 | value(node));
-      if (kind(node) != kBranch || used == 8) return 0;
+    for (std::uint8_t used = 0; used <= 8 && node < nodes(); ++used) {
+      if (kind(node) == kLeaf) return used ? Short{static_cast<char>(value(node)), used} : Short{};
+      if (kind(node) != kBranch || used == 8) return {};
       node = (bits >> used) & 1 ? node + 1 : value(node);
     }
-    return 0;
+    return {};
   }
 
   char character(std::uint64_t& bit) const {
@@ -109,10 +145,10 @@ class NameDecoder {
       std::size_t at = bit / 8;
       unsigned next =
           static_cast<unsigned char>(coded_[at]) | static_cast<unsigned char>(coded_[at + 1]) << 8;
-      std::uint16_t code = fast_[(next >> (bit % 8)) & 0xFF];
-      if (code & kFound) {
-        bit += (code >> 8) & 0x0F;
-        return static_cast<char>(code & 0xFF);
+      Short code = short_[(next >> (bit % 8)) & 0xFF];
+      if (code.bits) {
+        bit += code.bits;
+        return code.character;
       }
     }
     return walk(bit);
@@ -126,6 +162,7 @@ class NameDecoder {
       if (kind(node) == kLeaf) return static_cast<char>(value(node));
       if (kind(node) != kBranch) fail("узел словаря неизвестного вида"_cp);
       if (bit >= coded_.size() * 8) fail("имя выходит за таблицу имён"_cp);
+      if (steps >= bitsLeft_) fail("коды имён длиннее своей таблицы"_cp);
       bool one = (static_cast<unsigned char>(coded_[bit / 8]) >> (bit % 8)) & 1;
       ++bit;
       node = one ? node + 1 : value(node);
@@ -133,16 +170,19 @@ class NameDecoder {
   }
 
   std::string_view dictionary_, coded_;
-  std::array<std::uint16_t, 256> fast_{};
+  std::array<Short, 256> short_{};
+  std::uint64_t bitsLeft_;
+  CancelCheck& cancel_;
 };
 
-std::vector<std::string> namesOf(std::string_view h, const std::array<Table, 5>& t) {
+std::vector<std::string> namesOf(std::string_view h, const std::array<Table, 5>& t,
+                                 CancelCheck& cancel) {
   const Table &offsets = t[1], &lengths = t[2];
   // An entry names its folder and file by 16-bit numbers: the names past those are never used.
   std::uint64_t count = std::min({offsets.size() / 4, lengths.size() / 2, kMaxNames});
   for (std::uint64_t i = 0; i < count; ++i)
     if (u16(h, lengths.begin + 2 * i) > kMaxName) fail("имя длиннее 1024 знаков"_cp);
-  NameDecoder decoder(h, t[3], t[4]);
+  NameDecoder decoder(h, t[3], t[4], cancel);
   std::vector<std::string> names;
   names.reserve(count);
   for (std::uint64_t i = 0; i < count; ++i)
@@ -151,12 +191,13 @@ std::vector<std::string> namesOf(std::string_view h, const std::array<Table, 5>&
 }
 
 std::vector<BfsFile> filesOf(std::string_view h, Table entries, std::uint32_t count,
-                             const std::vector<std::string>& names) {
+                             const std::vector<std::string>& names, CancelCheck& cancel) {
   if (count > entries.size() / kEntrySize) fail("записи выходят за свою таблицу"_cp);
   std::vector<BfsFile> files(count);
   std::string path;
   std::uint64_t at = entries.begin;
   for (auto& file : files) {
+    cancel.step();
     if (entries.end - at < kEntrySize) fail("записи выходят за свою таблицу"_cp);
     std::uint64_t copies = static_cast<unsigned char>(h[at + 1]);
     file.flags = static_cast<std::uint8_t>(h[at]);
@@ -205,7 +246,7 @@ std::uint32_t BfsHeaderSize(std::string_view start, std::uint64_t fileSize) {
   return headerEnd;
 }
 
-BfsListing ParseBfs(std::string_view h) {
+BfsListing ParseBfs(std::string_view h, const std::atomic<bool>* cancel) {
   checkStart(h);
   std::uint64_t headerEnd = u32(h, 8);
   if (headerEnd < kFixed || headerEnd > h.size()) fail("заголовок обрезан"_cp);
@@ -214,13 +255,14 @@ BfsListing ParseBfs(std::string_view h) {
   std::uint64_t m = kFixed + 8 * std::uint64_t{u32(h, 16)};
   if (m + 20 > headerEnd) fail("таблицы вне заголовка"_cp);
   auto tables = tablesOf(h, headerEnd, m);
+  CancelCheck check(cancel);
   BfsListing listing;
-  listing.names = namesOf(h, tables);
-  listing.files = filesOf(h, tables[0], count, listing.names);
+  listing.names = namesOf(h, tables, check);
+  listing.files = filesOf(h, tables[0], count, listing.names, check);
   return listing;
 }
 
-BfsListing ReadBfs(const std::string& file) {
+BfsListing ReadBfs(const std::string& file, const std::atomic<bool>* cancel) {
   base::FileReader reader(file);
   if (!reader.stamp()) throw BfsError(base::systemFileOps().reason(reader.error()));
   std::string header(std::min<std::uint64_t>(12, reader.stamp()->size), '\0');
@@ -228,7 +270,7 @@ BfsListing ReadBfs(const std::string& file) {
   std::uint32_t size = BfsHeaderSize(header, reader.stamp()->size);
   header.resize(size);
   readFully(reader, std::span(header).subspan(12));
-  return ParseBfs(header);
+  return ParseBfs(header, cancel);
 }
 
 }  // namespace mods

@@ -5,10 +5,14 @@
 //   the names decoded   the first kMaxNames, which are all that entries can name, of at most
 //                       kMaxName characters each: 64 MB in all;
 //   the entries         at most one per 24 header bytes, 32 bytes each in memory.
+//   the time            at most 8 steps per bit of the coded names, besides one per character
+//                       and one per entry.
 // A damaged header gives a BfsError whose text says what is wrong with it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +55,15 @@ class BfsError : public base::Error {
   using base::Error::Error;
 };
 
-// The whole header part, header_end bytes or more.
-BfsListing ParseBfs(std::string_view header);
+// The caller's cancel flag was set during a read: no fault of the archive.
+class BfsCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the read was cancelled"; }
+};
+
+// The whole header part, header_end bytes or more. A cancel flag, when given, is looked at
+// every few thousand steps, and once it is set the parse ends with BfsCancelled.
+BfsListing ParseBfs(std::string_view header, const std::atomic<bool>* cancel = nullptr);
 
 // The header's size as its first bytes state it (at least 12 of them), checked against the
 // bound and the file's size; what ReadBfs reads.
@@ -60,7 +71,7 @@ std::uint32_t BfsHeaderSize(std::string_view start, std::uint64_t fileSize);
 
 // Opens the archive and reads its header. A file that cannot be opened or read gives a
 // BfsError with the system's reason.
-BfsListing ReadBfs(const std::string& file);
+BfsListing ReadBfs(const std::string& file, const std::atomic<bool>* cancel = nullptr);
 
 // The key of a path, as BfsFile::key holds it.
 std::uint64_t BfsKey(std::string_view path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,19 @@ TEST(Bfs, ReadsTheHeaderOfAFileAndOnlyThat) {
   EXPECT_EQ(reason("missing.bfs"), std::strerror(ENOENT));
   std::filesystem::create_directory("folder.bfs");
   EXPECT_EQ(reason("folder.bfs"), std::strerror(EISDIR));
+}
+
+TEST(Bfs, ASetCancelFlagEndsTheParseAsCancelledNotAsDamage) {
+  const std::string header = dataFile("fo2a-header.bin");
+  std::atomic<bool> cancel = false;
+  EXPECT_EQ(mods::ParseBfs(header, &cancel).files.size(), 6349u);
+  cancel = true;
+  EXPECT_THROW(mods::ParseBfs(header, &cancel), mods::BfsCancelled);
+  GameFolder folder;
+  GameFolder::write("real.bfs", header);
+  EXPECT_THROW(mods::ReadBfs("real.bfs", &cancel), mods::BfsCancelled);
+  // A damaged header is still refused for its damage.
+  EXPECT_THROW(mods::ParseBfs(header.substr(0, 100), &cancel), mods::BfsError);
 }
 
 }  // namespace
