@@ -8,11 +8,11 @@ cp Zandrel.exe "$build/bench/measure_headers.exe" patch1.bfs config.cfg ServList
   "$folder/headers/"
 (
   cd "$folder/headers"
-  wine measure_headers.exe make 100 5000
+  "${in_wine[@]}" measure_headers.exe make 100 5000
 )
-headers=$(cd "$folder/headers" && wine measure_headers.exe read 7)
-overlap=$(cd "$folder/headers" && wine measure_headers.exe overlap 5)
-marks=$(cd "$folder/headers" && "${russian[@]}" wine measure_headers.exe marks 7 Zandrel.exe)
+headers=$(cd "$folder/headers" && "${in_wine[@]}" measure_headers.exe read 7)
+overlap=$(cd "$folder/headers" && "${in_wine[@]}" measure_headers.exe overlap 5)
+marks=$(cd "$folder/headers" && "${in_wine[@]}" measure_headers.exe marks 7 Zandrel.exe)
 rm -rf "$folder/headers"
 
 header_rows() {

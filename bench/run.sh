@@ -65,7 +65,7 @@ cd "$folder/game"
 # Start-up to the painted window waiting for input: the launcher, the plain build of its launch
 # tab and a bare window, 31 rounds of one start of each in a shuffled order; the marks builds
 # give the phases.
-startup=$("${russian[@]}" wine measure.exe startup 31 Zandrel.exe plain.exe minimal.exe \
+startup=$("${in_wine[@]}" measure.exe startup 31 Zandrel.exe plain.exe minimal.exe \
   Zandrel_marks.exe plain_marks.exe minimal_marks.exe)
 row "start-up to the painted window waiting for input, beside the plain build of the launch tab (median of 31 starts, in rounds of shuffled order)" \
   "$(value "$startup" Zandrel)" "$(value "$startup" plain)" ms "≤ 1.05"
@@ -94,9 +94,9 @@ done
 # median of three rounds of 20 s, both programs side by side.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
 idle_round() {
-  "${russian[@]}" wine Zandrel.exe &
+  "${in_wine[@]}" Zandrel.exe &
   local launcher=$!
-  "${russian[@]}" wine minimal.exe &
+  "${in_wine[@]}" minimal.exe &
   local minimal=$!
   timeout 30 bash -c 'until xdotool search --onlyvisible --name "^(Zandrel|Minimal)$" | sed -n 2p | grep -q .; do sleep 0.2; done'
   sleep 1  # past the first paint
@@ -124,7 +124,7 @@ cp Zandrel.exe measure.exe minimal.exe patch1.bfs ServList_*.txt "$folder/huge/"
   head -c 10000000 /dev/zero | tr '\0' p
   printf '\r\n-1\r\nServList_cn.txt\r\n\r\n0\r\n0\r\n0\r\n\r\n'
 } >"$folder/huge/config.cfg"
-huge=$(cd "$folder/huge" && wine measure.exe startup 5 Zandrel.exe minimal.exe)
+huge=$(cd "$folder/huge" && "${in_wine[@]}" measure.exe startup 5 Zandrel.exe minimal.exe)
 row 'start-up with a 10 MB profile line in `config.cfg`, beside the usual start-up (median of 5)' \
   "$(value "$huge" Zandrel)" "$(value "$startup" Zandrel)" ms ""
 
@@ -146,7 +146,7 @@ cp Zandrel.exe measure.exe plainlist.exe patch1.bfs config.cfg ServList_*.txt "$
     [ $((i % 2)) = 0 ] && printf '\r\nmod_%d.bfs' "$i" >>patch
   done
 )
-refresh=$(cd "$folder/many" && "${russian[@]}" wine measure.exe refresh 7 Zandrel.exe plainlist.exe)
+refresh=$(cd "$folder/many" && "${in_wine[@]}" measure.exe refresh 7 Zandrel.exe plainlist.exe)
 row "refresh of a folder of 10,000 archives, beside a plain list box filled with their names, under Wine (median of 7)" \
   "$(value "$refresh" Zandrel)" "$(value "$refresh" plainlist)" ms "≤ 2"
 
@@ -155,18 +155,18 @@ row "refresh of a folder of 10,000 archives, beside a plain list box filled with
 # made per archive comes from the small ones. The folders go away with the run's own.
 mkdir "$folder/gib"
 for i in $(seq 1 16); do head -c 64M /dev/urandom >"$folder/gib/mod_$i.bfs"; done
-modset=$(cd "$folder/gib" && "${russian[@]}" wine "$folder/game/measure.exe" modset 7)
+modset=$(cd "$folder/gib" && "${in_wine[@]}" "$folder/game/measure.exe" modset 7)
 rm -rf "$folder/gib"
 row 'the mod-set code of 16 archives of 64 MiB, none known yet, against reading them with `ReadFile` in 1 MiB blocks, under Wine (median of 7)' \
   "$(value "$modset" modset)" "$(value "$modset" readfile)" ms "≤ 1.2"
 mkdir "$folder/small"
 for i in $(seq 1 1000); do head -c 64K /dev/urandom >"$folder/small/mod_$i.bfs"; done
-small=$(cd "$folder/small" && "${russian[@]}" wine "$folder/game/measure.exe" modset 11)
+small=$(cd "$folder/small" && "${in_wine[@]}" "$folder/game/measure.exe" modset 11)
 row "the same for 1,000 archives of 64 KiB (median of 11)" \
   "$(value "$small" modset)" "$(value "$small" readfile)" ms "≤ 1.2"
 row 'the same code, beside `ReadFile` of the same archives on a thread of its own, as the code'"'"'s worker reads them' \
   "$(value "$small" modset)" "$(value "$small" readthread)" ms ""
-calls=$(cd "$folder/small" && "${russian[@]}" wine "$folder/game/measure.exe" calls 11)
+calls=$(cd "$folder/small" && "${in_wine[@]}" "$folder/game/measure.exe" calls 11)
 rm -rf "$folder/small"
 call_title() {
   case $1 in
@@ -196,13 +196,13 @@ cp Zandrel.exe measure.exe patch1.bfs config.cfg ServList_*.txt "$folder/marks/"
     printf '\r\nmod_%d.bfs' "$i" >>patch
   done
 )
-checkmark=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe checkmark 7 Zandrel.exe)
+checkmark=$(cd "$folder/marks" && "${in_wine[@]}" measure.exe checkmark 7 Zandrel.exe)
 row "a check mark among 1,000 checked archives whose digests are known, to the new code in the status bar, under Wine (median of 7)" \
   "$(value "$checkmark" checkmark)" "" ms "< 100 ms"
 
 # The make-up of the same 1,000 archives copied from the mod list's menu, beside the check mark
 # to the code, which runs the same pass over the archives.
-makeup=$(cd "$folder/marks" && "${russian[@]}" wine measure.exe makeup 7 Zandrel.exe)
+makeup=$(cd "$folder/marks" && "${in_wine[@]}" measure.exe makeup 7 Zandrel.exe)
 row "the make-up of the same 1,000 archives copied from the mod list's menu, beside the check mark to the code (median of 7)" \
   "$(value "$makeup" makeup)" "$(value "$checkmark" checkmark)" ms "< 50 ms"
 [ -n "$(ms MakeupCompare/2000)" ] && row "the make-up's comparison, 2,000 against 1,000 archives" \

@@ -9,6 +9,6 @@ for case in "makeup_copied_and_compared comparison" \
   "dpi144_makeup_copied_and_compared comparison-144dpi"; do
   set -- $case
   shot=$root/docs/$2.png
-  ZANDREL_SHOT=$shot "$root/tests/e2e/run.sh" "$build" "$1"
+  ZANDREL_SHOT=$shot ZANDREL_ALONE=1 "$root/tests/e2e/run.sh" "$build" "$1"
   echo "screenshot: $shot"
 done

@@ -13,11 +13,11 @@ source "$root/tools/xvfb.sh"
 
 cd "$demo"
 if [ -n "${DISPLAY:-}" ]; then
-  exec "${russian[@]}" wine Zandrel.exe
+  exec "${in_wine[@]}" Zandrel.exe
 fi
 start_xvfb
 trap stop_xvfb EXIT
-"${russian[@]}" wine Zandrel.exe &
+"${in_wine[@]}" Zandrel.exe &
 launcher=$!
 if ! timeout 30 bash -c 'until xdotool search --onlyvisible --name "^Zandrel$" >/dev/null 2>&1; do sleep 0.2; done'; then
   echo "the launcher's window did not show" >&2

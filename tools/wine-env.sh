@@ -1,15 +1,18 @@
 # Sourced: the Wine settings of the build's own prefix, never the user's.
 # Needs $build, the build folder that holds the prefixes. ZANDREL_DPI picks a prefix whose
-# screen has that many pixels per inch (96 when unset).
+# screen has that many pixels per inch (96 when unset); ZANDREL_LOCALE=western one with a
+# western locale, where Wine's code page is 1252 (Russian when unset).
 dpi=${ZANDREL_DPI:-96}
-if [ "$dpi" = 96 ]; then export WINEPREFIX="$build/wine"; else export WINEPREFIX="$build/wine-dpi$dpi"; fi
+export WINEPREFIX="$build/wine"
+[ "$dpi" = 96 ] || WINEPREFIX+="-dpi$dpi"
+[ "${ZANDREL_LOCALE:-}" != western ] || WINEPREFIX+="-western"
 export WINEARCH=win32
 export WINEDEBUG=-all
 # No Mono or Gecko prompts; no menu builder, so that nothing Wine does lands among the
 # machine's desktop entries.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Russian settings, as the players have: code page 1251, dd.MM.yyyy dates. They go to Wine
-# alone, as `"${russian[@]}" wine ...`, and the shell keeps its own. The locale is made once
+# alone, through in_wine below, and the shell keeps its own. The locale is made once
 # into the build folder, so that no machine needs it installed: without it Wine gives a file
 # name outside 1251 no name on the Linux side.
 if [ ! -d "$build/locale/ru_RU.UTF-8" ]; then
@@ -19,3 +22,14 @@ if [ ! -d "$build/locale/ru_RU.UTF-8" ]; then
   mv -T "$locale_tmp" "$build/locale" 2>/dev/null || rm -rf "$locale_tmp"  # another run won
 fi
 russian=(env "LOCPATH=$build/locale" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)
+# Every Wine program runs as `"${in_wine[@]}" x.exe`, in its prefix's one locale: Wine writes
+# the locale it starts in into the prefix, so a single call under other settings turns a
+# Russian prefix into a US one (dates M/d/yyyy), and the next test run makes it anew.
+if [ "${ZANDREL_LOCALE:-}" = western ]; then
+  prefix_locale=en-US
+  wine_locale=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
+else
+  prefix_locale=ru-RU
+  wine_locale=("${russian[@]}")
+fi
+in_wine=("${wine_locale[@]}" wine)

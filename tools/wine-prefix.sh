@@ -21,18 +21,18 @@ has_own_desktop() {
 }
 ready() {
   has_own_desktop &&
-  grep -qs '"LocaleName"="ru-RU"' "$WINEPREFIX/user.reg" &&
+  grep -qs "\"LocaleName\"=\"$prefix_locale\"" "$WINEPREFIX/user.reg" &&
     grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg" &&
     grep -qs "\"LogPixels\"=dword:$(printf '%08x' "$dpi")" "$WINEPREFIX/user.reg"
 }
 # A prefix made under other settings is made anew.
 if ! ready; then
   rm -rf "$WINEPREFIX"
-  "${russian[@]}" wineboot -i >/dev/null 2>&1
+  "${wine_locale[@]}" wineboot -i >/dev/null 2>&1
   # The virtual display has no window manager: windows that Wine leaves to none do not wait
   # for one when they hide.
-  "${russian[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  "${russian[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  "${in_wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  "${in_wine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
   own_folders
 fi

@@ -12,6 +12,10 @@ source "$tools/xvfb.sh"
 
 game=$(mktemp -d)
 cleanup() {
+  # A run that has the prefix to itself (ZANDREL_ALONE=1, as tools/comparison-shots.sh runs)
+  # lets Wine's desktop process end with the prefix's server before the display goes, which
+  # it would otherwise report as a broken X connection.
+  [ -z "${ZANDREL_ALONE:-}" ] || timeout 15 wineserver -w || true
   stop_xvfb
   rm -rf "$game"
 }

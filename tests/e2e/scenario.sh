@@ -2,11 +2,15 @@
 # high-dpi scenario, the game folder and the driver's run of one scenario (after
 # tools/wine-env.sh and tools/xvfb.sh).
 
-# Scenarios named dpi<N>_... run on a screen of N pixels per inch, in a prefix of their own.
+# Scenarios named dpi<N>_... run on a screen of N pixels per inch, and those named cp1252_...
+# with a western locale, where Wine's code page is 1252; each kind in a prefix of its own.
 dpi_prefix() {
   local build=$1 scenario=$2
   if [[ $scenario =~ ^dpi([0-9]+)_ ]]; then
     export ZANDREL_DPI=${BASH_REMATCH[1]}
+    "$tools/wine-prefix.sh" "$build"
+  elif [[ $scenario == cp1252_* ]]; then
+    export ZANDREL_LOCALE=western
     "$tools/wine-prefix.sh" "$build"
   fi
 }
@@ -25,8 +29,5 @@ run_driver() {
   export STANDIN_QUIET=1
   start_xvfb
   cd "$game"
-  # Scenarios named cp1252_... run with a western locale, where Wine's code page is 1252.
-  local locale=("${russian[@]}")
-  [[ $scenario == cp1252_* ]] && locale=(env LANG=C.UTF-8 LC_ALL=C.UTF-8)
-  timeout 100 "${locale[@]}" wine "$build/tests/e2e/driver.exe" "$scenario"
+  timeout 100 "${in_wine[@]}" "$build/tests/e2e/driver.exe" "$scenario"
 }

@@ -50,3 +50,13 @@ SCENARIO(date_and_name_in_the_stats_name) {
   expectBytes(launches(), tail + "\n", "the game's tail");
   expect(app.close(), "the launcher closes");
 }
+
+// The demo folder's tool runs a Wine program of its own before the launcher starts; the
+// prefix keeps its Russian short date all the same.
+SCENARIO(demo_folder_keeps_the_russian_date) {
+  Launcher app;
+  app.chooseTab(2);
+  expectEq(app.text(app.control("CheckBox1")), L"Добавить дату (" + today() + L")",
+           "the date box shows today as the Russian date gives it");
+  expect(app.close(), "the launcher closes");
+}
