@@ -26,6 +26,7 @@ void Form::show() {
 }
 
 bool Form::requestClose() {
+  if (services_.raiseMessage()) return false;
   for (Form* owned : owned_)
     if (owned->visible() && !owned->requestClose()) return false;
   bool ok = guard([&] {

@@ -13,6 +13,9 @@
 //   fails, both stay open and onClose does not run.
 // - post() runs an action later, on the window's thread, under the guard; a worker's answer
 //   arrives so.
+// - A close request while one of the launcher's message boxes shows (the system posts one, as
+//   the task bar or a task manager does) brings that box to the front and returns false: no
+//   handler runs, so the report of a failed save cannot start another save.
 // - The guard reports an error's text with "." appended when its last byte comes after "."
 //   and goes on; an error without a text is reported as kUnknownError.
 #pragma once

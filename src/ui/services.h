@@ -44,6 +44,9 @@ class Services {
   virtual std::vector<base::HostAddress> hostAddresses() = 0;
   // A yes/no question in the launcher's message box; true for yes.
   virtual bool askYesNo(const std::string& text) = 0;
+  // Brings the launcher's message box that shows now, if one does, to the front; true when
+  // one shows.
+  virtual bool raiseMessage() = 0;
   // Whether the player's desktop holds a file of this name.
   virtual bool desktopHas(const std::string& name) = 0;
   // Creates, or replaces, the shortcut of this name on the player's desktop to a file of the

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "base/cp1251.h"
 #include "base/error.h"
@@ -31,6 +32,16 @@ HFONT tahoma(int pixels) {
   return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+}
+
+// The thread's message boxes are its dialog windows; the first in the z-order, the latest, comes
+// to the front.
+BOOL CALLBACK raiseBox(HWND hwnd, LPARAM) {
+  wchar_t cls[8] = {};
+  GetClassNameW(hwnd, cls, 8);
+  if (!IsWindowVisible(hwnd) || std::wstring_view(cls) != L"#32770") return TRUE;
+  SetForegroundWindow(hwnd);
+  return FALSE;
 }
 
 int lineHeight(HFONT font) {
@@ -166,13 +177,16 @@ void Application::dispatch(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
-void Application::showMessage(const std::string& text) {
-  MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_OK | MB_TASKMODAL);
+int Application::messageBox(const std::string& text, UINT type) {
+  ++messagesShown_;
+  int result = MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), type | MB_TASKMODAL);
+  --messagesShown_;
+  return result;
 }
 
-void Application::showError(const std::string& text) {
-  MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
+void Application::showMessage(const std::string& text) { messageBox(text, MB_OK); }
+
+void Application::showError(const std::string& text) { messageBox(text, MB_OK | MB_ICONERROR); }
 
 std::optional<std::string> Application::shellOpen(ui::Form& owner, const std::string& file,
                                                   const std::string& params) {
@@ -223,9 +237,12 @@ std::optional<std::string> Application::pasteText() {
 
 std::vector<base::HostAddress> Application::hostAddresses() { return readHostAddresses(); }
 
-bool Application::askYesNo(const std::string& text) {
-  return MessageBoxW(nullptr, widen(text).c_str(), title_.c_str(), MB_YESNO | MB_TASKMODAL) ==
-         IDYES;
+bool Application::askYesNo(const std::string& text) { return messageBox(text, MB_YESNO) == IDYES; }
+
+bool Application::raiseMessage() {
+  if (messagesShown_ == 0) return false;
+  EnumThreadWindows(GetCurrentThreadId(), raiseBox, 0);
+  return true;
 }
 
 bool Application::desktopHas(const std::string& name) {

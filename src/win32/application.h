@@ -35,6 +35,7 @@ class Application : public ui::Services {
   std::optional<std::string> pasteText() override;
   std::vector<base::HostAddress> hostAddresses() override;
   bool askYesNo(const std::string& text) override;
+  bool raiseMessage() override;
   bool desktopHas(const std::string& name) override;
   void createShortcut(const std::string& name, const std::string& file,
                       const std::string& params) override;
@@ -43,12 +44,15 @@ class Application : public ui::Services {
 
  private:
   void dispatch(MSG& msg);
+  // The launcher's message box, its result; counted while it shows.
+  int messageBox(const std::string& text, UINT type);
 
   std::wstring title_;
   HWND tasks_ = nullptr;  // a message-only window that runs the posted tasks
   Look look_;
   ui::Form* main_ = nullptr;
   std::vector<std::unique_ptr<ui::Peer>> peers_;
+  int messagesShown_ = 0;
 };
 
 }  // namespace win32

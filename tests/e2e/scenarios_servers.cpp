@@ -1,4 +1,7 @@
 // The server lists of the provider networks and the server editor window.
+#include <string_view>
+#include <utility>
+
 #include "driver.h"
 
 using namespace e2e;
@@ -24,6 +27,23 @@ HWND editWithNewServer(Launcher& app) {
   app.typeText(app.control("Edit1", editor), L"new");
   app.click(app.control("Button2", editor));
   return editor;
+}
+
+BOOL CALLBACK countBox(HWND h, LPARAM param) {
+  auto& [pid, n] = *reinterpret_cast<std::pair<DWORD, int>*>(param);
+  DWORD of = 0;
+  GetWindowThreadProcessId(h, &of);
+  wchar_t cls[8] = {};
+  GetClassNameW(h, cls, 8);
+  if (of == pid && IsWindowVisible(h) && std::wstring_view(cls) == L"#32770") ++n;
+  return TRUE;
+}
+
+// How many message boxes of the process show.
+int shownBoxes(DWORD pid) {
+  std::pair<DWORD, int> count{pid, 0};
+  EnumWindows(countBox, reinterpret_cast<LPARAM>(&count));
+  return count.second;
 }
 
 }  // namespace
@@ -97,6 +117,31 @@ SCENARIO(closing_the_main_window_writes_the_editors_list_first) {
   SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
   expect(app.close(), "the next close goes through");
   expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\nnew\r\n", "with the entries of both runs");
+}
+
+// As a task manager's close does: posted to the main window while the editor's failed write
+// is reported, it brings the report to the front rather than writing again.
+SCENARIO(a_close_while_the_write_error_shows_raises_it) {
+  writeFile("ServList_cn.txt", "a\r\n");
+  Launcher app;
+  HWND editor = editWithNewServer(app);
+  if (!editor) return;
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_READONLY);
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  HWND box = app.messageBox();
+  expect(box != nullptr, "the failed write is reported");
+  if (!box) return;
+  SetForegroundWindow(app.window());
+  PostMessageW(app.window(), WM_CLOSE, 0, 0);
+  expect(waitFor([&] { return GetForegroundWindow() == box; }), "the report comes to the front");
+  expect(!waitFor([&] { return shownBoxes(app.pid()) > 1; }, 1000),
+         "no second report stacks on the first");
+  app.closeMessage(box);
+  expect(app.waitExit(500) == -1 && IsWindowVisible(editor), "both windows stay open");
+  expect(!exists("config.cfg"), "the main window's own close did not run");
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
+  expect(app.close(), "the next close goes through");
+  expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\n", "the list file");
 }
 
 SCENARIO(editor_keys_add_and_delete) {

@@ -37,8 +37,22 @@ class FakeServices : public ui::Services {
   std::u16string name = u"PC1";
   std::string date = "21.12.2024";
 
-  void showMessage(const std::string& text) override { messages.push_back(text); }
-  void showError(const std::string& text) override { errors.push_back(text); }
+  // Runs while a message or an error shows, as the system's messages would reach the windows
+  // then; raiseMessage counts in raised what such a close brought to the front.
+  std::function<void()> whileShown;
+  int raised = 0;
+  void showMessage(const std::string& text) override {
+    messages.push_back(text);
+    showing();
+  }
+  void showError(const std::string& text) override {
+    errors.push_back(text);
+    showing();
+  }
+  bool raiseMessage() override {
+    if (shown_) ++raised;
+    return shown_;
+  }
   std::optional<std::string> shellOpen(ui::Form&, const std::string& file,
                                        const std::string& params) override {
     launches.push_back({file, params});
@@ -67,6 +81,7 @@ class FakeServices : public ui::Services {
   }
   bool askYesNo(const std::string& text) override {
     questions.push_back(text);
+    showing();
     return answer;
   }
   bool desktopHas(const std::string& name) override {
@@ -108,6 +123,13 @@ class FakeServices : public ui::Services {
   std::mutex postLock_;
   std::condition_variable postedChanged_;
   std::deque<std::function<void()>> posted_;
+  void showing() {
+    if (!whileShown || shown_) return;
+    shown_ = true;
+    whileShown();
+    shown_ = false;
+  }
+  bool shown_ = false;
   std::mutex addressLock_;
   std::vector<base::HostAddress> addresses_;
 };

@@ -294,6 +294,32 @@ TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
   EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "new"}));
 }
 
+// A close that the system posts while the failed write's report shows (the task bar's, a task
+// manager's) reaches either window from inside the report: it brings the report to the front
+// and writes nothing, rather than stacking a second failed write and report.
+TEST_F(ServersTest, ACloseWhileTheWriteErrorShowsRaisesTheReport) {
+  GameFolder::write("ServList_cn.txt", "a\r\n");
+  form.RadioGroup4.choose(0);
+  form.Button7.click();
+  editor.Edit1.typed("new");
+  editor.Button2.click();
+  {
+    FaultyFiles fullDisk({Fault::DiskFull, 0});
+    std::vector<bool> closes;
+    services.whileShown = [&] { closes = {form.requestClose(), editor.requestClose()}; };
+    EXPECT_FALSE(form.requestClose());
+    services.whileShown = nullptr;
+    EXPECT_EQ(closes, (std::vector<bool>{false, false}));
+    EXPECT_EQ(services.raised, 2);
+    EXPECT_EQ(services.errors, Lines{"Stream write error."});
+    EXPECT_TRUE(editor.visible());
+    EXPECT_FALSE(fs::exists("config.cfg"));
+  }
+  EXPECT_TRUE(form.requestClose());  // the report gone, a close goes through
+  EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\nnew\r\n");
+  EXPECT_EQ(services.errors.size(), 1u);
+}
+
 TEST_F(ServersTest, AWriteAfterAFailedOneReloadsTheMainList) {
   GameFolder::write("ServList_cn.txt", "a\r\n");
   form.RadioGroup4.choose(0);
