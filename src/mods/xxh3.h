@@ -11,7 +11,13 @@ namespace mods {
 
 class Xxh3 {
  public:
-  Xxh3();
+  // The vector unit that update() takes. Tests choose each in turn, to run the forms that a
+  // processor without AVX2 or SSE2 would.
+  enum class Unit { Avx2, Sse2, Plain };
+  static Unit widest();
+
+  Xxh3() : Xxh3(widest()) {}
+  explicit Xxh3(Unit unit);
   void update(std::string_view bytes);
   std::uint64_t digest() const;
   // The digest of bytes in one piece.
@@ -21,6 +27,7 @@ class Xxh3 {
 
  private:
   alignas(64) unsigned char state_[kStateSize];
+  Unit unit_;
 };
 
 }  // namespace mods
