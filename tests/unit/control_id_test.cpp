@@ -37,6 +37,8 @@ TEST(ControlId, EveryControlOfAWindowHasItsOwnId) {
   Launcher launcher;
   EXPECT_FALSE(idsOf(launcher.form).empty());
   EXPECT_FALSE(idsOf(launcher.editor).empty());
+  EXPECT_FALSE(idsOf(launcher.comparison).empty());
+  EXPECT_FALSE(idsOf(launcher.files).empty());
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ void checkNames(const ui::Control& parent) {
 
 struct Design : testing::Test {
   Launcher launcher;
-  const ui::Form* windows[2] = {&launcher.form, &launcher.editor};
+  const ui::Form* windows[4] = {&launcher.form, &launcher.editor, &launcher.comparison,
+                                &launcher.files};
 };
 
 TEST_F(Design, EveryControlLiesInsideTheShownPartOfItsParent) {
