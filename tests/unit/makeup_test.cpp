@@ -80,6 +80,25 @@ TEST(Makeup, ItSurvivesWhatAChatDoesToIt) {
   }
 }
 
+// A wrapped name is joined again up to the longest name a file can have, 260 characters.
+TEST(Makeup, AWrappedNameIsJoinedUpToTheLongestFileName) {
+  struct Case {
+    std::size_t length;
+    bool intact;
+  } cases[] = {{259, true}, {260, true}, {261, false}};
+  for (const auto& c : cases) {
+    const std::string head(100, 'a'), name = head + ' ' + std::string(c.length - 105, 'b') + ".bfs";
+    const Makeup set =
+        madeUp({{"patch1.bfs", 3, 0x7dac5bec59cb038b}, {name, 5, 0x0A1B2C3D4E5F6071}});
+    auto read = mods::ReadMakeup(replaceAll(mods::MakeupText(set), head + ' ', head + "\r\n  "));
+    ASSERT_TRUE(read) << c.length;
+    EXPECT_EQ(read->intact, c.intact) << c.length;
+    if (c.intact) {
+      EXPECT_EQ(read->makeup, set) << c.length;
+    }
+  }
+}
+
 TEST(Makeup, ADamagedOrCutPasteIsToldAndWhatCouldBeReadIsKept) {
   const std::string text = mods::MakeupText(kSet);
   const std::string code = kSet.code;
@@ -162,6 +181,7 @@ TEST(Makeup, ABaseArchivesDigestCoversItsHeaderPartOnly) {
   } cases[] = {
       {"the game's own fo2a.bfs", header("bfs1", 0x37288), 734003200, 0x37288},
       {"header_end past the file", header("bfs1", 5000), 4000, 4000},
+      {"header_end at the end of a large file", header("bfs1", 100000), 100000, 100000},
       {"header_end past a large file", header("bfs1", 900000), 800000, 64 << 10},
       {"header_end inside the magic", header("bfs1", 4), 800000, 64 << 10},
       {"not an archive", header("zip1", 0x37288), 734003200, 64 << 10},

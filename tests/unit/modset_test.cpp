@@ -73,6 +73,9 @@ TEST(ModSet, RecordsAndDigits) {
   EXPECT_EQ(mods::SetRecord({"Ab.bfs", 0x0102030405060708}),
             std::string("ab.bfs\0\x08\x07\x06\x05\x04\x03\x02\x01", 15));
   EXPECT_EQ(mods::FoldCase("AZaz09_ЁЖЯҐЂЎІЇЄёжяґ«»"_cp), "azaz09_ёжяґђўіїєёжяґ«»"_cp);
+  // Every capital of the code page, the bounds of each range among them.
+  EXPECT_EQ(mods::FoldCase("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁЂЃЄЅІЇЈЉЊЋЌЎЏҐ"_cp),
+            "абвгдежзийклмнопрстуфхцчшщъыьэюяёђѓєѕіїјљњћќўџґ"_cp);
   EXPECT_EQ(mods::SetCode(0), "0000-0000");
   EXPECT_EQ(mods::SetCode(~0ull), "ZZZZ-ZZZZ");
   EXPECT_EQ(mods::SetCode(0x0000000000FFFFFF), "0000-0000");  // only the top 40 bits count

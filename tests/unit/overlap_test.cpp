@@ -94,6 +94,9 @@ TEST(Overlap, MarksTheModsThatShareAPathWithOtherContent) {
       {"without a CRC nothing tells a copy",
        Archives().mod("a", {noCrc}).mod("b", {noCrc}),
        {1, 1}},
+      {"a CRC that only one side vouches for",
+       Archives().mod("a", {kCar}).mod("b", {{kCar.path, 100, 50, kCar.crc, 0x01}}),
+       {1, 1}},
       {"the same CRC, another size",
        Archives().mod("a", {kCar}).mod("b", {{kCar.path, 101, 50, kCar.crc}}),
        {1, 1}},
@@ -175,6 +178,8 @@ TEST(Overlap, TheMarkCountsModsInRussian) {
                {5, "общие файлы: 5 модов"_cp},
                {11, "общие файлы: 11 модов"_cp},
                {12, "общие файлы: 12 модов"_cp},
+               {13, "общие файлы: 13 модов"_cp},
+               {14, "общие файлы: 14 модов"_cp},
                {21, "общие файлы: 21 мод"_cp},
                {102, "общие файлы: 102 мода"_cp},
                {111, "общие файлы: 111 модов"_cp}};

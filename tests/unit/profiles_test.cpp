@@ -45,6 +45,7 @@ TEST(PlayerName, DecodesTheNameUpToItsTerminator) {
       {"latin-1 letters are not cyrillic", save(u"café"), "caf?"},
       {"a surrogate pair is one character", save(u"a\U0001F600b"), "a?b"},
       {"a lone surrogate", save(u"\xD800x\xDC00"), "?x?"},
+      {"the first and the last pair", save(u"q\xD800\xDC00r\xDBFF\xDFFFs"), "q?r?s"},
       {"empty name", kHeader + kEnd, ""},
       {"bytes after the terminator", kHeader + utf16(u"A") + kEnd + "junk", "A"},
       {"five bytes, the last one 0", kHeader + std::string(1, '\0'), ""},
