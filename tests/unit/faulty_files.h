@@ -2,6 +2,8 @@
 // lives.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -40,6 +42,12 @@ class FaultyFiles : public base::FileOps {
   }
   bool nameTaken(int error) override { return sys().nameTaken(error); }
   Result write(Handle h, std::string_view bytes, std::size_t& written) override {
+    // A save that goes on writing when nothing goes out would hang the suite: it fails here.
+    if (++writes > kMostWrites) {
+      ADD_FAILURE() << "the save wrote " << kMostWrites << " times and goes on";
+      written = 0;
+      return {false, EIO};
+    }
     bool stops = fault_.kind == Fault::DiskFull || fault_.kind == Fault::ShortWrite;
     if (!stops) return sys().write(h, bytes, written);
     std::size_t room = fault_.atByte > written_ ? fault_.atByte - written_ : 0;
@@ -78,6 +86,8 @@ class FaultyFiles : public base::FileOps {
   std::vector<std::string> created;  // the names createNew was asked for, in order
   int replaces = 0;                  // the replaces tried
   int paused = 0;                    // milliseconds of pauses between them
+  int writes = 0;                    // the writes tried
+  static constexpr int kMostWrites = 1000;
 
  private:
   static base::FileOps& sys() { return base::systemFileOps(); }

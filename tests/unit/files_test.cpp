@@ -100,6 +100,33 @@ TEST(Replace, AHeldTargetIsTriedAgainForAboutASecond) {
   EXPECT_EQ(faults.replaces, 1);
 }
 
+// A read-only file is not replaced, though the folder would let the replace go ahead: the
+// player made it so. Its owner's write bit stands for Windows' read-only attribute.
+TEST(Replace, AReadOnlyTargetIsRefusedAndKept) {
+  struct Case {
+    int mode;
+    bool saved;
+  } cases[] = {{0644, true}, {0200, true}, {0444, false}, {0400, false}, {0000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    GameFolder folder;
+    GameFolder::write("config.cfg", "old");
+    chmod("config.cfg", static_cast<mode_t>(c.mode));
+    std::string error;
+    try {
+      base::saveFile("config.cfg", "new");
+    } catch (const base::Error& e) {
+      error = e.what();
+    }
+    chmod("config.cfg", 0644);
+    EXPECT_EQ(GameFolder::read("config.cfg"), c.saved ? "new" : "old");
+    EXPECT_EQ(GameFolder::names(), std::set<std::string>{"config.cfg"});
+    EXPECT_EQ(error, c.saved ? ""
+                             : "Cannot create file \"" + base::fullPath("config.cfg") + "\". " +
+                                   std::strerror(EACCES));
+  }
+}
+
 // What the file was made with stays: here its permissions stand for Windows' attributes.
 TEST(Replace, TheReplacedFilesAttributesAreKept) {
   GameFolder folder;
