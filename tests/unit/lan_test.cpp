@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "base/cp1251.h"
@@ -67,6 +68,13 @@ TEST(HostOrder, TextAndTooltip) {
 }
 
 // Waits for the watch's next reading, up to a bound.
+// Whether the condition holds within ms milliseconds.
+bool within(int ms, const std::function<bool()>& holds) {
+  for (int i = 0; i < ms && !holds(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return holds();
+}
+
 std::optional<List> next(lan::AddressWatch& watch, int ms = 5000) {
   for (int i = 0; i < ms; ++i) {
     if (auto got = watch.take()) return got;
@@ -91,11 +99,13 @@ TEST(AddressWatch, ReadsWhileActiveAndGivesOnlyChanges) {
   EXPECT_FALSE(next(watch, 50));  // the same again is no news
   address = ip(10, 0, 0, 2);      // the periodic reading finds a change
   EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 2), "vpn"}}));
+  // Active, it reads every period: the wait below sees that at once.
+  int before = reads;
+  EXPECT_TRUE(within(5000, [&] { return reads > before + 1; }));
+  // Off, no reading starts any more, in 30 periods; one under way may still end.
   watch.setActive(false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
   int stopped = reads;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(reads, stopped);
+  EXPECT_FALSE(within(300, [&] { return reads > stopped + 1; }));
   watch.setActive(true);  // turned on again, the reading counts as new
   EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 2), "vpn"}}));
 }

@@ -59,8 +59,12 @@ TEST(ParStr, TakesProfileTimeOutAndStatsNameWhole) {
   EXPECT_EQ(
       launch::ParStr(c),
       "-lan -exportstats=fo_stats.xml -profilenr=3 (Vasya Pupkin) -join_timeout=thirty -host");
-  // Export "yes" while its group is disabled does not count.
+  // Export "yes" counts while its group is enabled, and only then, whatever the mode.
+  c = choices(0, 0, 0);
+  c.exportEnabled = false;
+  EXPECT_EQ(launch::ParStr(c), "-lan -profilenr=P -join_timeout=T -host");
   c = choices(2, 0, 0);
+  EXPECT_EQ(launch::ParStr(c), "-profilenr=P ");
   c.exportEnabled = true;
   EXPECT_EQ(launch::ParStr(c), "-exportstats=X -profilenr=P ");
 }

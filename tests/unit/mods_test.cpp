@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Unit1.h"
@@ -208,16 +209,27 @@ TEST_F(ModsTab, SaveAndRefreshGiveTheSameListBack) {
   EXPECT_EQ(list.count(), 0);  // without "patch" there is no list
   form.Button6.click();
   EXPECT_EQ(GameFolder::read("patch"), "patch1.bfs");
-  form.Button5.click();
-  ASSERT_EQ(list.count(), 3);
-  list.setItemIndex(2);
-  list.toggle(2);
-  form.Button1.click();
+  // The folder lists its archives in the system's order: "three" is found by its name, checked
+  // and moved to the top.
+  auto refreshed = [&] {
+    form.Button5.click();
+    std::vector<ui::CheckEntry> sorted = list.entries();
+    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.text < b.text; });
+    return sorted;
+  };
+  EXPECT_EQ(refreshed(), (std::vector<ui::CheckEntry>{{"one"}, {"three"}, {"two"}}));
+  auto entries = list.entries();
+  auto three =
+      std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.text == "three"; });
+  ASSERT_NE(three, entries.end());
+  int at = static_cast<int>(three - entries.begin());
+  list.setItemIndex(at);
+  list.toggle(at);
+  for (; at > 0; --at) form.Button1.click();
   form.Button6.click();
-  std::string saved = GameFolder::read("patch");
-  EXPECT_EQ(saved, "patch1.bfs\r\n" + list.itemText(1) + ".bfs");
-  form.Button5.click();
-  EXPECT_EQ(list.entries().front(), (ui::CheckEntry{mods::Cut(saved.substr(12)), true}));
+  EXPECT_EQ(GameFolder::read("patch"), "patch1.bfs\r\nthree.bfs");
+  EXPECT_EQ(refreshed(), (std::vector<ui::CheckEntry>{{"one"}, {"three", true}, {"two"}}));
+  EXPECT_EQ(list.entries().front(), (ui::CheckEntry{"three", true}));
   EXPECT_EQ(list.itemIndex(), -1);
 }
 

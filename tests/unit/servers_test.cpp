@@ -264,7 +264,7 @@ TEST_F(ServersTest, AnUnreadableFileIsNeverReplacedByTheEditor) {
   EXPECT_EQ(services.errors.size(), 1u);
 }
 
-TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
+TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndTheNextWriteReloadsTheList) {
   GameFolder::write("ServList_cn.txt", "a\r\n");
   GameFolder::write("ServList_morg.txt", "m\r\n");
   form.RadioGroup4.choose(0);
@@ -285,7 +285,9 @@ TEST_F(ServersTest, AFailedWriteKeepsTheFileAndTheEditorAndItsEntries) {
     EXPECT_EQ(state(), (State{true, false, false, true}));
     EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
   }
+  // The next write goes through, and the handshake's tick reloads the main list.
   EXPECT_TRUE(editor.requestClose());
+  EXPECT_EQ(state(), (State{false, true, true, true}));
   EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\nnew\r\n");
   EXPECT_EQ(GameFolder::read("ServList_morg.txt"), "m\r\n");
   EXPECT_EQ(services.errors.size(), 1u);
@@ -318,27 +320,6 @@ TEST_F(ServersTest, ACloseWhileTheWriteErrorShowsRaisesTheReport) {
   EXPECT_TRUE(form.requestClose());  // the report gone, a close goes through
   EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "a\r\nnew\r\n");
   EXPECT_EQ(services.errors.size(), 1u);
-}
-
-TEST_F(ServersTest, AWriteAfterAFailedOneReloadsTheMainList) {
-  GameFolder::write("ServList_cn.txt", "a\r\n");
-  form.RadioGroup4.choose(0);
-  form.Button7.click();
-  editor.Edit1.typed("new");
-  editor.Button2.click();
-  {
-    FaultyFiles fullDisk({Fault::DiskFull, 0});
-    EXPECT_FALSE(editor.requestClose());
-  }
-  form.Timer1.tick();  // the handshake waits for a written list
-  EXPECT_EQ(state(), (State{true, false, false, true}));
-  EXPECT_EQ(form.ListBox1.items(), Lines{"a"});
-
-  EXPECT_TRUE(editor.requestClose());
-  EXPECT_EQ(state(), (State{false, true, true, true}));
-  form.Timer1.tick();
-  EXPECT_EQ(state(), (State{false, true, true, false}));
-  EXPECT_EQ(form.ListBox1.items(), (Lines{"a", "new"}));
 }
 
 TEST_F(ServersTest, ClosingTheMainWindowClosesTheEditorFirst) {
