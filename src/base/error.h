@@ -26,6 +26,11 @@ class Error : public std::runtime_error {
 
 namespace base {
 
+#ifdef _WIN32
+// The system's words for a Win32 or Winsock error code, as 1251.
+std::string systemReason(unsigned long error);
+#endif
+
 // The error of asking a list for an entry it does not have.
 inline Error listIndexError(int index) {
   return Error("List index out of bounds (" + std::to_string(index) + ")");

@@ -48,17 +48,6 @@ std::string shown(const std::wstring& text) {
   return fromUtf16(std::u16string(text.begin(), text.end()));
 }
 
-std::string systemReason(DWORD error) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::wstring text(buf ? buf : L"", n);
-  LocalFree(buf);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
-  return shown(text);
-}
-
 HANDLE toHandle(FileOps::Handle h) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(h)); }
 
 // An entry as the game can open it: its ANSI name, else its short name.
@@ -142,6 +131,17 @@ class WindowsFileOps : public FileOps {
 }
 
 }  // namespace
+
+std::string systemReason(unsigned long error) {
+  wchar_t* buf = nullptr;
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::wstring text(buf ? buf : L"", n);
+  LocalFree(buf);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+  return shown(text);
+}
 
 FileOps& systemFileOps() {
   static WindowsFileOps ops;

@@ -35,6 +35,25 @@ std::vector<base::HostAddress> HostOrder(std::vector<base::HostAddress> addresse
   return addresses;
 }
 
+bool SameSubnet(std::uint32_t ip, const base::HostAddress& adapter) {
+  // A mask of no bits would put the whole Internet on the LAN: it is read as the address alone.
+  int bits = adapter.prefix >= 1 && adapter.prefix <= 32 ? adapter.prefix : 32;
+  return inRange(ip, adapter.ip, bits);
+}
+
+std::optional<std::uint32_t> SubnetBroadcast(const base::HostAddress& adapter) {
+  if (adapter.prefix < 1 || adapter.prefix > 30) return std::nullopt;
+  return adapter.ip | (0xFFFFFFFFu >> adapter.prefix);
+}
+
+bool Heard(std::uint32_t source, const std::vector<base::HostAddress>& adapters,
+           const std::vector<std::uint32_t>& added) {
+  return inRange(source, 0x7F000000, 8) ||
+         std::any_of(adapters.begin(), adapters.end(),
+                     [&](const auto& a) { return SameSubnet(source, a); }) ||
+         std::find(added.begin(), added.end(), source) != added.end();
+}
+
 std::string AddrText(const std::vector<base::HostAddress>& ordered) {
   if (ordered.empty()) return "Адрес: нет сети"_cp;
   std::string text = "Адрес: "_cp;

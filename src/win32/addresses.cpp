@@ -47,7 +47,8 @@ std::vector<base::HostAddress> readHostAddresses() {
       // The address's bytes in network order, a first.
       auto* in = reinterpret_cast<sockaddr_in*>(u->Address.lpSockaddr);
       auto* b = reinterpret_cast<const unsigned char*>(&in->sin_addr);
-      found.push_back({std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3], name});
+      found.push_back(
+          {std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3], name, u->OnLinkPrefixLength});
     }
   }
   return found;

@@ -111,3 +111,46 @@ TEST(AddressWatch, ReadsWhileActiveAndGivesOnlyChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Heard, TheAdaptersSubnetsAddressesAddedByHandAndLoopback) {
+  List adapters = {{ip(192, 168, 1, 5), "wlan", 24}, {ip(26, 10, 20, 30), "vpn", 8}};
+  struct Case {
+    std::uint32_t source;
+    bool heard;
+  } cases[] = {
+      {ip(192, 168, 1, 1), true},   {ip(192, 168, 1, 255), true}, {ip(192, 168, 2, 1), false},
+      {ip(26, 200, 1, 1), true},    {ip(27, 0, 0, 1), false},     {ip(127, 0, 0, 1), true},
+      {ip(127, 9, 9, 9), true},     {ip(8, 8, 8, 8), false},      {ip(203, 0, 113, 9), true},
+      {ip(203, 0, 113, 10), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lan::Heard(c.source, adapters, {ip(203, 0, 113, 9)}), c.heard)
+        << lan::Dotted(c.source);
+
+  // A mask of no bits, or none read, is the adapter's own address alone.
+  EXPECT_FALSE(lan::Heard(ip(8, 8, 8, 8), {{ip(10, 0, 0, 1), "odd", 0}}, {}));
+  EXPECT_TRUE(lan::Heard(ip(10, 0, 0, 1), {{ip(10, 0, 0, 1), "odd", 0}}, {}));
+  EXPECT_FALSE(lan::Heard(ip(10, 0, 0, 2), {{ip(10, 0, 0, 1), "host"}}, {}));
+}
+
+TEST(SubnetBroadcast, TheAddressWithTheHostBitsSet) {
+  struct Case {
+    HostAddress adapter;
+    std::optional<std::uint32_t> broadcast;
+  } cases[] = {
+      {{ip(192, 168, 1, 5), "a", 24}, ip(192, 168, 1, 255)},
+      {{ip(10, 77, 0, 2), "a", 16}, ip(10, 77, 255, 255)},
+      {{ip(26, 10, 20, 30), "a", 8}, ip(26, 255, 255, 255)},
+      {{ip(172, 16, 5, 1), "a", 30}, ip(172, 16, 5, 3)},
+      {{ip(172, 16, 5, 1), "a", 31}, std::nullopt},
+      {{ip(172, 16, 5, 1), "a", 32}, std::nullopt},
+      {{ip(172, 16, 5, 1), "a", 0}, std::nullopt},
+      {{ip(100, 64, 0, 9), "a", 1}, ip(127, 255, 255, 255)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(lan::SubnetBroadcast(c.adapter), c.broadcast) << c.adapter.prefix;
+}
+
+}  // namespace
