@@ -1,0 +1,253 @@
+#include "lan/beacon.h"
+
+#include <algorithm>
+#include <random>
+
+#include "base/cp1251.h"
+#include "lan/addresses.h"
+
+namespace lan {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kEverywhere = 0xFFFFFFFF;
+// The longest a thread waits before it looks at its stop flag again.
+constexpr auto kGlance = 250ms;
+// A flood is read in batches, so that the rows are published and the stop flag seen between.
+constexpr int kBatch = 1000;
+
+std::uint64_t randomInstance() {
+  std::random_device random;
+  std::uint64_t id = 0;
+  while (id == 0) id = std::uint64_t{random()} << 32 ^ random();
+  return id;
+}
+
+std::string portLine(std::uint16_t port, const std::exception& e) {
+  return "Порт "_cp + std::to_string(port) + " занят: "_cp + e.what();
+}
+
+}  // namespace
+
+// The sockets are opened before the threads start, so that the first announcement already
+// names the port that answers.
+Beacon::Beacon(BeaconSetup setup)
+    : setup_(setup), instance_(randomInstance()), tcpPort_(setup.port), table_(instance_) {
+  try {
+    udp_ = base::Socket::Udp({setup_.bindIp, setup_.port}, true);
+    hearing_ = std::thread([this] { hearing(); });
+  } catch (const std::exception& e) {
+    lines_.push_back(portLine(setup_.port, e));
+  }
+  std::string fault;
+  for (int more = 0; more <= kMorePorts && !listener_; ++more) {
+    auto port = static_cast<std::uint16_t>(setup_.port + more);
+    try {
+      listener_ = base::Socket::Listen({setup_.bindIp, port});
+      tcpPort_ = port;
+    } catch (const std::exception& e) {
+      if (more == 0) fault = portLine(port, e);
+    }
+  }
+  if (listener_)
+    answering_ = std::thread([this] { answering(); });
+  else
+    lines_.push_back(fault);
+}
+
+Beacon::~Beacon() {
+  stop_ = true;
+  if (hearing_.joinable()) hearing_.join();
+  if (answering_.joinable()) answering_.join();
+}
+
+void Beacon::announce(Announcement own) {
+  std::lock_guard lock(mutex_);
+  own_ = std::move(own);
+}
+
+void Beacon::setMakeup(std::string text) {
+  std::lock_guard lock(mutex_);
+  makeup_ = std::move(text);
+}
+
+void Beacon::setAdapters(std::vector<base::HostAddress> adapters) {
+  std::lock_guard lock(mutex_);
+  if (adapters == adapters_) return;
+  adapters_ = std::move(adapters);
+  adaptersChanged_ = true;
+}
+
+void Beacon::add(std::uint32_t ip) {
+  std::lock_guard lock(mutex_);
+  if (std::find(added_.begin(), added_.end(), ip) == added_.end()) added_.push_back(ip);
+}
+
+std::optional<std::vector<Peer>> Beacon::take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(fresh_, std::nullopt);
+}
+
+std::vector<std::string> Beacon::takeLines() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(lines_, {});
+}
+
+bool Beacon::heard(std::uint32_t ip) {
+  std::lock_guard lock(mutex_);
+  return Heard(ip, adapters_, added_);
+}
+
+void Beacon::hearing() {
+  auto next = Clock::now();
+  while (!stop_) {
+    auto now = Clock::now();
+    if (now >= next) {
+      sendAround(Kind::Announce);
+      next = now + setup_.period;
+    }
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+    if (udp_.readable(std::clamp<std::chrono::milliseconds>(wait, 0ms, kGlance)))
+      receiveAll(Clock::now());
+    bool changed = table_.expire(Clock::now());
+    std::lock_guard lock(mutex_);
+    if (changed) fresh_ = table_.rows();
+  }
+  sendAround(Kind::Goodbye);
+}
+
+// From a socket on each adapter to its subnet's broadcast address and to 255.255.255.255,
+// which Windows sends on one adapter only when the socket is not bound to one; then to each
+// address added by hand, asking it to answer.
+void Beacon::sendAround(Kind kind) {
+  Announcement own;
+  std::vector<std::uint32_t> added;
+  {
+    std::lock_guard lock(mutex_);
+    own = own_;
+    added = added_;
+    if (adaptersChanged_) {
+      adaptersChanged_ = false;
+      sendingOn_.clear(), senders_.clear();
+      for (const auto& a : adapters_) {
+        try {
+          senders_.push_back(base::Socket::Udp({a.ip, 0}, false));
+          sendingOn_.push_back(a);
+        } catch (const std::exception&) {
+          // An adapter that went away as it was read: the next reading tells.
+        }
+      }
+    }
+  }
+  own.kind = kind;
+  own.instance = instance_;
+  own.port = tcpPort_;
+  std::string datagram = Datagram(own);
+  for (std::size_t i = 0; i < senders_.size(); ++i) {
+    if (auto subnet = SubnetBroadcast(sendingOn_[i]))
+      senders_[i].sendTo({*subnet, setup_.port}, datagram);
+    senders_[i].sendTo({kEverywhere, setup_.port}, datagram);
+  }
+  if (kind == Kind::Announce) own.kind = Kind::Ask;
+  datagram = Datagram(own);
+  for (auto ip : added) udp_.sendTo({ip, setup_.port}, datagram);
+  // Those who asked directly may hear no broadcast: they hear the goodbye directly too.
+  if (kind == Kind::Goodbye)
+    for (const auto& [ip, when] : answered_)
+      if (std::find(added.begin(), added.end(), ip) == added.end())
+        udp_.sendTo({ip, setup_.port}, datagram);
+}
+
+void Beacon::receiveAll(Clock::time_point now) {
+  bool changed = false;
+  for (int i = 0; i < kBatch && !stop_; ++i) {
+    auto got = udp_.receiveFrom(kMaxDatagram);
+    if (!got) break;
+    auto& [bytes, from] = *got;
+    if (!heard(from.ip)) continue;
+    auto a = ReadDatagram(bytes);
+    if (!a) continue;
+    changed |= table_.hear(*a, from.ip, now);
+    if (a->kind != Kind::Ask || a->instance == instance_) continue;
+    // One answer a second to each source, however often it asks.
+    auto last = std::find_if(answered_.begin(), answered_.end(),
+                             [&](const auto& x) { return x.first == from.ip; });
+    if (last != answered_.end() && now - last->second < 1s) continue;
+    if (last != answered_.end()) {
+      last->second = now;
+    } else {
+      if (answered_.size() >= kMaxPeers) answered_.clear();
+      answered_.push_back({from.ip, now});
+    }
+    Announcement own;
+    {
+      std::lock_guard lock(mutex_);
+      own = own_;
+    }
+    own.kind = Kind::Announce, own.instance = instance_, own.port = tcpPort_;
+    udp_.sendTo(from, Datagram(own));
+  }
+  std::lock_guard lock(mutex_);
+  if (changed) fresh_ = table_.rows();
+}
+
+void Beacon::answering() {
+  while (!stop_) {
+    if (!listener_.readable(kGlance)) continue;
+    while (auto connection = listener_.accept())
+      if (heard(connection->second.ip)) serve(std::move(connection->first));
+  }
+}
+
+// Reads one request within the time-out and answers it, if it asks for this instance.
+void Beacon::serve(base::Socket connection) {
+  auto deadline = Clock::now() + kTimeOut;
+  std::string request;
+  try {
+    while (request.size() < kAskSize && !stop_ && Clock::now() < deadline) {
+      if (!connection.readable(kGlance)) continue;
+      auto got = connection.receive(kAskSize - request.size());
+      if (!got || got->empty()) return;
+      request += *got;
+    }
+    if (ReadMakeupAsk(request) != instance_) return;
+    std::string text;
+    {
+      std::lock_guard lock(mutex_);
+      text = makeup_;
+    }
+    if (text.size() <= kMaxMakeup) connection.sendAll(MakeupAnswer(text), Clock::now() + kTimeOut);
+  } catch (const std::exception&) {
+    // The asker went away; it sees why on its side.
+  }
+}
+
+Fetched FetchMakeup(base::Endpoint at, std::uint64_t instance, std::chrono::milliseconds timeOut,
+                    const std::atomic<bool>* stop) {
+  auto stopped = [&] { return stop && *stop; };
+  auto late = "нет ответа за "_cp + std::to_string((timeOut.count() + 999) / 1000) + " с"_cp;
+  try {
+    auto deadline = Clock::now() + timeOut;
+    auto connection = base::Socket::Connect(at, deadline);
+    connection.sendAll(MakeupAsk(instance), deadline);
+    deadline = Clock::now() + timeOut;
+    AnswerReader reader;
+    while (reader.state() != AnswerReader::State::Failed) {
+      if (stopped()) return {"", "окно закрыто"_cp};
+      if (Clock::now() >= deadline) return {"", late};
+      if (!connection.readable(std::min<std::chrono::milliseconds>(kGlance, timeOut))) continue;
+      auto got = connection.receive(64 * 1024);
+      if (!got) continue;
+      if (got->empty()) break;
+      reader.take(*got);
+    }
+    if (reader.end() == AnswerReader::State::Done) return {reader.text(), ""};
+    return {"", reader.fault()};
+  } catch (const std::exception& e) {
+    return {"", e.what()};
+  }
+}
+
+}  // namespace lan

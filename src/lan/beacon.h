@@ -1,0 +1,103 @@
+// The players' window's network side, on threads of its own from its creation to its end:
+// announces this launcher on each adapter's subnet and to 255.255.255.255 every period (and
+// at once), asks each address added by hand directly, hears the announcements of others into
+// the peer table, and answers a request for the make-up over TCP on the same port. Only
+// sources that lie on an adapter's subnet, addresses added by hand and loopback are heard. Its
+// end sends a goodbye. The window gives it what to announce and takes the rows on its timer.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/hostaddress.h"
+#include "base/socket.h"
+#include "lan/peers.h"
+#include "lan/protocol.h"
+
+namespace lan {
+
+inline constexpr auto kPeriod = std::chrono::seconds(2);
+inline constexpr auto kTimeOut = std::chrono::seconds(5);
+// How many ports past the announced one the make-up's listener tries, for a second launcher
+// on the same computer.
+inline constexpr int kMorePorts = 15;
+
+struct BeaconSetup {
+  std::uint32_t bindIp = 0;  // all of this computer's addresses
+  std::uint16_t port = kPort;
+  std::chrono::milliseconds period = kPeriod;
+};
+
+class Beacon {
+ public:
+  explicit Beacon(BeaconSetup setup = {});
+  ~Beacon();
+  Beacon(const Beacon&) = delete;
+  Beacon& operator=(const Beacon&) = delete;
+
+  // A random id of this run, never 0.
+  std::uint64_t instance() const { return instance_; }
+  // What the next announcements say; the instance and port are the beacon's own.
+  void announce(Announcement own);
+  // The text that answers a request for the make-up.
+  void setMakeup(std::string text);
+  // This computer's adapters: whom to announce to and whom to hear.
+  void setAdapters(std::vector<base::HostAddress> adapters);
+  // An address to ask directly every period, and to hear, from now on.
+  void add(std::uint32_t ip);
+
+  // The rows, when they changed since the last take.
+  std::optional<std::vector<Peer>> take();
+  // Lines for the window that came up since the last take, such as a port in use.
+  std::vector<std::string> takeLines();
+
+ private:
+  void hearing();
+  void answering();
+  void sendAround(Kind kind);
+  void receiveAll(Clock::time_point now);
+  void serve(base::Socket connection);
+  bool heard(std::uint32_t ip);
+
+  const BeaconSetup setup_;
+  const std::uint64_t instance_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint16_t> tcpPort_;
+
+  std::mutex mutex_;  // guards what follows
+  Announcement own_;
+  std::string makeup_;
+  std::vector<base::HostAddress> adapters_;
+  std::vector<std::uint32_t> added_;
+  bool adaptersChanged_ = true;
+  std::optional<std::vector<Peer>> fresh_;
+  std::vector<std::string> lines_;
+
+  base::Socket udp_, listener_;
+  // The hearing thread's own.
+  std::vector<base::Socket> senders_;  // one per adapter, bound to its address
+  std::vector<base::HostAddress> sendingOn_;
+  PeerTable table_;
+  std::vector<std::pair<std::uint32_t, Clock::time_point>> answered_;
+
+  std::thread hearing_, answering_;
+};
+
+// The make-up's text, or why it could not be had, in Russian.
+struct Fetched {
+  std::string text;
+  std::string fault;  // empty for the text
+};
+// Asks the launcher of that instance at that endpoint for its make-up: the connection and the
+// request within one time-out, the answer within another. stop ends it early, as a failure.
+Fetched FetchMakeup(base::Endpoint at, std::uint64_t instance,
+                    std::chrono::milliseconds timeOut = kTimeOut,
+                    const std::atomic<bool>* stop = nullptr);
+
+}  // namespace lan
