@@ -64,6 +64,7 @@ TForm1::TForm1(ui::Services& services)
       {"Копировать состав модов"_cp, [this](ui::Control& s) { CopyMakeupClick(s); }},
       {"Сравнить с составом из буфера обмена"_cp,
        [this](ui::Control& s) { CompareMakeupClick(s); }},
+      {"Пересчитать код"_cp, [this](ui::Control& s) { RecountCodeClick(s); }},
   };
   StatusBar1.popupMenu = modSetMenu;
   StatusBar1.menuSection = CodeSection;
@@ -89,6 +90,7 @@ void TForm1::FormCreate(ui::Control&) {
     services().showMessage("Игра не найдена или имеет несовместимую версию"_cp);
     services().exitProcess(0);
   }
+  modSet_.trust(digests_.load());
   starting_ = true;
   guard([&] { Button5Click(*this); });
   starting_ = false;
@@ -157,6 +159,7 @@ settings::Choices TForm1::savedChoices() {
 // A config.cfg that could not be read at start keeps the player's settings unless the player
 // chose anew: the window's values then are only the design's.
 void TForm1::FormClose(ui::Control&) {
+  digests_.save(modSet_.digests());
   if (unreadChoices_ && savedChoices() == *unreadChoices_) return;
   base::saveLines(settings::kFile, settings::ConfigLines(savedChoices()));
 }
@@ -457,6 +460,7 @@ void TForm1::Timer3Timer(ui::Timer&) {
   shownCode_ = state.phase == mods::CodeState::Phase::Done ? state.code : "";
   if (working) return;
   Timer3.setEnabled(false);
+  digests_.save(modSet_.digests());
   makeupReady(state);
 }
 
@@ -486,6 +490,12 @@ void TForm1::StatusBar1Click(ui::Control& Sender, int Section) {
 
 void TForm1::CopyCodeClick(ui::Control&) {
   if (!shownCode_.empty()) services().copyText(shownCode_);
+}
+
+// For a player who suspects a change that kept an archive's size and last write.
+void TForm1::RecountCodeClick(ui::Control&) {
+  modSet_.forget();
+  startCode();
 }
 
 void TForm1::CopyMakeupClick(ui::Control&) {

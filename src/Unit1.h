@@ -11,6 +11,7 @@
 #include "lan/watch.h"
 #include "launch/params.h"
 #include "mods/codeworker.h"
+#include "mods/digestfile.h"
 #include "mods/headerworker.h"
 #include "mods/mods.h"
 #include "servers/servers.h"
@@ -205,6 +206,8 @@ class TForm1 : public ui::Form {
   // Form3; both wait for the digests on the worker, never on the window.
   void CopyMakeupClick(ui::Control& Sender);
   void CompareMakeupClick(ui::Control& Sender);
+  // Пересчитать код: every archive read again, whatever digests were kept.
+  void RecountCodeClick(ui::Control& Sender);
   // Файлы мода…: the selected mod's files in their own window.
   void ModFilesClick(ui::Control& Sender);
   void Timer5Timer(ui::Timer& Sender);
@@ -248,6 +251,7 @@ class TForm1 : public ui::Form {
   bool starting_ = false;
   bool codeHeld_ = false, headersHeld_ = false;
   mods::CodeWorker modSet_;
+  mods::DigestFile digests_;  // the code's digests kept between runs
   unsigned long codeRequest_ = 0;
   int codeTicks_ = 0;
   std::string shownCode_;  // the code that the bar shows, for copying

@@ -11,6 +11,8 @@
 #include <span>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "base/cp1251.h"
 #include "base/files.h"
@@ -67,6 +69,15 @@ std::string errorText(std::exception_ptr error) {
   } catch (...) {
   }
   return "неизвестная ошибка"_cp;
+}
+
+// The digest kept for a file, while it still has the stamp it had when read.
+template <class Known>
+std::optional<std::uint64_t> knownDigest(const Known& known, const std::string& file,
+                                         const base::FileStamp& stamp) {
+  auto it = known.find(file);
+  if (it == known.end() || it->second.stamp != stamp) return std::nullopt;
+  return it->second.digest;
 }
 
 }  // namespace
@@ -132,10 +143,11 @@ struct CodeWorker::Core {
   Read digest(const std::string& file, std::vector<char>& buffer);
   Read read(const std::string& file, std::vector<char>& buffer);
   std::vector<FileFacts> gameFiles();
-  // The digest kept for a file, while it still has the stamp it had when read.
-  std::optional<std::uint64_t> knownDigest(const std::string& file,
-                                           const base::FileStamp& stamp) const;
-  std::optional<std::uint64_t> headerDigest(const std::string& file, std::uint64_t size);
+  Read headerDigest(const std::string& file);
+  // Takes in the digests given since the last request.
+  void takeTrusted(std::optional<std::vector<KnownDigest>> trusted, bool forget);
+  // Keeps for digests() what is known of files that still have their stamps.
+  void publish(const std::vector<std::string>& stamped);
   void fail(CodeState::Failure failure, const std::string& what);
   void update(const std::function<void(CodeState&)>& change);
 
@@ -143,6 +155,9 @@ struct CodeWorker::Core {
   std::condition_variable wake_;
   std::optional<std::vector<std::string>> pending_;
   bool pendingGame_ = false;
+  std::optional<std::vector<KnownDigest>> trusted_;
+  bool forget_ = false;
+  std::vector<KnownDigest> published_;
   unsigned long requested_ = 0;
   bool stop_ = false;
   std::atomic<bool> cancel_{false};
@@ -150,7 +165,8 @@ struct CodeWorker::Core {
   CodeState state_;
   // Used by the worker's thread alone.
   unsigned long current_ = 0;
-  std::unordered_map<std::string, Known> known_;
+  // Of whole files, and of base archives' header parts.
+  std::unordered_map<std::string, Known> known_, knownHeaders_;
   std::vector<char> buffer_;
 };
 
@@ -183,6 +199,22 @@ CodeState CodeWorker::state() const {
   return state;
 }
 
+void CodeWorker::trust(std::vector<KnownDigest> records) {
+  std::lock_guard lock(core_->mutex_);
+  core_->trusted_ = std::move(records);
+}
+
+void CodeWorker::forget() {
+  std::lock_guard lock(core_->mutex_);
+  core_->forget_ = true;
+  core_->trusted_.reset();
+}
+
+std::vector<KnownDigest> CodeWorker::digests() const {
+  std::lock_guard lock(core_->mutex_);
+  return core_->published_;
+}
+
 void CodeWorker::Core::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -191,6 +223,8 @@ void CodeWorker::Core::run() {
     std::vector<std::string> files = std::move(*pending_);
     pending_.reset();
     bool withGame = pendingGame_;
+    auto trusted = std::exchange(trusted_, std::nullopt);
+    bool forget = std::exchange(forget_, false);
     current_ = requested_;
     cancel_ = false;
     state_ = CodeState{.request = current_};
@@ -199,6 +233,7 @@ void CodeWorker::Core::run() {
     // Nothing may escape the thread, which would end the launcher; not even a failed report
     // of the error, short of memory.
     try {
+      takeTrusted(std::move(trusted), forget);
       compute(files, withGame);
     } catch (...) {
       try {
@@ -220,7 +255,7 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files, bool withG
     if (cancel_) return;
     auto stamp = base::fileStamp(file);
     if (!stamp) return fail(CodeState::Failure::Unreadable, file);
-    auto known = knownDigest(file, *stamp);
+    auto known = knownDigest(known_, file, *stamp);
     archives.push_back({file, known.value_or(0)});
     sizes.push_back(stamp->size);
     if (!known) toRead.push_back(archives.size() - 1), bytes += stamp->size;
@@ -249,6 +284,7 @@ void CodeWorker::Core::compute(const std::vector<std::string>& files, bool withG
     facts.push_back({archives[i].file, sizes[i], archives[i].digest});
   std::vector<FileFacts> game = withGame ? gameFiles() : std::vector<FileFacts>{};
   if (cancel_) return;
+  publish(files);
   update([&](CodeState& s) {
     s.phase = CodeState::Phase::Done;
     s.code = code;
@@ -360,10 +396,11 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
     auto stamp = base::fileStamp(file);
     if (!stamp || cancel_) continue;
     bool base = IsBaseArchive(file);
-    auto found = base ? headerDigest(file, stamp->size) : knownDigest(file, *stamp);
-    if (!found && !base) {
-      Read r = digest(file, buffer_);
-      if (r.digest) known_[file] = {r.stamp, *r.digest};
+    auto& known = base ? knownHeaders_ : known_;
+    auto found = knownDigest(known, file, *stamp);
+    if (!found) {
+      Read r = base ? headerDigest(file) : digest(file, buffer_);
+      if (r.digest) known[file] = {r.stamp, *r.digest};
       found = r.digest;
     }
     if (found) facts.push_back({file, stamp->size, *found});
@@ -371,28 +408,45 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
   return facts;
 }
 
-std::optional<std::uint64_t> CodeWorker::Core::headerDigest(const std::string& file,
-                                                            std::uint64_t size) {
+// The digest of a base archive's header part, kept only when the file did not change meanwhile.
+CodeWorker::Core::Read CodeWorker::Core::headerDigest(const std::string& file) {
   base::FileReader reader(file);
-  if (!reader.stamp()) return std::nullopt;
+  if (!reader.stamp()) return {};
   std::vector<char> head;
   std::uint64_t part = 12;  // until the first block tells the header's end
   for (bool first = true; head.size() < part; first = false) {
     auto n = reader.read(buffer_);
-    if (!n || cancel_) return std::nullopt;
+    if (!n || cancel_) return {};
     if (*n == 0) break;
     head.insert(head.end(), buffer_.begin(), buffer_.begin() + *n);
-    if (first) part = HeaderPart(head, size);
+    if (first) part = HeaderPart(head, reader.stamp()->size);
   }
   head.resize(std::min<std::uint64_t>(head.size(), part));
-  return Xxh3::of({head.data(), head.size()});
+  if (!reader.unchanged()) return {.digest = std::nullopt, .changed = true};
+  return {Xxh3::of({head.data(), head.size()}), false, *reader.stamp()};
 }
 
-std::optional<std::uint64_t> CodeWorker::Core::knownDigest(const std::string& file,
-                                                           const base::FileStamp& stamp) const {
-  auto it = known_.find(file);
-  if (it == known_.end() || it->second.stamp != stamp) return std::nullopt;
-  return it->second.digest;
+void CodeWorker::Core::takeTrusted(std::optional<std::vector<KnownDigest>> trusted, bool forget) {
+  if (forget) known_.clear(), knownHeaders_.clear();
+  if (!trusted) return;
+  for (auto& r : *trusted)
+    (r.header ? knownHeaders_ : known_)[std::move(r.file)] = {r.stamp, r.digest};
+}
+
+// The files of this round were stamped as it began; any other is stamped now, and its digest
+// dropped when it is gone or has changed since.
+void CodeWorker::Core::publish(const std::vector<std::string>& stamped) {
+  std::unordered_set<std::string_view> inRound(stamped.begin(), stamped.end());
+  std::vector<KnownDigest> records;
+  for (auto* known : {&known_, &knownHeaders_}) {
+    std::erase_if(*known, [&](const auto& entry) {
+      return !inRound.contains(entry.first) && base::fileStamp(entry.first) != entry.second.stamp;
+    });
+    for (const auto& [file, k] : *known)
+      records.push_back({file, known == &knownHeaders_, k.stamp, k.digest});
+  }
+  std::lock_guard lock(mutex_);
+  if (!cancel_) published_ = std::move(records);
 }
 
 // A cancelled request's state is left as it is: the next one replaces it.

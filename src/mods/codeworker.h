@@ -1,6 +1,7 @@
 // The mod-set code, computed off the window's thread. Each archive's digest is kept by its
-// file name, size and last write, so a reorder or a check mark reads no archive again. A new
-// request cancels the one in progress; the window polls state().
+// file name, size and last write, so a reorder or a check mark reads no archive again; the
+// kept digests can be given at start and taken after each round, to keep them between runs.
+// A new request cancels the one in progress; the window polls state().
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "mods/digestfile.h"
 #include "mods/makeup.h"
 
 namespace mods {
@@ -50,6 +52,14 @@ class CodeWorker {
   // the game's files, also on their digests (kGameFiles).
   unsigned long start(std::vector<std::string> files, bool withGame = false);
   CodeState state() const;
+
+  // Digests to trust from the next request on, for files that still have these stamps.
+  void trust(std::vector<KnownDigest> records);
+  // The next request reads every file again, whatever digests were kept.
+  void forget();
+  // The digests kept after the last round that gave a code, of files that still have their
+  // stamps then.
+  std::vector<KnownDigest> digests() const;
 
  private:
   // What the worker's thread uses; it lives as long as the longer of the two.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/cp1251.h"
+#include "base/digits.h"
 #include "base/textlist.h"
 #include "mods/modset.h"
 
@@ -18,7 +19,6 @@ constexpr std::size_t kMaxName = 260;        // no file name is longer
 constexpr std::size_t kMaxRecords = 100000;  // far beyond any game folder
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 std::string_view trimmed(std::string_view s) {
@@ -35,38 +35,6 @@ std::string_view word(std::string_view& s) {
   s.remove_prefix(end);
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   return w;
-}
-
-std::optional<std::uint64_t> decimal(std::string_view w, std::uint64_t max) {
-  if (w.empty() || w.size() > 20) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : w) {
-    if (!isDigit(c)) return std::nullopt;
-    unsigned d = c - '0';
-    if (v > (max - d) / 10) return std::nullopt;
-    v = v * 10 + d;
-  }
-  return v;
-}
-
-std::optional<std::uint64_t> hex16(std::string_view w) {
-  if (w.size() != 16) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : w) {
-    int d = isDigit(c)               ? c - '0'
-            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                     : -1;
-    if (d < 0) return std::nullopt;
-    v = v << 4 | static_cast<unsigned>(d);
-  }
-  return v;
-}
-
-std::string hexText(std::uint64_t v) {
-  std::string s(16, '0');
-  for (int i = 15; i >= 0; --i, v >>= 4) s[i] = "0123456789ABCDEF"[v & 15];
-  return s;
 }
 
 // Control characters cannot be in a file name: a paste that has them shows "?".
@@ -89,13 +57,13 @@ std::optional<Record> record(std::string_view line) {
   std::string_view head = word(line);
   if (head == kGameTag) {
     r.game = true;
-  } else if (auto place = decimal(head, 1u << 30)) {
+  } else if (auto place = base::decimal(head, 1u << 30)) {
     r.place = static_cast<int>(*place);
   } else {
     return std::nullopt;
   }
-  auto size = decimal(word(line), UINT64_MAX);
-  auto digest = hex16(word(line));
+  auto size = base::decimal(word(line), UINT64_MAX);
+  auto digest = base::hex16(word(line));
   if (!size || !digest || line.empty()) return std::nullopt;
   r.facts = {nameText(line), *size, *digest};
   return r;
@@ -148,7 +116,8 @@ bool IsBaseArchive(std::string_view file) {
 std::string MakeupText(const Makeup& makeup) {
   std::string text = std::string(kMark) + makeup.code + "\r\n";
   auto line = [&](const std::string& head, const FileFacts& f) {
-    text += head + ' ' + std::to_string(f.size) + ' ' + hexText(f.digest) + ' ' + f.file + "\r\n";
+    text +=
+        head + ' ' + std::to_string(f.size) + ' ' + base::hexText(f.digest) + ' ' + f.file + "\r\n";
   };
   for (std::size_t i = 0; i < makeup.archives.size(); ++i)
     line(std::to_string(i + 1), makeup.archives[i]);

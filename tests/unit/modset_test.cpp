@@ -8,6 +8,7 @@
 
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/filestream.h"
 #include "game_folder.h"
 #include "mods/codeworker.h"
 #include "mods/xxh3.h"
@@ -16,6 +17,7 @@ namespace {
 
 using mods::Archive;
 using mods::CodeState;
+using mods::KnownDigest;
 
 // The digests below come from Debian's xxhsum 0.8.1, not from this code: each archive's with
 // `printf %s CONTENT | xxhsum -H3`, each set's with `xxhsum -H3` over the records written with
@@ -125,6 +127,7 @@ struct Worker : testing::Test {
     GameFolder::write("a.bfs", "alpha");
     GameFolder::write("b.bfs", "beta");
   }
+  static base::FileStamp stamp(const char* file) { return base::fileStamp(file).value(); }
   CodeState compute(std::vector<std::string> files, bool withGame = false) {
     unsigned long request = worker.start(std::move(files), withGame);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -270,6 +273,49 @@ TEST_F(Worker, WithTheGamesFilesTheExeIsReadWholeAndABaseArchiveByItsHeader) {
   GameFolder::write("fo2a.bfs", head + std::string(3 << 20, 'D'));
   EXPECT_EQ(compute({"patch1.bfs", "a.bfs"}, true).game, game);
   EXPECT_TRUE(compute({"patch1.bfs", "a.bfs"}).game.empty()) << "only when asked";
+}
+
+// Digests given from the file stand for files that still have their stamps: such a file is
+// not read, even when its content changed behind the stamp, until the worker forgets them.
+TEST_F(Worker, TrustedDigestsStandForFilesWithTheirStamps) {
+  GameFolder::write("fo2a.bfs", "bfs1 small");
+  base::FileStamp moved = stamp("b.bfs");
+  moved.writeTime += 1;
+  worker.trust({{"patch1.bfs", false, stamp("patch1.bfs"), kBfs},
+                {"a.bfs", false, stamp("a.bfs"), kAlphb},  // as if a.bfs held "alphb"
+                {"b.bfs", false, moved, 0},
+                {"fo2a.bfs", true, stamp("fo2a.bfs"), 42}});
+  CodeState s = compute({"patch1.bfs", "a.bfs", "b.bfs"}, true);
+  EXPECT_EQ(s.code, "CQA8-4YA5");
+  EXPECT_EQ(s.bytesToRead, 4u);  // b.bfs alone
+  EXPECT_EQ(s.game, (std::vector<mods::FileFacts>{{"fo2a.bfs", 10, 42}}));
+  worker.forget();
+  s = compute({"patch1.bfs", "a.bfs", "b.bfs"}, true);
+  EXPECT_EQ(s.code, "0HGJ-95J2");
+  EXPECT_EQ(s.bytesRead, 12u);
+  EXPECT_EQ(s.game, (std::vector<mods::FileFacts>{{"fo2a.bfs", 10, mods::Xxh3::of("bfs1 small")}}));
+}
+
+// After each round, the digests of the files that still have their stamps: a file gone or
+// changed since it was read loses its record, also when this round did not ask for it.
+TEST_F(Worker, KeepsTheDigestsOfFilesThatStillHaveTheirStamps) {
+  GameFolder::write("c.bfs", "gamma");
+  GameFolder::write("fo2a.bfs", "bfs1 small");
+  compute({"patch1.bfs", "a.bfs", "c.bfs"}, true);
+  auto record = [&](const char* file, std::uint64_t digest, bool header = false) {
+    return KnownDigest{file, header, stamp(file), digest};
+  };
+  KnownDigest head = record("fo2a.bfs", mods::Xxh3::of("bfs1 small"), true);
+  EXPECT_EQ(mods::DigestText(worker.digests()),
+            mods::DigestText({record("patch1.bfs", kBfs), record("a.bfs", kAlpha),
+                              record("c.bfs", mods::Xxh3::of("gamma")), head}));
+  std::filesystem::remove("c.bfs");
+  GameFolder::write("a.bfs", "alphb");
+  std::filesystem::last_write_time(
+      "a.bfs", std::filesystem::last_write_time("a.bfs") + std::chrono::seconds(1));
+  compute({"patch1.bfs", "b.bfs"});
+  EXPECT_EQ(mods::DigestText(worker.digests()),
+            mods::DigestText({record("patch1.bfs", kBfs), record("b.bfs", kBeta), head}));
 }
 
 }  // namespace

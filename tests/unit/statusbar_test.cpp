@@ -2,13 +2,17 @@
 // addresses show in host mode, and a click copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "Unit1.h"
 #include "fake_services.h"
 #include "game_folder.h"
+#include "mods/digestfile.h"
+#include "mods/xxh3.h"
 
 namespace {
 
@@ -95,6 +99,33 @@ TEST_F(StatusBar, TheModSetMenuIsOnTheCodesSectionAndOnTheModList) {
   bar->choosePopup(0);
   form->CheckListBox1.choosePopup(0);
   EXPECT_EQ(services.copied, (std::vector<std::string>{"0HGJ-95J2", "0HGJ-95J2"}));
+}
+
+// The digests kept on file stand for archives that kept their size and last write: the next
+// run shows the code without reading them, also when one changed with both put back, until
+// "Пересчитать код" reads every archive again.
+TEST_F(StatusBar, TheNextRunTrustsTheDigestsOnFileUntilTheCodeIsRecounted) {
+  ASSERT_TRUE(code("0HGJ-95J2"));
+  auto kept = mods::ReadDigests(GameFolder::read(mods::kDigestFile));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 3u);
+  auto time = std::filesystem::last_write_time("a.bfs");
+  GameFolder::write("a.bfs", "alphb");
+  std::filesystem::last_write_time("a.bfs", time);
+  form = std::make_unique<TForm1>(services);  // the next run
+  bar = &form->StatusBar1;
+  form->create();
+  ASSERT_TRUE(code("0HGJ-95J2"));
+  auto& menu = bar->popupMenu;
+  ASSERT_EQ(menu[3].caption, "Пересчитать код"_cp);
+  bar->choosePopup(3);
+  EXPECT_TRUE(code("CQA8-4YA5"));
+  form->requestClose();
+  kept = mods::ReadDigests(GameFolder::read(mods::kDigestFile));
+  ASSERT_TRUE(kept);
+  auto a = std::find_if(kept->begin(), kept->end(), [](auto& r) { return r.file == "a.bfs"; });
+  ASSERT_NE(a, kept->end());
+  EXPECT_EQ(a->digest, mods::Xxh3::of("alphb"));
 }
 
 TEST_F(StatusBar, TheAddressesShowInHostModeOnly) {

@@ -1,0 +1,56 @@
+// The archives' digests kept between runs, in a file beside config.cfg, so that a start reads
+// no archive that is unchanged since its digest was taken. Lines end with CR LF:
+//
+//   Zandrel digests v1
+//   file 1048576 01DB4C6E5A3F2000 5F3D0A9C21B4E877 patch1.bfs   size, last write, digest, name
+//   head 734003200 01DB4C6E5A3F2000 1234567890ABCDEF fo2a.bfs   a base archive's header part
+//   sum 0123456789ABCDEF                                        XXH3-64 of the lines above
+//
+// The last write is the system's 64-bit value in hexadecimal; the records are sorted by kind,
+// then name. A file in any other form, with a wrong sum, or larger than 16 MiB, is ignored
+// whole. A later form gets a new version in the first line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/filestream.h"
+
+namespace mods {
+
+inline constexpr const char* kDigestFile = "zandrel-digests.txt";
+inline constexpr std::uint64_t kDigestFileLimit = 16 << 20;
+
+struct KnownDigest {
+  std::string file;
+  bool header = false;  // of a base archive's header part, not of its whole content
+  base::FileStamp stamp{};
+  std::uint64_t digest = 0;
+  bool operator==(const KnownDigest&) const = default;
+};
+
+// The file's text for these records.
+std::string DigestText(std::vector<KnownDigest> records);
+// The records of a whole file of this version, in the text's order; none for anything else.
+std::optional<std::vector<KnownDigest>> ReadDigests(std::string_view text);
+
+// The file in the current folder, remembered as last read or written so that records that did
+// not change are not written again.
+class DigestFile {
+ public:
+  // The records on file; none for a file that is missing, unreadable, damaged or too large.
+  std::vector<KnownDigest> load();
+  // Writes the records when the file holds others. A folder or file that cannot be written
+  // stays as it is, without a message: the next save tries again.
+  void save(const std::vector<KnownDigest>& records);
+
+ private:
+  // The text on file, when it is known to be one that reads; before a load, as if none were
+  // there.
+  std::optional<std::string> onFile_ = DigestText({});
+};
+
+}  // namespace mods
