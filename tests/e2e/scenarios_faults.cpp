@@ -1,5 +1,6 @@
-// A real full disk, in a folder that full_disk.sh prepares: a tiny file system with one page
-// free and a settings file longer than that page. These scenarios run only from that script.
+// A real full disk, in a folder that own_mount.sh prepares: a tiny file system with two pages
+// free, one for the digest file, and a settings file longer than the other. These scenarios run
+// only from that script.
 #include <algorithm>
 
 #include "driver.h"
@@ -26,10 +27,11 @@ std::vector<std::string> folderNames() {
 
 SCENARIO(full_disk_at_close) {
   std::string before = readFile("config.cfg");
-  std::vector<std::string> names = folderNames();
   expect(before.size() > 4096 && exists("filler"), "the folder was prepared by its script");
   Launcher app;
   expect(app.startMessages().empty(), "no message at start-up");
+  expect(waitFor([] { return exists("zandrel-digests.txt"); }), "the digests take a page");
+  std::vector<std::string> names = folderNames();
   app.chooseTab(2);
   app.typeText(app.control("Edit1"), L"45");  // so that a good save would change the file
 
