@@ -24,7 +24,7 @@ class TForm3 : public ui::Form {
       {.bounds = {8, 62, 504, 250},
        .tabOrder = 0,
        .columns = {
-           {"Файл"_cp, 236}, {"У вас"_cp, 56}, {"У другого"_cp, 70}, {"Различие"_cp, 138}}}};
+           {"Файл"_cp, 150}, {"У вас"_cp, 56}, {"У другого"_cp, 70}, {"Различие"_cp, 138}}}};
 
   // Fills the window with the comparison of the two sets and shows it.
   void ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs);

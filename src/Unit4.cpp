@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "base/plural.h"
 #include "mods/mods.h"
 
 TForm4::TForm4(ui::Services& services)
     : ui::Form(services, "Form4",
-               {.caption = "Файлы мода"_cp, .clientWidth = 600, .clientHeight = 400}) {}
+               {.caption = "Файлы мода"_cp, .clientWidth = 640, .clientHeight = 400}) {}
 
 void TForm4::ShowMod(const std::string& name) {
   if (name != ModName) {
@@ -48,13 +49,20 @@ std::string FilesSummary(const std::vector<mods::Source>& sources, std::size_t w
   if (report.mods.empty()) {
     text += "\r\nОбщих файлов с другими отмеченными модами нет."_cp;
   } else {
-    text += "\r\nОбщие файлы с отмеченными модами: "_cp;
+    text += "\r\nОбщие файлы с другими отмеченными модами: "_cp;
     for (std::size_t i = 0; i < report.mods.size(); ++i) {
       const mods::Shared& m = report.mods[i];
-      text += (i ? ", " : "") + sources[m.source].name + " — "_cp + std::to_string(m.files);
-      if (m.sameCopies) text += " (и та же копия: "_cp + std::to_string(m.sameCopies) + ")";
+      int all = m.files + m.sameCopies;
+      text += (i ? ", " : "") + sources[m.source].name + " — "_cp +
+              base::counted(all, "файл"_cp, "файла"_cp, "файлов"_cp);
+      if (m.sameCopies == 1 && all == 1)
+        text += " (та же копия)"_cp;
+      else if (m.sameCopies == all)
+        text += " (все — те же копии)"_cp;
+      else if (m.sameCopies)
+        text += " ("_cp + std::to_string(m.sameCopies) + " из них — та же копия)"_cp;
     }
-    text += ".\r\nКакой из архивов с общим файлом возьмёт игра, по заголовкам не узнать."_cp;
+    text += ".\r\nКакой из архивов с общим файлом возьмёт игра, по самим архивам не узнать."_cp;
   }
   auto zstd = std::count_if(own.files.begin(), own.files.end(),
                             [](const mods::BfsFile& f) { return f.flags & mods::kBfsZstd; });

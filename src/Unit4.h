@@ -17,14 +17,14 @@ class TForm4 : public ui::Form {
   explicit TForm4(ui::Services& services);
 
   // Label1: the summary, or why the archive cannot be read.
-  ui::Label Label1{*this, "Label1", {.caption = "", .bounds = {8, 8, 584, 68}, .autoSize = false}};
+  ui::Label Label1{*this, "Label1", {.caption = "", .bounds = {8, 8, 624, 68}, .autoSize = false}};
   ui::ListView ListView1{
       *this,
       "ListView1",
-      {.bounds = {8, 80, 584, 312},
+      {.bounds = {8, 80, 624, 312},
        .tabOrder = 0,
        .columns = {
-           {"Файл"_cp, 250}, {"Размер"_cp, 64}, {"Также в"_cp, 160}, {"Пересечение"_cp, 90}}}};
+           {"Файл"_cp, 180}, {"Размер"_cp, 64}, {"Также в"_cp, 160}, {"Пересечение"_cp, 90}}}};
 
   std::string ModName;  // the mod whose files the window shows, as the mod list names it
 

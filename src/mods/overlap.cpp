@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/cp1251.h"
+#include "base/plural.h"
 
 namespace mods {
 
@@ -20,15 +21,6 @@ std::vector<std::uint32_t> archiveIds(const std::vector<Source>& sources) {
   for (const auto& s : sources)
     result.push_back(ids.try_emplace(s.name, static_cast<std::uint32_t>(ids.size())).first->second);
   return result;
-}
-
-// "мод", "мода" or "модов" after a count.
-std::string_view modWord(int n) {
-  int tens = n % 100, ones = n % 10;
-  if (tens >= 11 && tens <= 14) return "модов"_cp;
-  if (ones == 1) return "мод"_cp;
-  if (ones >= 2 && ones <= 4) return "мода"_cp;
-  return "модов"_cp;
 }
 
 }  // namespace
@@ -156,7 +148,7 @@ Report Compare(const std::vector<Source>& sources, std::size_t which) {
 
 std::string SharedNote(int mods) {
   if (mods == 0) return "";
-  return "общие файлы: "_cp + std::to_string(mods) + " " + std::string(modWord(mods));
+  return "общие файлы: "_cp + base::counted(mods, "мод"_cp, "мода"_cp, "модов"_cp);
 }
 
 std::string AlsoText(const std::vector<Source>& sources, const FileRow& row) {

@@ -71,6 +71,29 @@ void ListView::sortBy(int column, bool ascending) {
   notify(Change::Items);
 }
 
+std::vector<int> FitColumns(const std::vector<int>& wanted, const std::vector<int>& least,
+                            int room) {
+  std::vector<int> widths = wanted;
+  if (widths.empty()) return widths;
+  long long others = 0, surplus = 0;
+  for (std::size_t i = 1; i < wanted.size(); ++i) {
+    others += wanted[i];
+    surplus += wanted[i] - std::min(wanted[i], least[i]);
+  }
+  long long cut = std::clamp<long long>(others - (room - least[0]), 0, surplus);
+  // Each column gives up its share of the cut; the running sums round so that the shares add
+  // up to the cut exactly.
+  long long before = 0, taken = 0;
+  for (std::size_t i = 1; i < wanted.size() && cut > 0; ++i) {
+    before += wanted[i] - std::min(wanted[i], least[i]);
+    long long upTo = before * cut / surplus;
+    widths[i] -= static_cast<int>(upTo - taken);
+    taken = upTo;
+  }
+  widths[0] = static_cast<int>(std::max<long long>(least[0], room - (others - cut)));
+  return widths;
+}
+
 void ListView::setItemIndex(int index) {
   if (index < -1 || index >= count()) index = -1;
   if (index == itemIndex_) return;

@@ -65,4 +65,13 @@ class ListView : public Control {
   int itemIndex_ = -1;
 };
 
+// The columns' widths in pixels for rows `room` pixels wide, from the width each column's
+// widest text wants (its title's included) and its least width (its design width): every
+// column but the first as wide as its texts, the first with the room they leave. Where they
+// leave it less than its least width, the others give up what they want beyond their own least
+// width (or their texts', where narrower) in proportion, as far as that goes; a cut text shows
+// whole in its tip.
+std::vector<int> FitColumns(const std::vector<int>& wanted, const std::vector<int>& least,
+                            int room);
+
 }  // namespace ui

@@ -1,7 +1,9 @@
 // The list view's peer: a standard list view in report mode, whole rows selected, the sorted
 // column marked by an arrow in its title. The control holds no texts of its own: it asks for
-// those it shows, so a list of any length fills at once.
+// those it shows, so a list of any length fills at once. The columns are sized to their texts
+// at each fill, within the list's width.
 #include <algorithm>
+#include <numeric>
 
 #include "ui/listview.h"
 #include "win32/peers_internal.h"
@@ -22,14 +24,17 @@ void registerClass() {
 
 class ListViewPeer : public WindowPeer {
  public:
-  ListViewPeer(ui::ListView& list, HWND parent, const Look& look) : WindowPeer(list), list_(list) {
+  ListViewPeer(ui::ListView& list, HWND parent, const Look& look)
+      : WindowPeer(list), list_(list), look_(look) {
     registerClass();
     adopt(createChild(WC_LISTVIEWW, list,
                       LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP |
                           visibleEnabled(list),
                       WS_EX_CLIENTEDGE, parent, look),
           look.font);
-    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    // A path that its column cuts shows whole in the control's own tip.
+    DWORD ex = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
+    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
     for (std::size_t c = 0; c < list.columns().size(); ++c) addColumn(static_cast<int>(c), look);
     fill();
   }
@@ -70,10 +75,54 @@ class ListViewPeer : public WindowPeer {
   void fill() {
     quietly([&] {
       SendMessageW(hwnd_, LVM_SETITEMCOUNT, list_.count(), 0);
+      fitColumns();
       showSortArrows();
       InvalidateRect(hwnd_, nullptr, TRUE);
     });
     showSelection();
+  }
+
+  // The longest texts by their letters are measured, enough to find the widest in a
+  // proportional font without measuring every row.
+  static constexpr std::size_t kMeasured = 16;
+
+  int textWidth(const std::string& text) {
+    std::wstring wide = widen(text);
+    return static_cast<int>(
+        SendMessageW(hwnd_, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+  }
+
+  // What a column's texts want: the widest of its longest cells with the cell's margins, or its
+  // title with the title's margins and sort arrow.
+  int wantedWidth(int column) {
+    std::vector<const std::string*> texts;
+    texts.reserve(list_.rows().size());
+    for (int r = 0; r < list_.count(); ++r) texts.push_back(&list_.cell(r, column));
+    std::size_t n = std::min(texts.size(), kMeasured);
+    std::partial_sort(
+        texts.begin(), texts.begin() + n, texts.end(),
+        [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    int widest = textWidth(list_.columns()[column].title) + look_.scale(kTitleMargin - kCellMargin);
+    for (std::size_t i = 0; i < n; ++i) widest = std::max(widest, textWidth(*texts[i]));
+    return widest + look_.scale(kCellMargin);
+  }
+
+  void fitColumns() {
+    int columns = static_cast<int>(list_.columns().size());
+    std::vector<int> wanted, least;
+    for (int c = 0; c < columns; ++c) {
+      wanted.push_back(wantedWidth(c));
+      least.push_back(look_.scale(list_.columns()[c].width));
+    }
+    RECT rc{};
+    GetClientRect(hwnd_, &rc);
+    int room = rc.right;
+    // The vertical scroll bar that these rows will need takes its room already.
+    bool scrolls = list_.count() > SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0);
+    if (scrolls && !(GetWindowLongW(hwnd_, GWL_STYLE) & WS_VSCROLL))
+      room -= GetSystemMetrics(SM_CXVSCROLL);
+    std::vector<int> widths = ui::FitColumns(wanted, least, room);
+    for (int c = 0; c < columns; ++c) SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, widths[c]);
   }
 
   // The text of a cell the control shows, cut to its buffer.
@@ -116,7 +165,12 @@ class ListViewPeer : public WindowPeer {
     });
   }
 
+  // A cell's text and a title's have these margins at 96 dpi, as the control draws them; a
+  // title's include its sort arrow.
+  static constexpr int kCellMargin = 14, kTitleMargin = 30;
+
   ui::ListView& list_;
+  const Look& look_;
 };
 
 }  // namespace

@@ -83,6 +83,9 @@ class Launcher {
   // list view's client pixels.
   std::vector<std::vector<std::wstring>> listRows(HWND list) const;
   POINT titlePoint(HWND list, int column) const;
+  // A list view's column's width, and a text's width in the list's font, in pixels.
+  int columnWidth(HWND list, int column) const;
+  int textWidth(HWND list, const std::wstring& text) const;
   POINT statusPoint(int section) const;  // a section's middle, in the bar's client pixels
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and

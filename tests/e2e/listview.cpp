@@ -42,6 +42,17 @@ std::vector<std::vector<std::wstring>> Launcher::listRows(HWND list) const {
   return texts;
 }
 
+int Launcher::columnWidth(HWND list, int column) const {
+  return static_cast<int>(sendTo(list, LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+int Launcher::textWidth(HWND list, const std::wstring& text) const {
+  RemoteBlock block(pi_.hProcess, (text.size() + 1) * sizeof(wchar_t));
+  block.write(0, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  return static_cast<int>(
+      sendTo(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(block.at())));
+}
+
 POINT Launcher::titlePoint(HWND list, int column) const {
   HWND header = reinterpret_cast<HWND>(sendTo(list, LVM_GETHEADER, 0, 0));
   RemoteBlock block(pi_.hProcess, sizeof(RECT));

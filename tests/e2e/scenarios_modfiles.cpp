@@ -97,7 +97,7 @@ SCENARIO(mod_files_marks_and_window) {
     expect(waitFor([&] { return rows(app, view) == want; }), "the window's rows");
     expect(app.text(app.control("Label1", window))
                .starts_with(L"Файлов в архиве: 2, из них заменяют файлы игры: 1.\r\n"
-                            L"Общие файлы с отмеченными модами: b — 1."),
+                            L"Общие файлы с другими отмеченными модами: b — 1 файл."),
            "the window's summary");
     expect(GetWindow(window, GW_OWNER) == app.window(), "the main window owns it");
     app.pressKey(view, VK_ESCAPE);
@@ -111,3 +111,44 @@ SCENARIO(mod_files_marks_and_window) {
   }
   expect(app.close(), "the launcher closes");
 }
+
+namespace {
+
+// The holders of a file that a mod shares with the game and, as the same copy, with another
+// mod: every cell but the path's shows whole, within the list's width.
+void holdersShowWhole() {
+  writeFile("fo2a.bfs", realHeader());
+  writeFile("a.bfs", bfs_writer::Write({{kShadow, 5, 5, 2}}).bytes);
+  writeFile("Tracks_Winter.bfs", bfs_writer::Write({{kShadow, 5, 5, 2}}).bytes);
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nTracks_Winter.bfs");
+  Launcher app;
+  app.chooseTab(1);
+  HWND window = openFiles(app, app.control("CheckListBox1"), 0, L"a.bfs — файлы мода");
+  if (!window) return;
+  HWND view = app.control("ListView1", window);
+  const std::wstring holders = L"fo2a.bfs, Tracks_Winter (та же копия)";
+  expect(waitFor([&] {
+           auto cells = app.listRows(view);
+           return cells.size() == 1 && cells[0].size() == 4 && cells[0][2] == holders;
+         }),
+         "the row names both holders");
+  RECT client{};
+  GetClientRect(view, &client);
+  int dpi = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY), total = 0;
+  auto cells = app.listRows(view);
+  for (int c = 0; c < 4; ++c) {
+    int width = app.columnWidth(view, c);
+    total += width;
+    // The control leaves some 6 pixels at 96 dpi on each side of a cell's text.
+    if (c > 0)
+      expect(app.textWidth(view, cells[0][c]) + MulDiv(12, dpi, 96) <= width,
+             "column " + std::to_string(c) + " shows \"" + cp1251(cells[0][c]) + "\" whole");
+  }
+  expect(total <= client.right, "the columns fit the list's width");
+  expect(app.close(), "the launcher closes");
+}
+
+}  // namespace
+
+SCENARIO(mod_files_show_the_holders_whole) { holdersShowWhole(); }
+SCENARIO(dpi144_mod_files_show_the_holders_whole) { holdersShowWhole(); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/plural.h"
+
 TEST(Cp1251, LiteralsBecomeWindows1251Bytes) {
   std::string_view s = "Запуск"_cp;
   EXPECT_EQ(s, "\xC7\xE0\xEF\xF3\xF1\xEA");
@@ -20,3 +22,19 @@ TEST(Cp1251, EveryByteRoundTripsThroughUnicode) {
   EXPECT_FALSE(cp1251::fromUnicode(U'\u0450').has_value());
   EXPECT_FALSE(cp1251::fromUnicode(U'\U0001F600').has_value());
 }
+
+namespace {
+
+TEST(Counted, TheNounTakesTheFormOfItsCount) {
+  struct Case {
+    long long n;
+    std::string_view want;
+  } cases[] = {{0, "0 файлов"_cp},   {1, "1 файл"_cp},       {2, "2 файла"_cp},
+               {4, "4 файла"_cp},    {5, "5 файлов"_cp},     {11, "11 файлов"_cp},
+               {12, "12 файлов"_cp}, {14, "14 файлов"_cp},   {21, "21 файл"_cp},
+               {22, "22 файла"_cp},  {111, "111 файлов"_cp}, {1001, "1001 файл"_cp}};
+  for (const auto& c : cases)
+    EXPECT_EQ(base::counted(c.n, "файл"_cp, "файла"_cp, "файлов"_cp), c.want) << c.n;
+}
+
+}  // namespace

@@ -105,8 +105,8 @@ TEST_F(ModFiles, TheWindowListsTheFilesWithTheArchivesThatShareThem) {
   EXPECT_EQ(files.text(), "a.bfs — файлы мода"_cp);
   EXPECT_EQ(files.Label1.text(),
             "Файлов в архиве: 3, из них заменяют файлы игры: 1.\r\n"
-            "Общие файлы с отмеченными модами: b — 1 (и та же копия: 1).\r\n"
-            "Какой из архивов с общим файлом возьмёт игра, по заголовкам не узнать."_cp);
+            "Общие файлы с другими отмеченными модами: b — 2 файла (1 из них — та же копия).\r\n"
+            "Какой из архивов с общим файлом возьмёт игра, по самим архивам не узнать."_cp);
   EXPECT_EQ(files.ListView1.rows(),
             (std::vector<ui::ListRow>{
                 {"data/cars/car_1/body.dds", "100", "b", "общий файл"_cp},

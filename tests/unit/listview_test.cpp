@@ -115,3 +115,37 @@ TEST_F(ListViewTest, ACellOutsideTheTableIsAListIndexErrorAndATitleOutsideIsNoCl
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FitColumns, TheFirstColumnTakesWhatTheOthersLeaveAndTheyShrinkOnlyToTheirLeast) {
+  struct Case {
+    const char* what;
+    std::vector<int> wanted, least;
+    int room;
+    std::vector<int> widths;
+  } cases[] = {
+      {"all fit: the first fills the rest", {100, 50, 80}, {200, 60, 90}, 500, {370, 50, 80}},
+      {"a narrow list cuts the first down to its least, then the others' surplus",
+       {300, 50, 250, 90},
+       {200, 64, 160, 90},
+       563,
+       {200, 50, 223, 90}},
+      {"the others' cut is shared by their surplus and adds up exactly",
+       {300, 100, 300},
+       {200, 80, 100},
+       400,
+       {200, 82, 118}},
+      {"no column goes below its least, however narrow the list",
+       {300, 300},
+       {200, 250},
+       300,
+       {200, 250}},
+      {"one column fills the list", {120}, {100}, 300, {300}},
+      {"none", {}, {}, 300, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::FitColumns(c.wanted, c.least, c.room), c.widths) << c.what;
+}
+
+}  // namespace
