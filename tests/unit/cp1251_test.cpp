@@ -1,5 +1,6 @@
 #include "base/cp1251.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "base/plural.h"
@@ -35,6 +36,21 @@ TEST(Counted, TheNounTakesTheFormOfItsCount) {
                {22, "22 файла"_cp},  {111, "111 файлов"_cp}, {1001, "1001 файл"_cp}};
   for (const auto& c : cases)
     EXPECT_EQ(base::counted(c.n, "файл"_cp, "файла"_cp, "файлов"_cp), c.want) << c.n;
+}
+
+}  // namespace
+
+namespace {
+
+// A failed expectation names both Russian texts as letters, not as their bytes' escapes.
+TEST(RussianPrinter, AFailedExpectationShowsTheTextsAsLetters) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(std::string("Запуск"_cp), "Выход"_cp),
+                          "(as Windows-1251: \"Запуск\")");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(std::string("Запуск"_cp), "Выход"_cp),
+                          "(as Windows-1251: \"Выход\")");
+  EXPECT_NONFATAL_FAILURE(
+      EXPECT_EQ(std::vector<std::string>{"мод"_cp}, std::vector<std::string>{"моды"_cp}),
+      "(as Windows-1251: \"моды\")");
 }
 
 }  // namespace

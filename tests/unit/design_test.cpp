@@ -147,6 +147,29 @@ void checkNames(const ui::Control& parent) {
   }
 }
 
+// A list view's columns at their design widths fit inside the list, beside its frame and a
+// vertical scroll bar, at 96 and 144 dpi: the widths that the backend gives them from their
+// texts never go below these, so a column that does not fit would cut every list.
+void checkColumns(const ui::Control& parent) {
+  for (const ui::Control* c : parent.children()) {
+    checkColumns(*c);
+    if (c->kind() != ui::Kind::ListView) continue;
+    const auto& list = static_cast<const ui::ListView&>(*c);
+    for (int dpi : {96, 144}) {
+      auto scale = [&](int v) { return v * dpi / 96; };
+      // The client edge of 2 pixels on each side, and the scroll bar of 17, at 96 dpi.
+      int room = scale(list.bounds().width) - 2 * scale(2) - scale(17), columns = 0;
+      std::string widths;
+      for (const auto& column : list.columns()) {
+        columns += scale(column.width);
+        widths += " " + std::to_string(scale(column.width));
+      }
+      EXPECT_LE(columns, room) << list.name() << " in " << parent.name() << " at " << dpi
+                               << " dpi: its columns" << widths << " in " << room << " pixels";
+    }
+  }
+}
+
 struct Design : testing::Test {
   Launcher launcher;
   const ui::Form* windows[4] = {&launcher.form, &launcher.editor, &launcher.comparison,
@@ -169,6 +192,10 @@ TEST_F(Design, EveryControlIsNamedAfterItsKind) {
   for (const ui::Form* form : windows) checkNames(*form);
 }
 
+TEST_F(Design, ListViewColumnsFitInsideTheirListAt96And144Dpi) {
+  for (const ui::Form* form : windows) checkColumns(*form);
+}
+
 // The checks themselves, on small windows with one slip each.
 struct Slips : testing::Test {
   FakeServices services;
@@ -184,14 +211,21 @@ TEST_F(Slips, EachCheckFindsItsSlip) {
       GroupBox1, "Button2", {.caption = "", .bounds = {95, 15, 4, 4}, .tabOrder = 0}};
   ui::CheckBox Button3{
       GroupBox1, "Button3", {.caption = "", .bounds = {10, 30, 5, 5}, .tabOrder = 2}};
+  // Columns of 60 and 40 pixels in a list of 100 (no room for its frame and scroll bar).
+  ui::ListView ListView1{
+      form,
+      "ListView1",
+      {.bounds = {0, 60, 100, 30}, .tabOrder = 1, .columns = {{"a", 60}, {"b", 40}}}};
   struct Check {
     const char* what;
     std::function<void()> run;
+    int failures = 1;
   } checks[] = {
       {"place", [&] { eachContainer(form, checkPlaces); }},
       {"overlap", [&] { eachContainer(form, checkNoOverlap); }},
       {"tab order", [&] { checkTabOrder(form); }},
       {"names", [&] { checkNames(form); }},
+      {"columns at 96 and at 144 dpi", [&] { checkColumns(form); }, 2},
   };
   for (const auto& check : checks) {
     testing::TestPartResultArray failures;
@@ -200,7 +234,7 @@ TEST_F(Slips, EachCheckFindsItsSlip) {
           testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
       check.run();
     }
-    EXPECT_EQ(failures.size(), 1) << check.what;
+    EXPECT_EQ(failures.size(), check.failures) << check.what;
   }
 }
 
