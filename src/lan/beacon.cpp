@@ -172,8 +172,10 @@ void Beacon::receiveAll(Clock::time_point now) {
     changed |= table_.hear(*a, from.ip, now);
     if (a->kind != Kind::Ask || a->instance == instance_) continue;
     // One answer a second to each source, however often it asks.
+    // clang 14 cannot capture a structured binding.
+    const auto source = from.ip;
     auto last = std::find_if(answered_.begin(), answered_.end(),
-                             [&](const auto& x) { return x.first == from.ip; });
+                             [&](const auto& x) { return x.first == source; });
     if (last != answered_.end() && now - last->second < 1s) continue;
     if (last != answered_.end()) {
       last->second = now;
