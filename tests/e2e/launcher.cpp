@@ -4,6 +4,8 @@
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "driver.h"
 
 namespace e2e {
@@ -51,6 +53,14 @@ BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
   return FALSE;
 }
 
+// The process of the foreground window; 0 when there is none.
+DWORD foregroundProcess() {
+  DWORD owner = 0;
+  HWND front = GetForegroundWindow();
+  if (front) GetWindowThreadProcessId(front, &owner);
+  return owner;
+}
+
 bool sendBounded(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT* result = nullptr) {
   DWORD_PTR r = 0;
   bool ok = SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 10000, &r) != 0;
@@ -87,7 +97,17 @@ Launcher::Launcher() {
   expect(main_ != nullptr || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0,
          "the main window shows");
   // Under Wine the window is activated, and a control takes the focus, just after it shows.
-  if (main_) expect(waitFor([&] { return focus() != nullptr; }), "a control has the focus");
+  // Every launcher of a run shares one foreground: one of another scenario side by side may
+  // take it first, and this window then rightly has no focused control while it lacks it.
+  if (main_ && !waitFor([&] { return focus() != nullptr; })) {
+    DWORD front = foregroundProcess();
+    if (front != 0 && front != pi_.dwProcessId) {
+      std::printf("note: another program holds the foreground; the first focus is not checked\n");
+    } else {
+      expect(false, front ? "a control has the focus, with the window in the foreground"
+                          : "a control has the focus (no window has the foreground)");
+    }
+  }
 }
 
 Launcher::~Launcher() {

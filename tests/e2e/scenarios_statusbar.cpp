@@ -237,8 +237,10 @@ SCENARIO(modset_archive_cut_while_read) {
     first = app.statusText(0);
     expect(app.close(), "the first launcher closes");
   }
+  // xxhsum's digests of "bfs" and "small" in the set's records, as in modset_test.cpp.
+  expectEq(first, kMods + L"T74P-PSGE", "the code of the archive as it is");
   Launcher again;
   expect(answered(again), "the code shows again");
-  expectEq(first, again.statusText(0), "the code of the archive as it is");
+  expectEq(again.statusText(0), kMods + L"T74P-PSGE", "and the same in a launcher started later");
   expect(again.close(), "the second launcher closes");
 }

@@ -259,12 +259,18 @@ SCENARIO(activated_while_minimised_no_control_takes_the_keys) {
   expect(IsIconic(app.window()) && app.focus() != button, "no control of it has the focus");
   // The keys go where the focus is, or to the window itself when no control has it.
   HWND keys = app.focus() ? app.focus() : app.window();
+  // A launch reaches the stand-in's record some time after the key: the wait is bounded, and
+  // the same wait below sees the launch that Space on the restored window's button makes.
+  constexpr int kLaunchMs = 5000;
+  auto launched = [] { return !launches().empty(); };
   app.pressKey(keys, VK_SPACE);
   app.pressKey(keys, VK_RETURN);
-  expect(answers(app.window()) && launches().empty(), "so a key starts nothing");
+  expect(answers(app.window()) && !waitFor(launched, kLaunchMs), "so a key starts nothing");
   ShowWindow(app.window(), SW_RESTORE);
   expect(waitFor([&] { return app.focus() == button; }, 3000),
          "restored, the launch button has the focus again");
+  app.pressKey(button, VK_SPACE);
+  expect(waitFor(launched, kLaunchMs), "there Space starts the game, seen by the same wait");
   DestroyWindow(other);
   expect(app.close(), "the launcher closes");
 }
