@@ -19,7 +19,7 @@ void TForm4::ShowMod(const std::string& name) {
 }
 
 void TForm4::ShowFiles(const std::vector<mods::Source>& sources, std::size_t which) {
-  mods::Report report = mods::Compare(sources, which);
+  mods::Report report = mods::CompareFiles(sources, which);
   std::vector<ui::ListRow> rows;
   rows.reserve(report.rows.size());
   for (const auto& row : report.rows)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/cp1251.h"
 #include "base/plural.h"
@@ -41,49 +40,36 @@ void ShareGraph::add(const std::string& name, std::shared_ptr<const BfsListing> 
   listings_[it->second] = std::move(listing);
   // Rare: an archive changed on disk. Everything is indexed again.
   for (auto& n : neighbours_) n.clear();
-  edges_.clear();
   items_.clear();
-  slots_.clear();
-  used_ = 0;
+  last_.clear();
   for (std::uint32_t id = 0; id < listings_.size(); ++id) index(id);
 }
 
-ShareGraph::Slot& ShareGraph::slot(std::uint64_t key) {
-  std::size_t mask = slots_.size() - 1, at = key & mask;
-  while (slots_[at].head != kEmpty && slots_[at].key != key) at = (at + 1) & mask;
-  return slots_[at];
-}
-
-void ShareGraph::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), {0, kEmpty});
-  for (const Slot& s : old)
-    if (s.head != kEmpty) slot(s.key) = s;
-}
-
+// Only the archive being indexed gains neighbours here, and it has none before.
 void ShareGraph::index(std::uint32_t archive) {
   if (!listings_[archive]) return;
-  const auto& files = listings_[archive]->files;
-  while (2 * (used_ + files.size()) > slots_.size()) grow();
-  std::uint32_t last = kEmpty;  // the archive met last: mostly the next one too
-  for (const auto& file : files) {
-    Slot& s = slot(file.key);
-    if (s.head == kEmpty) {
-      s = {file.key, kEmpty};
-      ++used_;
+  std::vector<char> linked(listings_.size(), 0);
+  auto link = [&](std::uint32_t other) {
+    if (linked[other]) return;
+    linked[other] = 1;
+    neighbours_[other].push_back(archive);
+    neighbours_[archive].push_back(other);
+  };
+  for (const auto& file : listings_[archive]->files) {
+    std::uint32_t& head = last_.try_emplace(file.key, kEmpty).first->second;
+    // Its own item comes first once it has one: the archive was indexed last. Another entry of
+    // the path matters only when its content differs from the first one's.
+    if (head != kEmpty && items_[head].archive == archive) {
+      Item& own = items_[head];
+      if (own.varied || SameCopy(*own.file, file)) continue;
+      own.varied = true;
+      for (std::uint32_t i = own.next; i != kEmpty; i = items_[i].next) link(items_[i].archive);
+      continue;
     }
-    for (std::uint32_t i = s.head; i != kEmpty; i = items_[i].next) {
-      std::uint32_t other = items_[i].archive;
-      if (other == archive || other == last || SameCopy(*items_[i].file, file)) continue;
-      last = other;
-      if (edges_.insert(std::uint64_t{std::min(other, archive)} << 32 | std::max(other, archive))
-              .second) {
-        neighbours_[other].push_back(archive);
-        neighbours_[archive].push_back(other);
-      }
-    }
-    items_.push_back({archive, s.head, &file});
-    s.head = static_cast<std::uint32_t>(items_.size() - 1);
+    for (std::uint32_t i = head; i != kEmpty; i = items_[i].next)
+      if (items_[i].varied || !SameCopy(*items_[i].file, file)) link(items_[i].archive);
+    items_.push_back({archive, head, &file, false});
+    head = static_cast<std::uint32_t>(items_.size() - 1);
   }
 }
 
@@ -105,36 +91,64 @@ std::vector<int> ShareGraph::counts(const std::vector<std::string>& names) const
   return counts;
 }
 
-Report Compare(const std::vector<Source>& sources, std::size_t which) {
+Report CompareFiles(const std::vector<Source>& sources, std::size_t which) {
   const BfsListing& own = *sources[which].listing;
   Report report;
-  std::unordered_multimap<std::uint64_t, std::size_t> rowsByKey;
-  rowsByKey.reserve(own.files.size());
-  for (const auto& file : own.files) {
-    rowsByKey.emplace(file.key, report.rows.size());
-    report.rows.push_back({own.path(file), &file, {}});
+  // The rows of each path, grouped once; a key names more than one path only by a collision.
+  struct Group {
+    std::string_view path;
+    std::vector<std::size_t> rows;
+    std::size_t seenIn = SIZE_MAX;  // the source whose entries `first` and `varied` are
+    const BfsFile* first = nullptr;
+    bool varied = false;
+  };
+  std::vector<Group> groups;
+  std::unordered_multimap<std::uint64_t, std::size_t> groupsByKey;
+  auto groupOf = [&](std::uint64_t key, std::string_view path) -> Group* {
+    auto [from, to] = groupsByKey.equal_range(key);
+    for (auto it = from; it != to; ++it)
+      if (groups[it->second].path == path) return &groups[it->second];
+    return nullptr;
+  };
+  report.rows.reserve(own.files.size());
+  for (const auto& file : own.files) report.rows.push_back({own.path(file), &file, {}});
+  for (std::size_t r = 0; r < report.rows.size(); ++r) {
+    const FileRow& row = report.rows[r];
+    Group* group = groupOf(row.file->key, row.path);
+    if (!group) {
+      groupsByKey.emplace(row.file->key, groups.size());
+      group = &groups.emplace_back(Group{row.path, {}});
+    }
+    group->rows.push_back(r);
   }
   auto ids = archiveIds(sources);
   for (std::size_t s = 0; s < sources.size(); ++s) {
     if (!sources[s].listing || ids[s] == ids[which]) continue;
-    Shared shared{s};
+    // Its entries of each path: the first, and whether any other has other content.
+    std::vector<Group*> held;
     for (const auto& file : sources[s].listing->files) {
-      auto [from, to] = rowsByKey.equal_range(file.key);
-      for (auto it = from; it != to; ++it) {
-        FileRow& row = report.rows[it->second];
-        if (row.path != sources[s].listing->path(file)) continue;  // a key's rare collision
-        bool same = SameCopy(*row.file, file);
-        // A path held twice by the other archive names it once, as the same copy only when
-        // both of its entries are.
-        if (!row.also.empty() && row.also.back().source == s) {
-          if (row.also.back().sameCopy && !same) --shared.sameCopies, ++shared.files;
-          row.also.back().sameCopy &= same;
-          continue;
-        }
+      if (!groupsByKey.count(file.key)) continue;
+      Group* group = groupOf(file.key, sources[s].listing->path(file));
+      if (!group) continue;
+      if (group->seenIn != s) {
+        group->seenIn = s;
+        group->first = &file;
+        group->varied = false;
+        held.push_back(group);
+      } else if (!SameCopy(*group->first, file)) {
+        group->varied = true;
+      }
+    }
+    // A path held twice by the other archive names it once, as the same copy only when both
+    // of its entries are.
+    Shared shared{s};
+    for (Group* group : held)
+      for (std::size_t r : group->rows) {
+        FileRow& row = report.rows[r];
+        bool same = !group->varied && SameCopy(*row.file, *group->first);
         row.also.push_back({s, same});
         ++(same ? shared.sameCopies : shared.files);
       }
-    }
     if (!sources[s].game && (shared.files || shared.sameCopies)) report.mods.push_back(shared);
   }
   for (const auto& row : report.rows)

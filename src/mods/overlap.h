@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "mods/bfs.h"
@@ -25,10 +24,10 @@ struct Source {
 bool SameCopy(const BfsFile& a, const BfsFile& b);
 
 // Which mods share paths, kept as their lists come, for a worker that answers many check
-// marks: each archive's paths are indexed once and the pairs of archives that hold a path
-// with other content are kept, so a set of names costs a count over their neighbours only.
-// Names are archives: one listed twice shares nothing with itself. A name's new list (its
-// file changed) indexes everything again.
+// marks: each archive's paths are indexed once, a path it repeats as one item, and the pairs
+// of archives that hold a path with other content are kept, so a set of names costs a count over
+// their neighbours only. Names are archives: one listed twice shares nothing with itself. A name's
+// new list (its file changed) indexes everything again.
 class ShareGraph {
  public:
   void add(const std::string& name, std::shared_ptr<const BfsListing> listing);
@@ -37,26 +36,21 @@ class ShareGraph {
   std::vector<int> counts(const std::vector<std::string>& names) const;
 
  private:
+  // An archive's first entry of a path; varied when it holds the path again with other
+  // content, which makes it no one's same copy.
   struct Item {
     std::uint32_t archive;
-    std::uint32_t next;  // the previous item of the same key
+    std::uint32_t next;  // the item of the same path indexed before
     const BfsFile* file;
-  };
-  struct Slot {
-    std::uint64_t key;
-    std::uint32_t head;
+    bool varied;
   };
   void index(std::uint32_t archive);
-  Slot& slot(std::uint64_t key);
-  void grow();
 
   std::unordered_map<std::string, std::uint32_t> ids_;
   std::vector<std::shared_ptr<const BfsListing>> listings_;
   std::vector<std::vector<std::uint32_t>> neighbours_;
-  std::unordered_set<std::uint64_t> edges_;
-  std::vector<Item> items_;
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  std::vector<Item> items_;                                // one per archive and path
+  std::unordered_map<std::uint64_t, std::uint32_t> last_;  // a path's key: its last item
 };
 
 struct Holder {
@@ -82,8 +76,9 @@ struct Report {
   std::vector<Shared> mods;   // the other mods that share paths with it, in source order
 };
 
-// What the source at index `which` shares with the other sources. It needs a listing.
-Report Compare(const std::vector<Source>& sources, std::size_t which);
+// The files of the source at index `which` against the other sources': who else holds each
+// path, and as what. It needs a listing.
+Report CompareFiles(const std::vector<Source>& sources, std::size_t which);
 
 // "общие файлы: 2 мода", the mark of a mod in the list; "" for none.
 std::string SharedNote(int mods);

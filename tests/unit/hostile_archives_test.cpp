@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "base/cp1251.h"
+#include "bfs_writer.h"
 #include "mods/bfs.h"
+#include "mods/overlap.h"
 
 namespace {
 
@@ -47,6 +49,13 @@ std::string sharedBitsThroughAChain(std::uint32_t chain, std::uint16_t length, i
   return h + offsets + lengths + dictionary + coded + entries;
 }
 
+// One archive of n entries that all hold one path, each with content of its own.
+mods::BfsListing onePathRepeated(std::uint32_t n, std::uint32_t salt) {
+  std::vector<bfs_writer::File> files;
+  for (std::uint32_t i = 0; i < n; ++i) files.push_back({"data/menu/bg.tga", 10, 10, salt + i});
+  return mods::ParseBfs(bfs_writer::Write(files).bytes);
+}
+
 std::string refusal(const std::string& header) {
   try {
     mods::ParseBfs(header);
@@ -57,6 +66,9 @@ std::string refusal(const std::string& header) {
 }
 
 TEST(HostileArchives, EndWithinABoundThatGrowsWithTheirSizeOnly) {
+  constexpr std::uint32_t kRepeats = 50000;
+  const mods::BfsListing mine = onePathRepeated(kRepeats, 0), theirs = onePathRepeated(kRepeats, 7);
+  const std::vector<mods::Source> sources = {{"a.bfs", &mine}, {"b.bfs", &theirs}};
   struct Case {
     const char* what;
     std::function<void()> run;
@@ -65,6 +77,21 @@ TEST(HostileArchives, EndWithinABoundThatGrowsWithTheirSizeOnly) {
        [] {
          EXPECT_EQ(refusal(sharedBitsThroughAChain(1024, 256, 16384)),
                    "коды имён длиннее своей таблицы"_cp);
+       }},
+      {"one path repeated: the marks",
+       [&] {
+         mods::ShareGraph graph;
+         graph.add("a.bfs", {&mine, [](auto*) {}});
+         graph.add("b.bfs", {&theirs, [](auto*) {}});
+         EXPECT_EQ(graph.counts({"a.bfs", "b.bfs"}), (std::vector<int>{1, 1}));
+       }},
+      {"one path repeated: the comparison",
+       [&] {
+         mods::Report report = mods::CompareFiles(sources, 0);
+         ASSERT_EQ(report.rows.size(), kRepeats);
+         ASSERT_EQ(report.mods.size(), 1u);
+         EXPECT_EQ(report.mods[0].files, static_cast<int>(kRepeats));
+         for (const auto& row : report.rows) ASSERT_EQ(row.also.size(), 1u);
        }},
   };
   for (const auto& c : cases) {

@@ -135,7 +135,7 @@ TEST(Overlap, ReportsEveryFileWithTheArchivesThatHoldItToo) {
       .mod("c", {kCar})
       .unreadable("d");
   const auto sources = archives.sources();
-  mods::Report report = mods::Compare(sources, 2);
+  mods::Report report = mods::CompareFiles(sources, 2);
   ASSERT_EQ(report.rows.size(), 3u);
   EXPECT_EQ(report.rows[0].path, kCar.path);
   EXPECT_EQ(mods::AlsoText(sources, report.rows[0]), "fo2a.bfs, b, c (та же копия)"_cp);
@@ -160,7 +160,7 @@ TEST(Overlap, ReportsEveryFileWithTheArchivesThatHoldItToo) {
   // both of its entries are.
   Archives twice;
   twice.mod("a", {kCar}).mod("b", {kCar, kCarOther}).mod("c", {kCar, kCar});
-  report = mods::Compare(twice.sources(), 0);
+  report = mods::CompareFiles(twice.sources(), 0);
   EXPECT_EQ(mods::AlsoText(twice.sources(), report.rows[0]), "b, c (та же копия)"_cp);
   ASSERT_EQ(report.mods.size(), 2u);
   EXPECT_EQ(report.mods[0].files, 1);
@@ -184,6 +184,43 @@ TEST(Overlap, TheMarkCountsModsInRussian) {
                {102, "общие файлы: 102 мода"_cp},
                {111, "общие файлы: 111 модов"_cp}};
   for (const auto& c : cases) EXPECT_EQ(mods::SharedNote(c.mods), c.note) << c.mods;
+}
+
+TEST(Overlap, APathAnArchiveRepeatsCountsAsOneWithTheContentOfEach) {
+  const std::string same = "b (та же копия)"_cp;
+  struct Case {
+    const char* what;
+    Archives archives;
+    std::vector<int> shared;
+    std::vector<std::string> also;  // of each row of the first archive
+  } cases[] = {
+      {"repeated as the same copy",
+       Archives().mod("a", {kCar, kCar}).mod("b", {kCar}),
+       {0, 0},
+       {same, same}},
+      {"repeated with other content",
+       Archives().mod("a", {kCar, kCarOther}).mod("b", {kCar}),
+       {1, 1},
+       {same, "b"}},
+      {"the other repeats it",
+       Archives().mod("a", {kCar}).mod("b", {kCar, kCarOther, kCar}),
+       {1, 1},
+       {"b"}},
+      {"both repeat it",
+       Archives().mod("a", {kCar, kCar}).mod("b", {kCar, kCar, kCar}),
+       {0, 0},
+       {same, same}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto sources = c.archives.sources();
+    EXPECT_EQ(sharedCounts(sources, false), c.shared);
+    EXPECT_EQ(sharedCounts(sources, true), c.shared);
+    std::vector<std::string> also;
+    for (const auto& row : mods::CompareFiles(sources, 0).rows)
+      also.push_back(mods::AlsoText(sources, row));
+    EXPECT_EQ(also, c.also);
+  }
 }
 
 }  // namespace
