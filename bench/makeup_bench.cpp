@@ -33,7 +33,7 @@ void MakeupCompare(benchmark::State& state) {
   auto [mine, pasted] = sides(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     auto read = mods::ReadMakeup(pasted);
-    benchmark::DoNotOptimize(mods::Compare(mine, read->makeup));
+    benchmark::DoNotOptimize(mods::CompareMakeups(mine, read->makeup));
   }
 }
 BENCHMARK(MakeupCompare)->Arg(1000)->Arg(2000);

@@ -7,7 +7,7 @@ TForm3::TForm3(ui::Services& services)
                {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 320}) {}
 
 void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
-  std::vector<mods::CompareRow> rows = mods::Compare(mine, theirs.makeup);
+  std::vector<mods::CompareRow> rows = mods::CompareMakeups(mine, theirs.makeup);
   auto same = std::count_if(rows.begin(), rows.end(), [](const mods::CompareRow& r) {
     return r.difference == mods::Difference::Same;
   });

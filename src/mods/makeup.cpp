@@ -140,22 +140,30 @@ std::optional<PastedMakeup> ReadMakeup(std::string_view text) {
   m.code = std::string(word(rest));
   bool readable = trimmed(rest).empty(), ended = false;
   FileFacts* last = nullptr;
-  for (; !ended && next != lines.end(); ++next) {
+  for (; next != lines.end(); ++next) {
     std::string_view line = undecorated(*next, prefix);
     if (line.empty()) continue;
     if (line == kEnd) {
       ended = true;
-    } else if (auto r = record(line); r && m.archives.size() + m.game.size() < kMaxRecords) {
-      std::vector<FileFacts>& into = r->game ? m.game : m.archives;
-      if (!r->game && r->place != static_cast<int>(m.archives.size()) + 1) readable = false;
-      into.push_back(std::move(r->facts));
-      last = &into.back();
-    } else if (last && !r && last->file.size() + 1 + line.size() <= kMaxName) {
-      last->file += ' ' + nameText(line);  // a wrapped name
-    } else {
-      readable = false;
-      if (r) break;  // too many records
+      break;
     }
+    auto r = record(line);
+    if (!r) {
+      // A wrapped name, or damage.
+      if (last && last->file.size() + 1 + line.size() <= kMaxName)
+        last->file += ' ' + nameText(line);
+      else
+        readable = false;
+      continue;
+    }
+    if (m.archives.size() + m.game.size() == kMaxRecords) {
+      readable = false;
+      break;
+    }
+    if (!r->game && r->place != static_cast<int>(m.archives.size()) + 1) readable = false;
+    std::vector<FileFacts>& into = r->game ? m.game : m.archives;
+    into.push_back(std::move(r->facts));
+    last = &into.back();
   }
   std::vector<Archive> archives;
   for (const auto& a : m.archives) archives.push_back({a.file, a.digest});
@@ -192,7 +200,7 @@ std::string DifferenceText(Difference difference) {
   return {};
 }
 
-std::vector<CompareRow> Compare(const Makeup& mine, const Makeup& theirs) {
+std::vector<CompareRow> CompareMakeups(const Makeup& mine, const Makeup& theirs) {
   // Their archives by name, each name's in their order; the n-th of mine takes the n-th.
   struct Named {
     std::vector<int> places;
@@ -202,31 +210,34 @@ std::vector<CompareRow> Compare(const Makeup& mine, const Makeup& theirs) {
   theirNames.reserve(theirs.archives.size());
   for (std::size_t j = 0; j < theirs.archives.size(); ++j)
     theirNames[FoldCase(theirs.archives[j].file)].places.push_back(static_cast<int>(j));
-  std::vector<int> match(mine.archives.size(), -1), common;
+  std::vector<int> match(mine.archives.size(), -1);
   std::vector<bool> matched(theirs.archives.size(), false);
   for (std::size_t i = 0; i < mine.archives.size(); ++i) {
     auto it = theirNames.find(FoldCase(mine.archives[i].file));
     if (it == theirNames.end() || it->second.taken == it->second.places.size()) continue;
-    int j = it->second.places[it->second.taken++];
-    match[i] = j;
-    matched[j] = true;
-    common.push_back(j);
+    match[i] = it->second.places[it->second.taken++];
+    matched[match[i]] = true;
   }
+  auto sameContent = [&](std::size_t i) {
+    const FileFacts &a = mine.archives[i], &b = theirs.archives[match[i]];
+    return a.size == b.size && a.digest == b.digest;
+  };
+  // Only archives of the same content take part in the run: a changed one would decide which
+  // of the others moved, and each side would see another verdict.
+  std::vector<int> common;
+  for (std::size_t i = 0; i < mine.archives.size(); ++i)
+    if (match[i] >= 0 && sameContent(i)) common.push_back(match[i]);
   std::vector<bool> inOrder = inLongestRun(common);
 
   std::vector<CompareRow> rows;
   std::size_t c = 0;
   for (std::size_t i = 0; i < mine.archives.size(); ++i) {
-    const FileFacts& a = mine.archives[i];
-    CompareRow row{a.file, static_cast<int>(i) + 1, 0, Difference::OnlyMine};
+    CompareRow row{mine.archives[i].file, static_cast<int>(i) + 1, 0, Difference::OnlyMine};
     if (match[i] >= 0) {
-      const FileFacts& b = theirs.archives[match[i]];
       row.theirs = match[i] + 1;
-      bool sameContent = a.size == b.size && a.digest == b.digest;
-      row.difference = !sameContent ? Difference::Content
-                       : inOrder[c] ? Difference::Same
-                                    : Difference::Place;
-      ++c;
+      row.difference = !sameContent(i) ? Difference::Content
+                       : inOrder[c++]  ? Difference::Same
+                                       : Difference::Place;
     }
     rows.push_back(std::move(row));
   }

@@ -76,8 +76,9 @@ struct CompareRow {
 // One row for each archive of either side, then each game file of either side; the rows that
 // differ first. An archive matches the one of the same name (letter case aside); the n-th of
 // a name on one side the n-th on the other. Content differs when the size or digest does.
-// Of the archives in both sets, those outside the longest run that both load in the same order
-// have moved, so one archive moved is one row, whatever it shifted; content outweighs place.
-std::vector<CompareRow> Compare(const Makeup& mine, const Makeup& theirs);
+// Of the archives in both sets with the same content, those outside the longest run that both
+// load in the same order have moved, so one archive moved is one row, whatever it shifted;
+// content outweighs place.
+std::vector<CompareRow> CompareMakeups(const Makeup& mine, const Makeup& theirs);
 
 }  // namespace mods

@@ -203,7 +203,7 @@ struct Row {
 
 void expectRows(const Makeup& mine, const Makeup& theirs, const std::vector<Row>& want,
                 const std::string& what) {
-  auto rows = mods::Compare(mine, theirs);
+  auto rows = mods::CompareMakeups(mine, theirs);
   ASSERT_EQ(rows.size(), want.size()) << what;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].file, want[i].file) << what << ", row " << i;
@@ -271,9 +271,33 @@ TEST(Makeup, TheGameFilesComeAfterTheArchivesAsTheSameOrAnotherVersion) {
               {"p", 1, 1, Difference::Same},
               {"Flatout2.exe", 0, 0, Difference::Same}},
              "one base archive changed, one missing on their side");
-  auto rows = mods::Compare(mine, theirs);
+  auto rows = mods::CompareMakeups(mine, theirs);
   EXPECT_TRUE(rows[0].gameFile);
   EXPECT_FALSE(rows[2].gameFile);
+}
+
+TEST(Makeup, BothPlayersSeeTheSameVerdictForEachArchive) {
+  const auto D = Difference::Same;
+  struct Case {
+    const char* what;
+    std::vector<FileFacts> mine, theirs;
+    std::vector<Row> rows, back;  // as each player sees it
+  } cases[] = {
+      {"one changed and moved past an unchanged one",
+       {mod("p"), mod("a"), mod("b", 1)},
+       {mod("p"), mod("b", 2), mod("a")},
+       {{"b", 3, 2, Difference::Content}, {"p", 1, 1, D}, {"a", 2, 3, D}},
+       {{"b", 2, 3, Difference::Content}, {"p", 1, 1, D}, {"a", 3, 2, D}}},
+      {"two changed and swapped around an unchanged one",
+       {mod("a", 1), mod("p"), mod("b", 1)},
+       {mod("b", 2), mod("p"), mod("a", 2)},
+       {{"a", 1, 3, Difference::Content}, {"b", 3, 1, Difference::Content}, {"p", 2, 2, D}},
+       {{"b", 1, 3, Difference::Content}, {"a", 3, 1, Difference::Content}, {"p", 2, 2, D}}},
+  };
+  for (const auto& c : cases) {
+    expectRows(madeUp(c.mine), madeUp(c.theirs), c.rows, std::string(c.what) + ", mine");
+    expectRows(madeUp(c.theirs), madeUp(c.mine), c.back, std::string(c.what) + ", theirs");
+  }
 }
 
 }  // namespace
