@@ -16,9 +16,12 @@ bool allDigits(const std::string& s) {
 
 unsigned char folded(char c) { return cp1251::lower(static_cast<unsigned char>(c)); }
 
-// Numbers of any length compare by their value: fewer digits (without leading zeros) is less.
+// A strict weak order: every other text before every number (an empty cell first), numbers of
+// any length by their value (fewer digits without leading zeros is less), texts byte by byte.
 bool less(const std::string& a, const std::string& b) {
-  if (!allDigits(a) || !allDigits(b))
+  bool numberA = allDigits(a), numberB = allDigits(b);
+  if (numberA != numberB) return numberB;
+  if (!numberA)
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [](char x, char y) { return folded(x) < folded(y); });
   auto x = a.substr(std::min(a.find_first_not_of('0'), a.size() - 1));

@@ -8,8 +8,9 @@
 //   ascending, or the other way round when they were already sorted by it; the selected row
 //   stays selected; then onColumnClick runs under the guard.
 // - select(i) is the player selecting row i; onSelect then runs under the guard.
-// - Sorting compares two texts of digits as numbers and any other texts in Windows-1251 byte
-//   order, letter case aside (ASCII and Cyrillic); rows with equal texts keep their order.
+// - Sorting puts any texts but digits first, in Windows-1251 byte order, letter case aside
+//   (ASCII and Cyrillic), then the texts of digits by their value as numbers; rows with equal
+//   texts keep their order.
 #pragma once
 
 #include <vector>

@@ -71,6 +71,31 @@ TEST_F(ListViewTest, EqualTextsKeepTheirOrderAndTheSelectedRowStaysSelected) {
   EXPECT_TRUE(list.sortAscending());
 }
 
+// Sorting needs a strict weak order: "9" < "10" < "1a" < "9" would sort the same rows
+// differently depending on the order they came in.
+TEST_F(ListViewTest, TextsSortTheSameFromAnyFirstOrderWithNumbersAfterTheRest) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> sorted;
+  } cases[] = {
+      {"numbers beside texts that start with digits", {"1a", "9a", "9", "10", "10", "2024"}},
+      {"names of mods", {"", "Tracks_Winter", "zz.bfs", "9", "2024"}},
+      {"leading zeros and letter case", {"a", "B", "c", "7", "08", "010"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> texts = c.sorted;
+    std::sort(texts.begin(), texts.end());
+    do {
+      std::vector<ui::ListRow> rows;
+      for (const auto& t : texts) rows.push_back({t});
+      list.setRows(rows);
+      list.sortBy(0, true);
+      ASSERT_EQ(column(0), c.sorted) << "from " << ::testing::PrintToString(texts);
+    } while (std::next_permutation(texts.begin(), texts.end()));
+  }
+}
+
 TEST_F(ListViewTest, CodeRunsNoHandlerAndNewRowsComeUnsortedWithNothingSelected) {
   CountingPeer peer;
   list.attach(&peer);
