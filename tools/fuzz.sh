@@ -18,11 +18,17 @@ for dir in fuzz/corpus/*/; do harnesses+=("$(basename "$dir")"); done
 # Every save is flushed; in memory that costs the settings harness nothing.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
+# An input that takes longer than this is a finding: every parser's time is bounded.
+timeout=5
+# Room for the archive headers whose shape, not their size, costs time.
+declare -A max_len=([bfs]=1048576)
+
 # Absolute paths throughout: the settings harness works inside a temporary game folder.
 declare -A pids
 for h in "${harnesses[@]}"; do
   mkdir -p "$out/corpus/$h" "$out/findings/$h"
-  "$out/fuzz/$h" -max_total_time="$seconds" -print_final_stats=1 \
+  "$out/fuzz/$h" -max_total_time="$seconds" -timeout="$timeout" ${max_len[$h]:+-max_len=${max_len[$h]}} \
+    -print_final_stats=1 \
     -artifact_prefix="$out/findings/$h/" "$out/corpus/$h" "$root/fuzz/corpus/$h" \
     >"$out/$h.log" 2>&1 &
   pids[$h]=$!
