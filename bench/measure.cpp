@@ -14,6 +14,11 @@
 //   measure makeup RUNS Zandrel.exe    time from the mod list menu's "Копировать состав модов"
 //                                      to the make-up on the clipboard
 //   measure calls RUNS                 the cost of each per-archive system call, in µs an archive
+//   measure startcode RUNS DIR[:nofile]...
+//                                      time from the start of DIR's Zandrel_marks.exe to the
+//                                      code in its status bar, with the files its readers opened
+//                                      and the bytes they read; ":nofile" removes the digest file
+//                                      before each start; rounds in shuffled orders, medians
 // Each prints "name value" lines that the benchmark script turns into its table.
 #include <windows.h>
 // after windows.h, which it needs
@@ -74,15 +79,14 @@ struct Running {
   HWND window = nullptr;
 };
 
-// Starts a program and waits until its window shows and the program then first waits for
-// input, with every window painted: what the player waits for.
-Running start(const std::wstring& exe) {
+// Starts a program, in a folder if given, and waits until its window shows and the program
+// then first waits for input, with every window painted: what the player waits for.
+Running start(const std::wstring& exe, const wchar_t* folder = nullptr) {
   Running r;
   STARTUPINFOW si{};
   si.cb = sizeof si;
   std::wstring cmd = exe;
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &r.pi))
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &si, &r.pi))
     return r;
   for (int i = 0; i < 3000 && !r.window; ++i) {
     Found f{r.pi.dwProcessId};
@@ -344,6 +348,36 @@ double copyMakeup(DWORD pid, HWND list, int item) {
   return now() - t0;
 }
 
+// One start to the code, in a folder of its own, and what its readers did meanwhile.
+struct CodeStart {
+  double ms = -1, opened = -1, bytes = -1;
+};
+
+CodeStart startToCode(const std::wstring& folder, bool noFile) {
+  wchar_t full[MAX_PATH];
+  GetFullPathNameW(folder.c_str(), MAX_PATH, full, nullptr);
+  std::wstring dir = full;
+  if (noFile) DeleteFileW((dir + L"\\zandrel-digests.txt").c_str());
+  CodeStart c;
+  double t0 = now();
+  Running r = start(dir + L"\\Zandrel_marks.exe", dir.c_str());
+  if (HWND bar = r.window ? findControl(r.window, "StatusBar1") : nullptr) {
+    nextCode(bar, L"");
+    c.ms = now() - t0;
+  }
+  stop(r);
+  std::wstring counts = dir + L"\\reader-counts.txt";
+  if (FILE* f = _wfopen(counts.c_str(), L"r")) {
+    unsigned long long opened = 0, bytes = 0;
+    if (std::fscanf(f, "opened %llu bytes %llu", &opened, &bytes) == 2)
+      c.opened = static_cast<double>(opened), c.bytes = static_cast<double>(bytes);
+    std::fclose(f);
+  }
+  DeleteFileW(counts.c_str());
+  DeleteFileW((dir + L"\\startup-marks.txt").c_str());
+  return c;
+}
+
 std::string name(const std::wstring& exe) {
   std::string s(exe.begin(), exe.end());
   return s.substr(0, s.find('.'));
@@ -406,6 +440,34 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (mode == L"calls") {
     callCosts(n);
+    return 0;
+  }
+  if (mode == L"startcode") {
+    std::vector<std::wstring> folders(argv + 3, argv + argc);
+    std::vector<std::vector<CodeStart>> starts(folders.size());
+    std::vector<bool> noFile;
+    for (auto& f : folders) {
+      noFile.push_back(f.ends_with(L":nofile"));
+      if (noFile.back()) f.resize(f.size() - 7);
+    }
+    for (std::size_t k = 0; k < folders.size(); ++k) startToCode(folders[k], noFile[k]);  // warm
+    std::vector<std::size_t> order(folders.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 shuffle(22);
+    for (int i = 0; i < n; ++i) {
+      std::shuffle(order.begin(), order.end(), shuffle);
+      for (std::size_t k : order) starts[k].push_back(startToCode(folders[k], noFile[k]));
+    }
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+      std::string label = name(folders[k]) + (noFile[k] ? "-nofile" : "");
+      auto of = [&](double CodeStart::*field) {
+        std::vector<double> v;
+        for (const auto& c : starts[k]) v.push_back(c.*field);
+        return median(v);
+      };
+      std::printf("%s %.1f\n%s.opened %.0f\n%s.bytes %.0f\n", label.c_str(), of(&CodeStart::ms),
+                  label.c_str(), of(&CodeStart::opened), label.c_str(), of(&CodeStart::bytes));
+    }
     return 0;
   }
   if (mode == L"makeup") {

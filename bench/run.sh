@@ -54,7 +54,8 @@ ms() {
 # Under Wine, in a demo game folder of its own.
 folder=$(mktemp -d)
 # Wine's desktop process holds the display until the prefix's server ends.
-trap 'timeout 15 wineserver -w || true; stop_xvfb; rm -rf "$folder"' EXIT
+digests=$root/build/bench-digests  # 2 GiB of sparse archives, in the build folder
+trap 'timeout 15 wineserver -w || true; stop_xvfb; rm -rf "$folder" "$digests"' EXIT
 "$root/tools/demo-folder.sh" "$folder/game" "$build"
 cp "$build/bench/"{minimal,minimal_marks,plain,plain_marks,plainlist,measure}.exe \
   "$build/Zandrel_marks.exe" "$folder/game/"
@@ -209,6 +210,32 @@ row "the make-up of the same 1,000 archives copied from the mod list's menu, bes
   "$(ms MakeupCompare/2000)" "$(ms MakeupCompare/1000)" ms "≤ 2.3"
 [ -n "$(ms MakeupCompare/1000)" ] && row "the make-up's comparison of 1,000 archives" \
   "$(ms MakeupCompare/1000)" "" ms "< 50 ms"
+
+# A start to the code over 16 checked archives of 128 MiB whose digests are on file, beside one
+# over as many empty archives with theirs, and the same 2 GiB without the file; the marks build
+# counts the files its readers opened and the bytes they read. Sparse: with the file nothing is
+# read, and without it the read goes at the speed of the system's cache, as a second start would.
+rm -rf "$digests"
+mkdir -p "$digests/empty" "$digests/gib"
+cp measure.exe "$digests/"
+for d in empty gib; do
+  cp Zandrel_marks.exe patch1.bfs config.cfg ServList_*.txt "$digests/$d/"
+  printf 'patch1.bfs' >"$digests/$d/patch"
+  for i in $(seq 1 16); do printf '\r\nmod_%d.bfs' "$i" >>"$digests/$d/patch"; done
+done
+for i in $(seq 1 16); do
+  : >"$digests/empty/mod_$i.bfs"
+  truncate -s 128M "$digests/gib/mod_$i.bfs"
+done
+codestart=$(cd "$digests" && "${in_wine[@]}" measure.exe startcode 11 empty gib gib:nofile)
+rm -rf "$digests"
+read_by() {
+  echo "opened $(value "$codestart" "$1.opened") files, read $(value "$codestart" "$1.bytes") bytes"
+}
+row "start-up to the code over 2 GiB in 16 archives whose digests are on file ($(read_by gib)), beside as many empty archives with theirs ($(read_by empty)), under Wine (median of 11)" \
+  "$(value "$codestart" gib)" "$(value "$codestart" empty)" ms "≤ 1.1"
+row "the same 2 GiB without the digest file ($(read_by gib-nofile))" \
+  "$(value "$codestart" gib-nofile)" "$(value "$codestart" empty)" ms ""
 
 source "$root/bench/headers.sh"
 header_rows

@@ -2,6 +2,7 @@
 // digest of its content can be kept until the file changes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +23,13 @@ std::optional<FileStamp> fileStamp(const std::string& name);
 // drive does: several large files can then be read at once without slowing each other. False
 // where the drive does not say.
 bool readsWithoutSeeking(const std::string& name);
+
+// What the readers of this process opened and read so far; the benchmark's marks build reports
+// it at exit, to tell which files a start read.
+struct ReaderCounts {
+  static inline std::atomic<unsigned long> opened{0};
+  static inline std::atomic<std::uint64_t> bytes{0};
+};
 
 // A regular file open for reading; others may read, write, rename and delete it meanwhile.
 class FileReader {

@@ -31,6 +31,7 @@ bool readsWithoutSeeking(const std::string&) { return false; }
 
 FileReader::FileReader(const std::string& name) : handle_(open(name.c_str(), O_RDONLY)) {
   struct stat st;
+  if (handle_ >= 0) ++ReaderCounts::opened;
   if (handle_ < 0 || fstat(static_cast<int>(handle_), &st) != 0)
     error_ = errno;
   else if (!(stamp_ = stampOf(st)))
@@ -53,6 +54,7 @@ std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
     error_ = errno;
     return std::nullopt;
   }
+  ReaderCounts::bytes += static_cast<std::size_t>(n);
   return static_cast<std::size_t>(n);
 }
 

@@ -70,6 +70,7 @@ FileReader::FileReader(const std::string& name) {
     return;
   }
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
+  ++ReaderCounts::opened;
   stamp_ = stampOf(h);
   if (!stamp_) error_ = static_cast<int>(GetLastError());
 }
@@ -87,6 +88,7 @@ std::optional<std::size_t> FileReader::read(std::span<char> buffer) {
     error_ = static_cast<int>(GetLastError());
     return std::nullopt;
   }
+  ReaderCounts::bytes += n;
   return n;
 }
 

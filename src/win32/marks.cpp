@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "base/filestream.h"
+
 namespace win32 {
 
 namespace {
@@ -30,6 +32,10 @@ void writeMarks() {
   FILE* f = std::fopen("startup-marks.txt", "w");
   if (!f) return;
   for (int i = 0; i < count; ++i) std::fprintf(f, "%s %lld\n", marks[i].phase, marks[i].counter);
+  std::fclose(f);
+  if (!(f = std::fopen("reader-counts.txt", "w"))) return;
+  std::fprintf(f, "opened %lu\nbytes %llu\n", base::ReaderCounts::opened.load(),
+               static_cast<unsigned long long>(base::ReaderCounts::bytes.load()));
   std::fclose(f);
 }
 

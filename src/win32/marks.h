@@ -9,7 +9,8 @@ namespace win32 {
 inline constexpr bool kMarks = true;
 // Notes that a phase ends now, by its name ("windows", "create", "show", "paint").
 void mark(const char* phase);
-// Writes the notes, one "phase counter" line each, in the order they were taken.
+// Writes the notes, one "phase counter" line each, in the order they were taken; and the files
+// that the readers opened and the bytes they read, to "reader-counts.txt".
 void writeMarks();
 #else
 inline constexpr bool kMarks = false;
