@@ -400,7 +400,7 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
     auto found = knownDigest(known, file, *stamp);
     if (!found) {
       Read r = base ? headerDigest(file) : digest(file, buffer_);
-      if (r.digest) known[file] = {r.stamp, *r.digest};
+      if (r.digest && !r.changed) known[file] = {r.stamp, *r.digest};
       found = r.digest;
     }
     if (found) facts.push_back({file, stamp->size, *found});
@@ -408,7 +408,8 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
   return facts;
 }
 
-// The digest of a base archive's header part, kept only when the file did not change meanwhile.
+// The digest of a base archive's header part; changed when the file did not keep its stamp
+// meanwhile, so that the digest is not kept.
 CodeWorker::Core::Read CodeWorker::Core::headerDigest(const std::string& file) {
   base::FileReader reader(file);
   if (!reader.stamp()) return {};
@@ -422,8 +423,7 @@ CodeWorker::Core::Read CodeWorker::Core::headerDigest(const std::string& file) {
     if (first) part = HeaderPart(head, reader.stamp()->size);
   }
   head.resize(std::min<std::uint64_t>(head.size(), part));
-  if (!reader.unchanged()) return {.digest = std::nullopt, .changed = true};
-  return {Xxh3::of({head.data(), head.size()}), false, *reader.stamp()};
+  return {Xxh3::of({head.data(), head.size()}), !reader.unchanged(), *reader.stamp()};
 }
 
 void CodeWorker::Core::takeTrusted(std::optional<std::vector<KnownDigest>> trusted, bool forget) {
