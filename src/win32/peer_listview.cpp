@@ -1,9 +1,11 @@
 // The list view's peer: a standard list view in report mode, whole rows selected, the sorted
 // column marked by an arrow in its title. The control holds no texts of its own: it asks for
 // those it shows, so a list of any length fills at once. The columns are sized to their texts
-// at each fill, within the list's width.
+// at each fill, within the list's width; a cell that its column cuts shows whole in a tip,
+// whose window is made when the pointer first moves over the list.
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "ui/listview.h"
 #include "win32/peers_internal.h"
@@ -32,9 +34,7 @@ class ListViewPeer : public WindowPeer {
                           visibleEnabled(list),
                       WS_EX_CLIENTEDGE, parent, look),
           look.font);
-    // A path that its column cuts shows whole in the control's own tip.
-    DWORD ex = LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP;
-    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+    SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (std::size_t c = 0; c < list.columns().size(); ++c) addColumn(static_cast<int>(c), look);
     fill();
   }
@@ -51,6 +51,12 @@ class ListViewPeer : public WindowPeer {
       if (selected != list_.itemIndex()) list_.select(selected);
     }
     return 0;
+  }
+
+  // The tip follows the pointer from cell to cell.
+  bool filter(UINT msg, WPARAM, LPARAM lparam, LRESULT&) override {
+    if (msg == WM_MOUSEMOVE) showTip(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+    return false;
   }
 
   void changed(ui::Change what, int index) override {
@@ -73,6 +79,7 @@ class ListViewPeer : public WindowPeer {
   }
 
   void fill() {
+    tipCell_ = {-1, -1};  // the next move shows the new rows' tip
     quietly([&] {
       SendMessageW(hwnd_, LVM_SETITEMCOUNT, list_.count(), 0);
       fitColumns();
@@ -125,6 +132,33 @@ class ListViewPeer : public WindowPeer {
     for (int c = 0; c < columns; ++c) SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, widths[c]);
   }
 
+  // The tip's one tool covers the list; its text is the pointed cell's when its column cuts it,
+  // none otherwise, which shows no tip.
+  void showTip(POINT at) {
+    if (!tips_) {
+      tips_ = createTips(GetAncestor(hwnd_, GA_ROOT), look_.scale(600));
+      TTTOOLINFOW tool = toolOf(hwnd_, 0);
+      SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    LVHITTESTINFO hit{};
+    hit.pt = at;
+    SendMessageW(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    std::pair<int, int> cell{hit.iItem, hit.iSubItem};
+    if (hit.iItem < 0 || hit.iItem >= list_.count()) cell = {-1, -1};
+    if (cell == tipCell_) return;
+    tipCell_ = cell;
+    std::wstring text;
+    if (cell.first >= 0) {
+      const std::string& shown = list_.cell(cell.first, cell.second);
+      int width = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, cell.second, 0));
+      if (textWidth(shown) + look_.scale(kCellMargin) > width) text = widen(shown);
+    }
+    SendMessageW(tips_, TTM_POP, 0, 0);
+    TTTOOLINFOW tool = toolOf(hwnd_, 0);
+    tool.lpszText = text.data();
+    SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+
   // The text of a cell the control shows, cut to its buffer.
   void showCell(LVITEMW& item) {
     if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0) return;
@@ -171,6 +205,8 @@ class ListViewPeer : public WindowPeer {
 
   ui::ListView& list_;
   const Look& look_;
+  HWND tips_ = nullptr;
+  std::pair<int, int> tipCell_{-1, -1};  // the row and column the tip shows, -1 for none
 };
 
 }  // namespace

@@ -88,28 +88,14 @@ class StatusBarPeer : public WindowPeer {
 
   // One tool per section, over the section's place; several lines where a tip has them.
   void addTips(HWND owner) {
-    tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
-                            nullptr);
-    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
+    tips_ = createTips(owner, 600);
     for (int i = 0; i < bar_.count(); ++i) {
       std::wstring tip = widen(bar_.tip(i));
-      TTTOOLINFOW tool = toolInfo(i);
+      TTTOOLINFOW tool = toolOf(hwnd_, i);
       tool.lpszText = tip.data();
       SendMessageW(hwnd_, SB_GETRECT, i, reinterpret_cast<LPARAM>(&tool.rect));
       SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
-  }
-
-  TTTOOLINFOW toolInfo(int section) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_SUBCLASS;
-    tool.hwnd = hwnd_;
-    tool.uId = static_cast<UINT_PTR>(section);
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    return tool;
   }
 
   void showSection(int section) {
@@ -117,7 +103,7 @@ class StatusBarPeer : public WindowPeer {
     SendMessageW(hwnd_, SB_SETTEXTW, section, reinterpret_cast<LPARAM>(text.c_str()));
     if (!tips_) return;  // the tips take the texts when they are made
     std::wstring tip = widen(bar_.tip(section));
-    TTTOOLINFOW tool = toolInfo(section);
+    TTTOOLINFOW tool = toolOf(hwnd_, section);
     tool.lpszText = tip.data();
     SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   }

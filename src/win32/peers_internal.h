@@ -53,6 +53,27 @@ DWORD visibleEnabled(const ui::Control& c);
 // DLGC_WANTMESSAGE, so that the dialog keys leave Enter to the control; true when it did.
 bool wantEnter(WindowPeer& peer, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
+// A tooltip window above the owner's, for tools of one line up to maxWidth pixels wide; and a
+// tool of a control's window, by its number, over its whole client area, without a text yet.
+inline HWND createTips(HWND owner, int maxWidth) {
+  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, maxWidth);
+  return tips;
+}
+inline TTTOOLINFOW toolOf(HWND hwnd, UINT_PTR id) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = hwnd;
+  tool.uId = id;
+  GetClientRect(hwnd, &tool.rect);
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  return tool;
+}
+
 using PeerPtr = std::unique_ptr<WindowPeer>;
 // The peers of a control's children, in their tab order, each with its own children's.
 void buildChildren(ui::Control& c, HWND container, const Look& look,

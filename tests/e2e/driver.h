@@ -86,6 +86,9 @@ class Launcher {
   // A list view's column's width, and a text's width in the list's font, in pixels.
   int columnWidth(HWND list, int column) const;
   int textWidth(HWND list, const std::wstring& text) const;
+  // The tip of a list view's cell, the pointer moved over the cell's middle first, as a
+  // player's would; empty where the cell shows whole.
+  std::wstring cellTip(HWND list, int row, int column) const;
   POINT statusPoint(int section) const;  // a section's middle, in the bar's client pixels
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and

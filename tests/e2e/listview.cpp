@@ -3,6 +3,8 @@
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
 
+#include <cwchar>
+
 #include "driver.h"
 #include "remote.h"
 
@@ -51,6 +53,34 @@ int Launcher::textWidth(HWND list, const std::wstring& text) const {
   block.write(0, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
   return static_cast<int>(
       sendTo(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(block.at())));
+}
+
+std::wstring Launcher::cellTip(HWND list, int row, int column) const {
+  RemoteBlock place(pi_.hProcess, sizeof(RECT));
+  RECT rc{LVIR_LABEL, column, 0, 0};
+  place.write(0, &rc, sizeof rc);
+  sendTo(list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(place.at()));
+  place.read(0, &rc, sizeof rc);
+  sendTo(list, WM_MOUSEMOVE, 0, MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+  HWND tips = nullptr;
+  for (HWND h = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); h && !tips;
+       h = FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr))
+    if (GetWindow(h, GW_OWNER) == GetAncestor(list, GA_ROOT)) tips = h;
+  if (!tips) return L"";
+  RemoteBlock block(pi_.hProcess, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = list;
+  tool.uId = 0;
+  tool.lpszText = reinterpret_cast<wchar_t*>(block.at(sizeof tool));
+  block.write(0, &tool, sizeof tool);
+  wchar_t none = L'\0';
+  block.write(sizeof tool, &none, sizeof none);
+  sendTo(tips, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(block.at()));
+  std::wstring text(kChars, L'\0');
+  block.read(sizeof tool, text.data(), kChars * sizeof(wchar_t));
+  text.resize(wcsnlen(text.c_str(), kChars));
+  return text;
 }
 
 POINT Launcher::titlePoint(HWND list, int column) const {

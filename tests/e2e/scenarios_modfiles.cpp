@@ -115,7 +115,8 @@ SCENARIO(mod_files_marks_and_window) {
 namespace {
 
 // The holders of a file that a mod shares with the game and, as the same copy, with another
-// mod: every cell but the path's shows whole, within the list's width.
+// mod: every cell but the path's shows whole, within the list's width, and the cut path in its
+// tip.
 void holdersShowWhole() {
   writeFile("fo2a.bfs", realHeader());
   writeFile("a.bfs", bfs_writer::Write({{kShadow, 5, 5, 2}}).bytes);
@@ -145,6 +146,10 @@ void holdersShowWhole() {
              "column " + std::to_string(c) + " shows \"" + cp1251(cells[0][c]) + "\" whole");
   }
   expect(total <= client.right, "the columns fit the list's width");
+  expect(app.textWidth(view, cells[0][0]) > app.columnWidth(view, 0),
+         "the path is wider than what its column is left");
+  expectEq(app.cellTip(view, 0, 0), cells[0][0], "the cut path's tip shows it whole");
+  expectEq(app.cellTip(view, 0, 2), L"", "a whole cell has no tip");
   expect(app.close(), "the launcher closes");
 }
 
