@@ -220,7 +220,7 @@ std::vector<BfsFile> filesOf(std::string_view h, Table entries, std::uint32_t co
 void readFully(base::FileReader& reader, std::span<char> buffer) {
   while (!buffer.empty()) {
     auto n = reader.read(buffer);
-    if (!n) throw BfsError(base::systemFileOps().reason(reader.error()));
+    if (!n) throw BfsRefusal(base::systemFileOps().reason(reader.error()));
     if (*n == 0) fail("заголовок обрезан"_cp);
     buffer = buffer.subspan(*n);
   }
@@ -264,7 +264,7 @@ BfsListing ParseBfs(std::string_view h, const std::atomic<bool>* cancel) {
 
 BfsListing ReadBfs(const std::string& file, const std::atomic<bool>* cancel) {
   base::FileReader reader(file);
-  if (!reader.stamp()) throw BfsError(base::systemFileOps().reason(reader.error()));
+  if (!reader.stamp()) throw BfsRefusal(base::systemFileOps().reason(reader.error()));
   std::string header(std::min<std::uint64_t>(12, reader.stamp()->size), '\0');
   readFully(reader, header);
   std::uint32_t size = BfsHeaderSize(header, reader.stamp()->size);

@@ -55,6 +55,13 @@ class BfsError : public base::Error {
   using base::Error::Error;
 };
 
+// The system refused to open or read the file: the text is its reason. The archive may be
+// fine, and a later try may read it.
+class BfsRefusal : public BfsError {
+ public:
+  using BfsError::BfsError;
+};
+
 // The caller's cancel flag was set during a read: no fault of the archive.
 class BfsCancelled : public std::exception {
  public:
@@ -70,7 +77,7 @@ BfsListing ParseBfs(std::string_view header, const std::atomic<bool>* cancel = n
 std::uint32_t BfsHeaderSize(std::string_view start, std::uint64_t fileSize);
 
 // Opens the archive and reads its header. A file that cannot be opened or read gives a
-// BfsError with the system's reason.
+// BfsRefusal with the system's reason.
 BfsListing ReadBfs(const std::string& file, const std::atomic<bool>* cancel = nullptr);
 
 // The key of a path, as BfsFile::key holds it.
