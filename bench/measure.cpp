@@ -26,6 +26,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -176,14 +177,11 @@ double readOnThread(const std::vector<std::string>& files) {
 
 // A fresh worker each time: no digest is known yet.
 double codeOf(const std::vector<std::string>& files) {
-  mods::CodeWorker worker;
+  std::atomic<unsigned long> answered{0};
+  mods::CodeWorker worker([&](mods::CodeState s) { answered = s.request; });
   double t0 = now();
   unsigned long request = worker.start(files);
-  for (;;) {
-    mods::CodeState s = worker.state();
-    if (s.request == request && s.phase != mods::CodeState::Phase::Working) break;
-    Sleep(1);
-  }
+  while (answered != request) Sleep(1);
   return now() - t0;
 }
 

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,27 @@ double readFileBaseline(const std::vector<std::string>& files) {
   return now() - t0;
 }
 
-double readHeaders(mods::HeaderWorker& worker, const std::vector<std::string>& files) {
+// The headers' worker with its latest answer, as the window would take it.
+struct Headers {
+  std::mutex mutex;
+  unsigned long answered = 0;
+  mods::HeaderAnswer answer;
+  mods::HeaderWorker worker{[this](base::Reply<mods::HeaderAnswer> reply) {
+    std::lock_guard lock(mutex);
+    answered = reply.request;
+    if (reply.answer) answer = std::move(*reply.answer);
+  }};
+};
+
+double readHeaders(Headers& headers, const std::vector<std::string>& files) {
   double t0 = now();
-  unsigned long request = worker.start(files);
+  unsigned long request =
+      headers.worker.start({.game = {}, .mods = files, .listed = {}, .shown = ""});
   for (;;) {
-    mods::HeaderState s = worker.state();
-    if (s.request == request && s.done) break;
+    {
+      std::lock_guard lock(headers.mutex);
+      if (headers.answered == request) break;
+    }
     Sleep(0);
   }
   return now() - t0;
@@ -162,9 +178,9 @@ int wmain(int argc, wchar_t** argv) {
     readFileBaseline(files);  // the system's cache warm
     for (int i = 0; i < runs; ++i) {
       baseline.push_back(readFileBaseline(files));
-      mods::HeaderWorker worker;
-      cold.push_back(readHeaders(worker, files));
-      warm.push_back(readHeaders(worker, files));
+      Headers headers;
+      cold.push_back(readHeaders(headers, files));
+      warm.push_back(readHeaders(headers, files));
     }
     std::printf("readfile %.2f\ncold %.2f\nwarm %.2f\n", median(baseline), median(cold),
                 median(warm));
@@ -172,14 +188,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (mode == L"overlap" && argc == 3) {
     std::vector<std::string> files = modFiles();
-    mods::HeaderWorker worker;
-    readHeaders(worker, files);
-    mods::HeaderState state = worker.state();
+    Headers headers;
+    readHeaders(headers, files);
+    const mods::HeaderAnswer& state = headers.answer;
     std::vector<double> build, count;
     for (int i = 0; i < _wtoi(argv[2]); ++i) {
       mods::ShareGraph graph;
       double t0 = now();
-      for (const auto& h : state.headers) graph.add(h.file, h.listing);
+      for (const auto& h : state.mods) graph.add(h.file, h.listing);
       double t1 = now();
       graph.counts(files);
       build.push_back(t1 - t0);

@@ -27,7 +27,24 @@ constexpr bool kEnableMatrix[3][5] = {
 }  // namespace
 
 TForm1::TForm1(ui::Services& services)
-    : ui::Form(services, "Form1", {.caption = "Zandrel", .clientWidth = 494, .clientHeight = 292}) {
+    : ui::Form(services, "Form1", {.caption = "Zandrel", .clientWidth = 494, .clientHeight = 292}),
+      session_(
+          [this](std::function<void()> task) { post(std::move(task)); },
+          {.code = [this](const mods::CodeState& s) { codeAnswered(s); },
+           .marks = [this] { showMarks(); },
+           .files = [this](const mods::FilesView& view) { filesRead(view); },
+           .copyMakeup =
+               [this](const mods::Makeup& mine) {
+                 this->services().copyText(mods::MakeupText(mine));
+               },
+           .compareMakeup =
+               [](const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
+                 Form3->ShowComparison(mine, theirs);
+               },
+           .makeupFailed =
+               [this](const mods::CodeState& s) {
+                 this->services().showMessage("Состав модов не собран: "_cp + mods::CodeFailure(s));
+               }}) {
   onCreate = [this](ui::Control& s) { FormCreate(s); };
   onClose = [this](ui::Control& s) { FormClose(s); };
   RadioGroup1.onClick = [this](ui::Control& s) { RadioGroup1Click(s); };
@@ -90,10 +107,10 @@ void TForm1::FormCreate(ui::Control&) {
     services().showMessage("Игра не найдена или имеет несовместимую версию"_cp);
     services().exitProcess(0);
   }
-  modSet_.trust(digests_.load());
-  starting_ = true;
+  session_.trustKeptDigests();
+  session_.hold();
   guard([&] { Button5Click(*this); });
-  starting_ = false;
+  Timer5.setEnabled(true);
   restoreChoices();
   guard([&] {
     for (int slot = 1; slot <= 8; ++slot) ProfNames(slot);
@@ -159,7 +176,7 @@ settings::Choices TForm1::savedChoices() {
 // A config.cfg that could not be read at start keeps the player's settings unless the player
 // chose anew: the window's values then are only the design's.
 void TForm1::FormClose(ui::Control&) {
-  digests_.save(modSet_.digests());
+  session_.keepDigests();
   if (unreadChoices_ && savedChoices() == *unreadChoices_) return;
   base::saveLines(settings::kFile, settings::ConfigLines(savedChoices()));
 }
@@ -372,73 +389,35 @@ std::vector<mods::Mod> TForm1::modList() {
 void TForm1::CheckListBox1ClickCheck(ui::Control&) { modsChanged(); }
 
 void TForm1::modsChanged() {
-  startCode();
-  headersChanged();
-}
-
-void TForm1::startCode() {
-  codeHeld_ = starting_;
-  if (!codeHeld_)
-    codeRequest_ = modSet_.start(mods::LoadOrder(modList()), makeupUse_ != MakeupUse::None);
-  codeTicks_ = 0;
+  session_.listChanged(modList(), shownMod());
   Timer3.setEnabled(true);
-}
-
-void TForm1::headersChanged() {
   showMarks();
-  std::vector<std::string> files(std::begin(mods::kGameArchives), std::end(mods::kGameArchives));
-  for (const auto& mod : modList())
-    if (mod.checked) files.push_back(mod.name + ".bfs");
-  std::size_t checked = files.size() - std::size(mods::kGameArchives);
-  requestForWindow_ = Form4 && Form4->visible();
-  if (requestForWindow_) files.push_back(Form4->ModName + ".bfs");
-  headersHeld_ = starting_;
-  if (!headersHeld_)
-    headerRequest_ = headers_.start(std::move(files), std::size(mods::kGameArchives), checked);
-  Timer5.setEnabled(true);
 }
 
+std::string TForm1::shownMod() { return Form4 && Form4->visible() ? Form4->ModName : ""; }
+
+// Until the headers are read anew, each mod keeps its mark while it is checked.
 void TForm1::showMarks() {
   std::vector<std::string> notes;
   for (const auto& e : CheckListBox1.entries()) {
-    auto it = marks_.find(e.text);
-    notes.push_back(e.checked && it != marks_.end() ? it->second : "");
+    const mods::Mark* mark = e.checked ? session_.mark(e.text) : nullptr;
+    notes.push_back(!mark        ? ""
+                    : mark->read ? mods::SharedNote(mark->shared)
+                                 : UnreadNote(mark->error));
   }
   CheckListBox1.setNotes(notes);
 }
 
 void TForm1::Timer5Timer(ui::Timer&) {
-  if (headersHeld_) return headersChanged();
-  mods::HeaderState state = headers_.state();
-  if (state.request != headerRequest_ || !state.done) return;
   Timer5.setEnabled(false);
-  headersRead(state);
+  session_.release();
 }
 
-// The headers in the order asked for: the game's archives, the checked mods, and last the
-// files window's mod when the request was made for it.
-void TForm1::headersRead(const mods::HeaderState& state) {
-  const auto& headers = state.headers;
-  const std::size_t games = std::size(mods::kGameArchives);
-  marks_.clear();
-  for (std::size_t i = games; i < games + state.shared.size(); ++i)
-    marks_[mods::Cut(headers[i].file)] = headers[i].listing
-                                             ? mods::SharedNote(state.shared[i - games])
-                                             : UnreadNote(headers[i].error);
-  showMarks();
-  if (!requestForWindow_ || !Form4->visible()) return;
-  const mods::Header& shown = headers.back();
-  if (!shown.listing) return Form4->ShowError(shown.error);
-  std::vector<mods::Source> sources;
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    bool game = i < games;
-    if (headers[i].listing)
-      sources.push_back(
-          {game ? headers[i].file : mods::Cut(headers[i].file), headers[i].listing.get(), game});
-  }
-  // The window's mod, if checked, is also among the sources: as the same archive, Compare
-  // leaves that one out.
-  Form4->ShowFiles(sources, sources.size() - 1);
+// The window may show another mod by now, or none.
+void TForm1::filesRead(const mods::FilesView& view) {
+  if (!Form4->visible() || view.archive.file != Form4->ModName + ".bfs") return;
+  if (!view.archive.listing) return Form4->ShowError(view.archive.error);
+  Form4->ShowFiles(view.sources, view.which, view.report);
 }
 
 void TForm1::ModFilesClick(ui::Control&) {
@@ -446,22 +425,19 @@ void TForm1::ModFilesClick(ui::Control&) {
   if (i < 0) return;
   Form4->ShowMod(CheckListBox1.itemText(i));
   Form4->show();
-  headersChanged();
+  session_.filesShown(modList(), shownMod());
+  showMarks();
 }
 
+// The progress shows once a computation has taken 100 ms, and at most ten times a second.
 void TForm1::Timer3Timer(ui::Timer&) {
-  if (codeHeld_) return startCode();
-  mods::CodeState state = modSet_.state();
-  if (state.request != codeRequest_) return;  // the worker has not begun on it yet
-  bool working = state.phase == mods::CodeState::Phase::Working;
-  // The progress shows once a computation has taken 100 ms, and at most ten times a second.
-  if (working && ++codeTicks_ % 5 != 0) return;
-  StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
-  shownCode_ = state.phase == mods::CodeState::Phase::Done ? state.code : "";
-  if (working) return;
+  mods::CodeState progress = session_.progress();
+  StatusBar1.setSection(CodeSection, mods::CodeText(progress), mods::CodeTip(progress));
+}
+
+void TForm1::codeAnswered(const mods::CodeState& state) {
   Timer3.setEnabled(false);
-  digests_.save(modSet_.digests());
-  makeupReady(state);
+  StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
 }
 
 void TForm1::watchAddresses(bool on) {
@@ -489,18 +465,18 @@ void TForm1::StatusBar1Click(ui::Control& Sender, int Section) {
 }
 
 void TForm1::CopyCodeClick(ui::Control&) {
-  if (!shownCode_.empty()) services().copyText(shownCode_);
+  if (!session_.code().empty()) services().copyText(session_.code());
 }
 
 // For a player who suspects a change that kept an archive's size and last write.
 void TForm1::RecountCodeClick(ui::Control&) {
-  modSet_.forget();
-  startCode();
+  session_.recount(modList());
+  Timer3.setEnabled(true);
 }
 
 void TForm1::CopyMakeupClick(ui::Control&) {
-  makeupUse_ = MakeupUse::Copy;
-  startCode();
+  session_.copyMakeup(modList());
+  Timer3.setEnabled(true);
 }
 
 // Nothing changes until a make-up is found: no file, no list.
@@ -513,19 +489,6 @@ void TForm1::CompareMakeupClick(ui::Control&) {
         "состав модов» в меню списка модов или кода в строке состояния."_cp);
     return;
   }
-  pasted_ = std::move(*found);
-  makeupUse_ = MakeupUse::Compare;
-  startCode();
-}
-
-void TForm1::makeupReady(const mods::CodeState& state) {
-  MakeupUse use = std::exchange(makeupUse_, MakeupUse::None);
-  if (use == MakeupUse::None) return;
-  if (state.phase == mods::CodeState::Phase::Failed) {
-    services().showMessage("Состав модов не собран: "_cp + mods::CodeFailure(state));
-    return;
-  }
-  mods::Makeup mine{state.code, state.archives, state.game};
-  if (use == MakeupUse::Copy) services().copyText(mods::MakeupText(mine));
-  if (use == MakeupUse::Compare) Form3->ShowComparison(mine, pasted_);
+  session_.compareMakeup(modList(), std::move(*found));
+  Timer3.setEnabled(true);
 }

@@ -5,15 +5,12 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "base/cp1251.h"
 #include "lan/watch.h"
 #include "launch/params.h"
-#include "mods/codeworker.h"
-#include "mods/digestfile.h"
-#include "mods/headerworker.h"
 #include "mods/mods.h"
+#include "mods/session.h"
 #include "servers/servers.h"
 #include "settings/settings.h"
 #include "ui/button.h"
@@ -151,14 +148,18 @@ class TForm1 : public ui::Form {
 
   ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
   ui::Timer Timer2{*this, "Timer2", {.intervalMs = 100, .enabled = true}};
-  // Timer3 runs while the mod-set code is being computed, Timer4 while the addresses are
-  // watched.
-  ui::Timer Timer3{*this, "Timer3", {.intervalMs = 20, .enabled = false}};
+  // Timer3 shows the progress of the mod-set code while it is computed, Timer4 runs while the
+  // addresses are watched.
+  ui::Timer Timer3{*this, "Timer3", {.intervalMs = 100, .enabled = false}};
   ui::Timer Timer4{*this, "Timer4", {.intervalMs = 100, .enabled = false}};
-  // Timer5 runs while the archives' file lists are being read.
+  // Timer5 starts the mod set's workers held during FormCreate, at its first tick, which comes
+  // after the window's first paint: under Wine their threads' start and first reads would
+  // share the one server with the window's creation.
   ui::Timer Timer5{*this, "Timer5", {.intervalMs = 10, .enabled = false}};
 
   std::string XmlName, TodayStr, CompStr;
+  // The mod set's requests to its workers, and what they answered.
+  const mods::Session& modSet() const { return session_; }
 
   // The game's parameter string for the current choices.
   std::string ParStr();
@@ -228,39 +229,19 @@ class TForm1 : public ui::Form {
   void checkAll(bool on);
   std::vector<ui::CheckEntry> loadedMods(std::vector<std::string>& unnamed);
   std::vector<mods::Mod> modList();
-  // Starts on the code and the file lists of the list as shown; Timer3 and Timer5 show them.
+  // The code and the marks follow the list as shown; Timer3 shows the code's progress.
   void modsChanged();
-  // The code alone, as the make-up commands need it; with the game's files when one waits.
-  void startCode();
-  // What waits for the make-up: its copy, or the comparison with a pasted one.
-  enum class MakeupUse { None, Copy, Compare };
-  MakeupUse makeupUse_ = MakeupUse::None;
-  mods::PastedMakeup pasted_;
-  void makeupReady(const mods::CodeState& state);
-  void watchAddresses(bool on);
-  // Starts on the file lists of the game's archives, the checked mods and the mod that the
-  // files window shows; Timer5 shows what they share. Until then the marks stay with their
-  // mods as they were.
-  void headersChanged();
+  // The mod that the files window shows, "" while it is hidden.
+  std::string shownMod();
   void showMarks();
-  void headersRead(const mods::HeaderState& state);
+  // The mod set's answers, as they arrive.
+  void codeAnswered(const mods::CodeState& state);
+  void filesRead(const mods::FilesView& view);
+  void watchAddresses(bool on);
 
-  // During FormCreate the workers are held until the first tick of their timers, which comes
-  // after the window's first paint: under Wine their threads' start and first reads would
-  // share the one server with the window's creation.
-  bool starting_ = false;
-  bool codeHeld_ = false, headersHeld_ = false;
-  mods::CodeWorker modSet_;
-  mods::DigestFile digests_;  // the code's digests kept between runs
-  unsigned long codeRequest_ = 0;
-  int codeTicks_ = 0;
-  std::string shownCode_;  // the code that the bar shows, for copying
   lan::AddressWatch addresses_{[this] { return services().hostAddresses(); }};
   std::vector<base::HostAddress> shownAddresses_;
-  mods::HeaderWorker headers_;
-  unsigned long headerRequest_ = 0;
-  bool requestForWindow_ = false;  // the request reads the files window's mod too
-  std::unordered_map<std::string, std::string> marks_;  // each checked mod's note, by name
+  mods::Session session_;
   // Starts the game with a parameter string; a start that fails is reported.
   void startGame(const std::string& params);
 };

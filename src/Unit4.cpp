@@ -18,8 +18,8 @@ void TForm4::ShowMod(const std::string& name) {
   setText(name + ".bfs — файлы мода"_cp);
 }
 
-void TForm4::ShowFiles(const std::vector<mods::Source>& sources, std::size_t which) {
-  mods::Report report = mods::CompareFiles(sources, which);
+void TForm4::ShowFiles(const std::vector<mods::Source>& sources, std::size_t which,
+                       const mods::Report& report) {
   std::vector<ui::ListRow> rows;
   rows.reserve(report.rows.size());
   for (const auto& row : report.rows)

@@ -30,8 +30,10 @@ class TForm4 : public ui::Form {
 
   // Shows the mod's archive by its name, before its list is read.
   void ShowMod(const std::string& name);
-  // The files of the source at index which, against the other sources.
-  void ShowFiles(const std::vector<mods::Source>& sources, std::size_t which);
+  // The files of the source at index which, against the other sources, as compared off the
+  // window's thread.
+  void ShowFiles(const std::vector<mods::Source>& sources, std::size_t which,
+                 const mods::Report& report);
   void ShowError(const std::string& reason);
 };
 

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
+
+#include "base/cp1251.h"
 
 namespace base {
 
@@ -34,6 +38,23 @@ std::string systemReason(unsigned long error);
 // The error of asking a list for an entry it does not have.
 inline Error listIndexError(int index) {
   return Error("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+}  // namespace base
+
+namespace base {
+
+// The words for an error caught as a whole, as a worker's answer carries it.
+inline std::string errorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return "не хватает памяти"_cp;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "неизвестная ошибка"_cp;
 }
 
 }  // namespace base

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -15,6 +13,7 @@
 #include <utility>
 
 #include "base/cp1251.h"
+#include "base/error.h"
 #include "base/files.h"
 #include "base/filestream.h"
 #include "base/textlist.h"
@@ -56,28 +55,6 @@ bool differsFromPatch(const std::vector<std::string>& files) {
   } catch (const base::Error&) {
     return true;
   }
-}
-
-// The words for an error that stopped the worker.
-std::string errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::bad_alloc&) {
-    return "не хватает памяти"_cp;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "неизвестная ошибка"_cp;
-}
-
-// The digest kept for a file, while it still has the stamp it had when read.
-template <class Known>
-std::optional<std::uint64_t> knownDigest(const Known& known, const std::string& file,
-                                         const base::FileStamp& stamp) {
-  auto it = known.find(file);
-  if (it == known.end() || it->second.stamp != stamp) return std::nullopt;
-  return it->second.digest;
 }
 
 }  // namespace
@@ -123,190 +100,157 @@ std::string CodeTip(const CodeState& state) {
   return "Идёт подсчёт кода набора модов"_cp;
 }
 
-struct CodeWorker::Core {
-  struct Known {
-    base::FileStamp stamp;
-    std::uint64_t digest;
-  };
+struct CodeWorker::Digests {
   // What reading an archive gave: its digest and the stamp it was read at, or why not.
   struct Read {
     std::optional<std::uint64_t> digest;
     bool changed = false;  // cut, grown or written while it was read
     base::FileStamp stamp{};
   };
-  void run();
-  void compute(const std::vector<std::string>& files, bool withGame);
+  CodeState compute(const Request& request, const std::atomic<bool>& cancelled);
   std::vector<std::optional<Read>> readArchives(const std::vector<Archive>& archives,
                                                 const std::vector<std::uint64_t>& sizes,
                                                 const std::vector<std::size_t>& toRead);
+  void readEarlier(const std::vector<Archive>& archives, const std::vector<std::size_t>& toRead,
+                   std::vector<std::optional<Read>>& reads);
   // Thread-safe: each reader has a buffer of its own.
   Read digest(const std::string& file, std::vector<char>& buffer);
   Read read(const std::string& file, std::vector<char>& buffer);
   std::vector<FileFacts> gameFiles();
   Read headerDigest(const std::string& file);
   // Takes in the digests given since the last request.
-  void takeTrusted(std::optional<std::vector<KnownDigest>> trusted, bool forget);
+  void takeTrusted();
   // Keeps for digests() what is known of files that still have their stamps.
   void publish(const std::vector<std::string>& stamped);
-  void fail(CodeState::Failure failure, const std::string& what);
-  void update(const std::function<void(CodeState&)>& change);
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::optional<std::vector<std::string>> pending_;
-  bool pendingGame_ = false;
-  std::optional<std::vector<KnownDigest>> trusted_;
-  bool forget_ = false;
-  std::vector<KnownDigest> published_;
-  unsigned long requested_ = 0;
-  bool stop_ = false;
-  std::atomic<bool> cancel_{false};
-  std::atomic<std::uint64_t> bytesRead_{0};  // of the request in progress
-  CodeState state_;
-  // Used by the worker's thread alone.
-  unsigned long current_ = 0;
-  // Of whole files, and of base archives' header parts.
-  std::unordered_map<std::string, Known> known_, knownHeaders_;
-  std::vector<char> buffer_;
+  // Of the request in progress; set while the step runs.
+  const std::atomic<bool>* cancel = nullptr;
+  bool cancelled() const { return *cancel; }
+  std::atomic<std::uint64_t> bytesRead{0}, bytesToRead{0};
+  // Used by the worker's thread alone. Of whole files, and of base archives' header parts.
+  struct Known {
+    base::FileStamp stamp;
+    std::uint64_t digest;
+  };
+  std::unordered_map<std::string, Known> known, knownHeaders;
+  std::vector<char> buffer;
+  // What the window gives and takes, between requests.
+  mutable std::mutex mutex;
+  std::optional<std::vector<KnownDigest>> trusted;
+  bool forgetAll = false;
+  std::vector<KnownDigest> published;
 };
 
-CodeWorker::CodeWorker() : core_(std::make_shared<Core>()) {}
+namespace {
 
-CodeWorker::~CodeWorker() {
-  {
-    std::lock_guard lock(core_->mutex_);
-    core_->stop_ = true;
-  }
-  core_->cancel_ = true;
-  core_->wake_.notify_one();
-  if (thread_.joinable()) thread_.detach();
+// The digest kept for a file, while it still has the stamp it had when read.
+template <class Known>
+std::optional<std::uint64_t> knownDigest(const Known& known, const std::string& file,
+                                         const base::FileStamp& stamp) {
+  auto it = known.find(file);
+  if (it == known.end() || it->second.stamp != stamp) return std::nullopt;
+  return it->second.digest;
 }
+
+CodeState failed(CodeState::Failure failure, std::string what) {
+  return {.phase = CodeState::Phase::Failed, .failed = std::move(what), .failure = failure};
+}
+
+}  // namespace
+
+CodeWorker::CodeWorker(Answer answer)
+    : digests_(std::make_shared<Digests>()),
+      worker_(
+          [digests = digests_](Request& request, const std::atomic<bool>& cancelled) {
+            return digests->compute(request, cancelled);
+          },
+          [answer = std::move(answer)](base::Reply<CodeState> reply) {
+            CodeState state = reply.answer
+                                  ? std::move(*reply.answer)
+                                  : failed(CodeState::Failure::Error, base::errorText(reply.error));
+            state.request = reply.request;
+            answer(std::move(state));
+          }) {}
 
 unsigned long CodeWorker::start(std::vector<std::string> files, bool withGame) {
-  std::lock_guard lock(core_->mutex_);
-  core_->pending_ = std::move(files);
-  core_->pendingGame_ = withGame;
-  core_->cancel_ = true;
-  if (!thread_.joinable()) thread_ = std::thread([core = core_] { core->run(); });
-  core_->wake_.notify_one();
-  return ++core_->requested_;
-}
-
-CodeState CodeWorker::state() const {
-  std::lock_guard lock(core_->mutex_);
-  CodeState state = core_->state_;
-  state.bytesRead = core_->bytesRead_;
-  return state;
+  return worker_.start({std::move(files), withGame});
 }
 
 void CodeWorker::trust(std::vector<KnownDigest> records) {
-  std::lock_guard lock(core_->mutex_);
-  core_->trusted_ = std::move(records);
+  std::lock_guard lock(digests_->mutex);
+  digests_->trusted = std::move(records);
 }
 
 void CodeWorker::forget() {
-  std::lock_guard lock(core_->mutex_);
-  core_->forget_ = true;
-  core_->trusted_.reset();
+  std::lock_guard lock(digests_->mutex);
+  digests_->forgetAll = true;
+  digests_->trusted.reset();
 }
 
 std::vector<KnownDigest> CodeWorker::digests() const {
-  std::lock_guard lock(core_->mutex_);
-  return core_->published_;
+  std::lock_guard lock(digests_->mutex);
+  return digests_->published;
 }
 
-void CodeWorker::Core::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [&] { return stop_ || pending_; });
-    if (stop_) return;
-    std::vector<std::string> files = std::move(*pending_);
-    pending_.reset();
-    bool withGame = pendingGame_;
-    auto trusted = std::exchange(trusted_, std::nullopt);
-    bool forget = std::exchange(forget_, false);
-    current_ = requested_;
-    cancel_ = false;
-    state_ = CodeState{.request = current_};
-    bytesRead_ = 0;
-    lock.unlock();
-    // Nothing may escape the thread, which would end the launcher; not even a failed report
-    // of the error, short of memory.
-    try {
-      takeTrusted(std::move(trusted), forget);
-      compute(files, withGame);
-    } catch (...) {
-      try {
-        fail(CodeState::Failure::Error, errorText(std::current_exception()));
-      } catch (...) {
-      }
-    }
-    lock.lock();
-  }
+CodeState CodeWorker::progress() const {
+  return {.bytesRead = digests_->bytesRead, .bytesToRead = digests_->bytesToRead};
 }
 
-void CodeWorker::Core::compute(const std::vector<std::string>& files, bool withGame) {
-  buffer_.resize(kBlock);  // at the first request, on the worker's thread
+CodeState CodeWorker::Digests::compute(const Request& request, const std::atomic<bool>& cancelled) {
+  cancel = &cancelled;
+  bytesRead = 0;
+  bytesToRead = 0;
+  takeTrusted();
+  buffer.resize(kBlock);  // at the first request, on the worker's thread
+  const auto& files = request.files;
   std::vector<Archive> archives;
   std::vector<std::uint64_t> sizes;
   std::vector<std::size_t> toRead;
   std::uint64_t bytes = 0;
   for (const auto& file : files) {
-    if (cancel_) return;
+    if (cancelled) return {};
     auto stamp = base::fileStamp(file);
-    if (!stamp) return fail(CodeState::Failure::Unreadable, file);
-    auto known = knownDigest(known_, file, *stamp);
-    archives.push_back({file, known.value_or(0)});
+    if (!stamp) return failed(CodeState::Failure::Unreadable, file);
+    auto digest = knownDigest(known, file, *stamp);
+    archives.push_back({file, digest.value_or(0)});
     sizes.push_back(stamp->size);
-    if (!known) toRead.push_back(archives.size() - 1), bytes += stamp->size;
+    if (!digest) toRead.push_back(archives.size() - 1), bytes += stamp->size;
   }
-  update([&](CodeState& s) { s.bytesToRead = bytes; });
+  bytesToRead = bytes;
   auto reads = readArchives(archives, sizes, toRead);
-  if (cancel_) return;
-  // The first archive in load order that gave no digest; the rest may not have been read.
+  // The flag stays set from a cancel until the step returns: when it is clear now, no reader
+  // stopped for it, and every slot before the first failure, or every slot, was read.
+  if (cancelled) return {};
   for (std::size_t k = 0; k < reads.size(); ++k) {
-    if (!reads[k] || reads[k]->digest) continue;
+    if (reads[k].value().digest) continue;
     auto failure =
         reads[k]->changed ? CodeState::Failure::Changing : CodeState::Failure::Unreadable;
-    return fail(failure, archives[toRead[k]].file);
+    return failed(failure, archives[toRead[k]].file);
   }
   for (std::size_t k = 0; k < reads.size(); ++k) {
-    const Read& r = reads[k].value();  // with no failure, every archive was read
+    const Read& r = reads[k].value();
     std::size_t index = toRead[k];
-    known_[archives[index].file] = {r.stamp, *r.digest};
+    known[archives[index].file] = {r.stamp, *r.digest};
     archives[index].digest = *r.digest;
     sizes[index] = r.stamp.size;  // as read, if read again
   }
-  std::string code = SetCode(SetDigest(archives));
-  bool unsaved = differsFromPatch(files);
-  std::vector<FileFacts> facts;
+  CodeState done{.phase = CodeState::Phase::Done, .bytesRead = bytesRead, .bytesToRead = bytes};
+  done.code = SetCode(SetDigest(archives));
+  done.unsaved = differsFromPatch(files);
   for (std::size_t i = 0; i < archives.size(); ++i)
-    facts.push_back({archives[i].file, sizes[i], archives[i].digest});
-  std::vector<FileFacts> game = withGame ? gameFiles() : std::vector<FileFacts>{};
-  if (cancel_) return;
+    done.archives.push_back({archives[i].file, sizes[i], archives[i].digest});
+  done.withGame = request.withGame;
+  if (request.withGame) done.game = gameFiles();
+  if (cancelled) return {};
   publish(files);
-  update([&](CodeState& s) {
-    s.phase = CodeState::Phase::Done;
-    s.code = code;
-    s.unsaved = unsaved;
-    s.archives = std::move(facts);
-    s.withGame = withGame;
-    s.game = std::move(game);
-  });
-}
-
-void CodeWorker::Core::fail(CodeState::Failure failure, const std::string& what) {
-  update([&](CodeState& s) {
-    s.phase = CodeState::Phase::Failed;
-    s.failure = failure;
-    s.failed = what;
-  });
+  return done;
 }
 
 // Reads the archives at these indexes into their slots: those that two readers take by turns
 // first, then the rest one after another. No reader takes another archive once one gave no
-// digest.
-std::vector<std::optional<CodeWorker::Core::Read>> CodeWorker::Core::readArchives(
+// digest; then the slots before the failed one that no reader took are read, so that the
+// first slot without a digest is the first archive in load order that gives none.
+std::vector<std::optional<CodeWorker::Digests::Read>> CodeWorker::Digests::readArchives(
     const std::vector<Archive>& archives, const std::vector<std::uint64_t>& sizes,
     const std::vector<std::size_t>& toRead) {
   std::vector<std::size_t> paired, single;  // positions in toRead
@@ -322,46 +266,68 @@ std::vector<std::optional<CodeWorker::Core::Read>> CodeWorker::Core::readArchive
     paired.clear();
   }
   std::vector<std::optional<Read>> reads(toRead.size());
-  std::atomic<bool> failed{false};
+  std::atomic<bool> gaveNone{false};
   auto take = [&](std::span<const std::size_t> queue, std::atomic<std::size_t>& next,
                   std::vector<char>& buffer) {
     try {
-      for (std::size_t i; !failed && !cancel_ && (i = next++) < queue.size();) {
+      for (std::size_t i; !gaveNone && !cancelled() && (i = next++) < queue.size();) {
         auto& r = reads[queue[i]];
         r = digest(archives[toRead[queue[i]]].file, buffer);
-        if (!r->digest) failed = true;
+        if (!r->digest) gaveNone = true;
       }
     } catch (...) {
-      failed = true;
+      gaveNone = true;
       throw;
     }
   };
   std::atomic<std::size_t> nextPaired{0}, nextSingle{0};
-  std::exception_ptr error;
+  std::exception_ptr errors[2];  // the two readers'
   {
-    std::jthread second;  // joined at the end of this block, also when the first reader throws
+    std::jthread second;  // joined at the end of this block
     if (!paired.empty())
       second = std::jthread([&] {
         try {
-          std::vector<char> buffer(kBlock);
-          take(paired, nextPaired, buffer);
+          std::vector<char> own(kBlock);
+          take(paired, nextPaired, own);
         } catch (...) {
-          error = std::current_exception();
+          errors[1] = std::current_exception();
         }
       });
-    take(paired, nextPaired, buffer_);
+    try {
+      take(paired, nextPaired, buffer);
+    } catch (...) {
+      errors[0] = std::current_exception();
+    }
   }
-  if (error) std::rethrow_exception(error);
-  take(single, nextSingle, buffer_);
+  if (errors[0] && errors[1]) {
+    std::string first = base::errorText(errors[0]), other = base::errorText(errors[1]);
+    throw base::Error(first == other ? first : first + "; " + other);
+  }
+  for (const auto& error : errors)
+    if (error) std::rethrow_exception(error);
+  take(single, nextSingle, buffer);
+  if (gaveNone) readEarlier(archives, toRead, reads);
   return reads;
+}
+
+void CodeWorker::Digests::readEarlier(const std::vector<Archive>& archives,
+                                      const std::vector<std::size_t>& toRead,
+                                      std::vector<std::optional<Read>>& reads) {
+  std::size_t first = 0;
+  while (first < reads.size() && (!reads[first] || reads[first]->digest)) ++first;
+  for (std::size_t k = 0; k < first && !cancelled(); ++k) {
+    if (reads[k]) continue;
+    reads[k] = digest(archives[toRead[k]].file, buffer);
+    if (!reads[k]->digest) first = k;
+  }
 }
 
 // An archive's digest, read again while it changes under the reader: a read that did not see
 // one content from start to end gives no digest.
-CodeWorker::Core::Read CodeWorker::Core::digest(const std::string& file,
-                                                std::vector<char>& buffer) {
+CodeWorker::Digests::Read CodeWorker::Digests::digest(const std::string& file,
+                                                      std::vector<char>& buffer) {
   Read r;
-  for (int attempt = 0; attempt < kReadTries && !cancel_; ++attempt) {
+  for (int attempt = 0; attempt < kReadTries && !cancelled(); ++attempt) {
     r = read(file, buffer);
     if (!r.changed) break;
   }
@@ -370,18 +336,19 @@ CodeWorker::Core::Read CodeWorker::Core::digest(const std::string& file,
 
 // Reads a whole archive. The digest holds for the stamp of the file as it was opened, and only
 // when the file still had it at the end, with every byte of that size read.
-CodeWorker::Core::Read CodeWorker::Core::read(const std::string& file, std::vector<char>& buffer) {
+CodeWorker::Digests::Read CodeWorker::Digests::read(const std::string& file,
+                                                    std::vector<char>& buffer) {
   base::FileReader reader(file);
   if (!reader.stamp()) return {};
   Xxh3 hash;
   std::uint64_t total = 0;
   for (;;) {
     auto n = reader.read(buffer);
-    if (!n || cancel_) return {};
+    if (!n || cancelled()) return {};
     if (*n == 0) break;
     hash.update({buffer.data(), *n});
     total += *n;
-    bytesRead_ += *n;
+    bytesRead += *n;
   }
   if (total != reader.stamp()->size || !reader.unchanged())
     return {.digest = std::nullopt, .changed = true};
@@ -390,17 +357,17 @@ CodeWorker::Core::Read CodeWorker::Core::read(const std::string& file, std::vect
 
 // The game's own files that exist and can be read: the exe by its whole content, the base
 // archives, gigabytes each, by their header part.
-std::vector<FileFacts> CodeWorker::Core::gameFiles() {
+std::vector<FileFacts> CodeWorker::Digests::gameFiles() {
   std::vector<FileFacts> facts;
   for (const char* file : kGameFiles) {
     auto stamp = base::fileStamp(file);
-    if (!stamp || cancel_) continue;
+    if (!stamp || cancelled()) continue;
     bool base = IsBaseArchive(file);
-    auto& known = base ? knownHeaders_ : known_;
-    auto found = knownDigest(known, file, *stamp);
+    auto& kept = base ? knownHeaders : known;
+    auto found = knownDigest(kept, file, *stamp);
     if (!found) {
-      Read r = base ? headerDigest(file) : digest(file, buffer_);
-      if (r.digest && !r.changed) known[file] = {r.stamp, *r.digest};
+      Read r = base ? headerDigest(file) : digest(file, buffer);
+      if (r.digest && !r.changed) kept[file] = {r.stamp, *r.digest};
       found = r.digest;
     }
     if (found) facts.push_back({file, stamp->size, *found});
@@ -410,49 +377,47 @@ std::vector<FileFacts> CodeWorker::Core::gameFiles() {
 
 // The digest of a base archive's header part; changed when the file did not keep its stamp
 // meanwhile, so that the digest is not kept.
-CodeWorker::Core::Read CodeWorker::Core::headerDigest(const std::string& file) {
+CodeWorker::Digests::Read CodeWorker::Digests::headerDigest(const std::string& file) {
   base::FileReader reader(file);
   if (!reader.stamp()) return {};
   std::vector<char> head;
   std::uint64_t part = 12;  // until the first block tells the header's end
   for (bool first = true; head.size() < part; first = false) {
-    auto n = reader.read(buffer_);
-    if (!n || cancel_) return {};
+    auto n = reader.read(buffer);
+    if (!n || cancelled()) return {};
     if (*n == 0) break;
-    head.insert(head.end(), buffer_.begin(), buffer_.begin() + *n);
+    head.insert(head.end(), buffer.begin(), buffer.begin() + *n);
     if (first) part = HeaderPart(head, reader.stamp()->size);
   }
   head.resize(std::min<std::uint64_t>(head.size(), part));
   return {Xxh3::of({head.data(), head.size()}), !reader.unchanged(), *reader.stamp()};
 }
 
-void CodeWorker::Core::takeTrusted(std::optional<std::vector<KnownDigest>> trusted, bool forget) {
-  if (forget) known_.clear(), knownHeaders_.clear();
-  if (!trusted) return;
-  for (auto& r : *trusted)
-    (r.header ? knownHeaders_ : known_)[std::move(r.file)] = {r.stamp, r.digest};
+void CodeWorker::Digests::takeTrusted() {
+  std::optional<std::vector<KnownDigest>> given;
+  {
+    std::lock_guard lock(mutex);
+    given = std::exchange(trusted, std::nullopt);
+    if (std::exchange(forgetAll, false)) known.clear(), knownHeaders.clear();
+  }
+  if (!given) return;
+  for (auto& r : *given) (r.header ? knownHeaders : known)[std::move(r.file)] = {r.stamp, r.digest};
 }
 
 // The files of this round were stamped as it began; any other is stamped now, and its digest
 // dropped when it is gone or has changed since.
-void CodeWorker::Core::publish(const std::vector<std::string>& stamped) {
+void CodeWorker::Digests::publish(const std::vector<std::string>& stamped) {
   std::unordered_set<std::string_view> inRound(stamped.begin(), stamped.end());
   std::vector<KnownDigest> records;
-  for (auto* known : {&known_, &knownHeaders_}) {
-    std::erase_if(*known, [&](const auto& entry) {
+  for (auto* kept : {&known, &knownHeaders}) {
+    std::erase_if(*kept, [&](const auto& entry) {
       return !inRound.contains(entry.first) && base::fileStamp(entry.first) != entry.second.stamp;
     });
-    for (const auto& [file, k] : *known)
-      records.push_back({file, known == &knownHeaders_, k.stamp, k.digest});
+    for (const auto& [file, k] : *kept)
+      records.push_back({file, kept == &knownHeaders, k.stamp, k.digest});
   }
-  std::lock_guard lock(mutex_);
-  if (!cancel_) published_ = std::move(records);
-}
-
-// A cancelled request's state is left as it is: the next one replaces it.
-void CodeWorker::Core::update(const std::function<void(CodeState&)>& change) {
-  std::lock_guard lock(mutex_);
-  if (!cancel_) change(state_);
+  std::lock_guard lock(mutex);
+  if (!cancelled()) published = std::move(records);
 }
 
 }  // namespace mods

@@ -1,15 +1,18 @@
 // The mod-set code, computed off the window's thread. Each archive's digest is kept by its
 // file name, size and last write, so a reorder or a check mark reads no archive again; the
 // kept digests can be given at start and taken after each round, to keep them between runs.
-// A new request cancels the one in progress; the window polls state().
+// Built on base::Worker: a new request cancels the one in progress, and each answer is
+// delivered once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "base/worker.h"
 #include "mods/digestfile.h"
 #include "mods/makeup.h"
 
@@ -42,16 +45,17 @@ std::string CodeTip(const CodeState& state);
 
 class CodeWorker {
  public:
-  CodeWorker();
-  // Waits for nothing: a block being read finishes on the worker's own thread, which then ends.
-  ~CodeWorker();
-  CodeWorker(const CodeWorker&) = delete;
-  CodeWorker& operator=(const CodeWorker&) = delete;
+  using Answer = std::function<void(CodeState state)>;
+  // Answers, Done or Failed, arrive on the worker's thread; an error of the worker's own is
+  // a Failed state too.
+  explicit CodeWorker(Answer answer);
 
   // Starts on the code of these files, in load order, and returns the request's number; with
   // the game's files, also on their digests (kGameFiles).
   unsigned long start(std::vector<std::string> files, bool withGame = false);
-  CodeState state() const;
+  // How far the latest request has read, as a Working state: for a moment after a start, the
+  // figures of the request it cancelled.
+  CodeState progress() const;
 
   // Digests to trust from the next request on, for files that still have these stamps.
   void trust(std::vector<KnownDigest> records);
@@ -62,10 +66,13 @@ class CodeWorker {
   std::vector<KnownDigest> digests() const;
 
  private:
-  // What the worker's thread uses; it lives as long as the longer of the two.
-  struct Core;
-  std::shared_ptr<Core> core_;
-  std::thread thread_;
+  struct Request {
+    std::vector<std::string> files;
+    bool withGame;
+  };
+  struct Digests;  // what the step keeps between requests
+  std::shared_ptr<Digests> digests_;
+  base::Worker<Request, CodeState> worker_;
 };
 
 }  // namespace mods

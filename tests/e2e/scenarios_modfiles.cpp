@@ -157,3 +157,29 @@ void holdersShowWhole() {
 
 SCENARIO(mod_files_show_the_holders_whole) { holdersShowWhole(); }
 SCENARIO(dpi144_mod_files_show_the_holders_whole) { holdersShowWhole(); }
+
+// A mod held open without sharing, as a program writing it might: its mark gives the system's
+// reason, and once it is let go, "Обновить" reads it, although its size and last write are
+// the same.
+SCENARIO(mod_marks_read_again_once_an_archive_is_let_go) {
+  writeFile("a.bfs", bfs_writer::Write({{"data/cars/car_1/body.dds", 100, 60, 1}}).bytes);
+  writeFile("b.bfs", bfs_writer::Write({{"data/cars/car_1/body.dds", 200, 90, 4}}).bytes);
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs");
+  HANDLE held = CreateFileA("b.bfs", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  expect(held != INVALID_HANDLE_VALUE, "the archive is held");
+  Launcher app;
+  app.chooseTab(1);
+  HWND list = app.control("CheckListBox1");
+  const std::wstring unopened = L"не удалось прочитать: ";
+  expect(waitFor([&] {
+           auto notes = app.notes(list);
+           return notes.size() == 2 && notes[0].empty() && notes[1].starts_with(unopened) &&
+                  notes[1].size() > unopened.size();
+         }),
+         "the held archive's mark gives the reason");
+  CloseHandle(held);
+  app.click(app.control("Button5"));
+  const std::vector<std::wstring> shared{L"общие файлы: 1 мод", L"общие файлы: 1 мод"};
+  expect(waitFor([&] { return app.notes(list) == shared; }), "let go, it is read again");
+  expect(app.close(), "the launcher closes");
+}

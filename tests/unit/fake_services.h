@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/form.h"
 #include "ui/services.h"
+#include "ui/timer.h"
 
 // Thrown by exitProcess, so that a test sees the process end where it would.
 using ui::ProcessExit;
@@ -106,10 +108,19 @@ class FakeServices : public ui::Services {
     for (auto task = takePosted(); task; task = takePosted(), ++ran) task();
     return ran;
   }
-  // Waits, bounded, until something is posted or the time is up; true when something was.
-  bool waitPosted(std::chrono::milliseconds patience) {
-    std::unique_lock lock(postLock_);
-    return postedChanged_.wait_for(lock, patience, [&] { return !posted_.empty(); });
+  // Runs what the message loop would until done() holds: the posted tasks, then a tick of
+  // each running timer of the form, waiting a little for a task between rounds. Bounded.
+  bool runUntil(ui::Form& form, const std::function<bool()>& done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      runPosted();
+      for (ui::Timer* timer : form.timers()) timer->tick();
+      if (done()) break;
+      std::unique_lock lock(postLock_);
+      postedChanged_.wait_for(lock, std::chrono::milliseconds(1), [&] { return !posted_.empty(); });
+    }
+    return true;
   }
 
  private:

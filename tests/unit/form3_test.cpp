@@ -1,5 +1,5 @@
 // The make-up's two commands in the main window and the comparison window, headless: the menu's
-// items wait for the worker through Timer3's ticks, as the message loop would run them.
+// items wait for the worker's answer, which the test runs as the message loop would.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,14 +30,8 @@ struct Form3Test : testing::Test {
     EXPECT_TRUE(until([&] { return !form.Timer3.enabled(); }));
     app.services.messages.clear();  // that config.cfg is not there
   }
-  // Ticks Timer3 while it runs, until the condition holds; bounded.
-  bool until(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-      if (form.Timer3.enabled()) form.Timer3.tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
+  // Runs the window's events, as the message loop would, until the condition holds; bounded.
+  bool until(const std::function<bool()>& done) { return app.services.runUntil(form, done); }
   std::string copiedMakeup() {
     app.services.copied.clear();
     form.CheckListBox1.choosePopup(kCopyMakeup);

@@ -50,16 +50,10 @@ struct ModFiles : testing::Test {
     for (const auto& e : form.CheckListBox1.entries()) notes.push_back(e.text + ": " + e.note);
     return notes;
   }
-  // Ticks Timer5, as the message loop would, until the condition holds; bounded.
-  bool until(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-      form.Timer5.tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
+  // Runs the window's events, as the message loop would, until the condition holds; bounded.
+  bool until(const std::function<bool()>& done) { return app.services.runUntil(form, done); }
   bool read() {
-    return until([&] { return !form.Timer5.enabled(); });
+    return until([&] { return form.modSet().answered(); });
   }
   void openFiles(int entry) {
     form.CheckListBox1.select(entry);

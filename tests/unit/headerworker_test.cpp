@@ -2,35 +2,37 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "base/cp1251.h"
+#include "base/error.h"
 #include "bfs_writer.h"
+#include "failing_new.h"
 #include "game_folder.h"
+#include "mailbox.h"
+#include "no_free_files.h"
 
 namespace {
 
 struct HeaderWorker : testing::Test {
   GameFolder folder;
-  mods::HeaderWorker worker;
+  Mailbox<base::Reply<mods::HeaderAnswer>> inbox;
+  mods::HeaderWorker worker{inbox.deliver()};
 
-  mods::HeaderState state;
+  mods::HeaderAnswer answer;
 
-  std::vector<mods::Header> read(std::vector<std::string> files, std::size_t firstMod = 0,
-                                 std::size_t mods = 0) {
-    unsigned long request = worker.start(std::move(files), firstMod, mods);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      state = worker.state();
-      if (state.request == request && state.done) return state.headers;
-      if (std::chrono::steady_clock::now() > until) {
-        ADD_FAILURE() << "no answer";
-        return {};
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  mods::HeaderAnswer ask(mods::HeaderRequest request) {
+    unsigned long number = worker.start(std::move(request));
+    auto reply = inbox.waitFor([&](const auto& r) { return r.request == number; });
+    if (!reply || !reply->answer) {
+      ADD_FAILURE() << "no answer";
+      return {};
     }
+    return answer = *reply->answer;
+  }
+  // The headers of these mods.
+  std::vector<mods::Header> read(std::vector<std::string> files) {
+    return ask({.game = {}, .mods = std::move(files), .listed = {}, .shown = ""}).mods;
   }
 };
 
@@ -79,17 +81,79 @@ TEST_F(HeaderWorker, CountsTheModsThatShareWithEachAsTheirFilesChange) {
   GameFolder::write("a.bfs", car);
   GameFolder::write("b.bfs", otherCar);
   GameFolder::write("c.bfs", car);
-  // The first file is no mod: it counts for nobody.
-  read({"game.bfs", "a.bfs", "b.bfs", "c.bfs"}, 1, 3);
-  EXPECT_EQ(state.shared, (std::vector<int>{1, 2, 1}));
-  read({"game.bfs", "a.bfs", "c.bfs"}, 1, 2);  // the same copy in both
-  EXPECT_EQ(state.shared, (std::vector<int>{0, 0}));
+  // The game's archive is no mod: it counts for nobody.
+  auto mods = [&](std::vector<std::string> files) {
+    return ask({.game = {"game.bfs"}, .mods = std::move(files), .listed = {}, .shown = ""}).shared;
+  };
+  EXPECT_EQ(mods({"a.bfs", "b.bfs", "c.bfs"}), (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(mods({"a.bfs", "c.bfs"}), (std::vector<int>{0, 0}));  // the same copy in both
   GameFolder::write("b.bfs", "damaged");
-  read({"game.bfs", "a.bfs", "b.bfs", "c.bfs"}, 1, 3);
-  EXPECT_EQ(state.shared, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(mods({"a.bfs", "b.bfs", "c.bfs"}), (std::vector<int>{0, 0, 0}));
   GameFolder::write("c.bfs", otherCar + " ");  // another size: read again, other content
-  read({"game.bfs", "a.bfs", "b.bfs", "c.bfs"}, 1, 3);
-  EXPECT_EQ(state.shared, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(mods({"a.bfs", "b.bfs", "c.bfs"}), (std::vector<int>{1, 0, 1}));
+}
+
+// A refusal of the system says nothing of the archive: the next request opens it again,
+// although its stamp is the same. What the archive itself gave, here a cut header, stays
+// known by the stamp.
+TEST_F(HeaderWorker, ARefusalOfTheSystemIsTriedAgainAndADamagedHeaderIsKept) {
+  std::string good = bfs_writer::Write({{"data/a.bin", 1}}).bytes;
+  GameFolder::write("a.bfs", good);
+  GameFolder::write("cut.bfs", good.substr(0, 30));
+  EXPECT_EQ(read({"cut.bfs"})[0].error, "заголовок обрезан"_cp);
+  std::vector<mods::Header> refused;
+  {
+    NoFreeFiles noFiles;
+    refused = read({"cut.bfs", "a.bfs"});
+  }
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0].error, "заголовок обрезан"_cp);  // known: not opened again
+  EXPECT_FALSE(refused[1].listing);
+  EXPECT_EQ(refused[1].error, std::strerror(EMFILE));
+  auto again = read({"cut.bfs", "a.bfs"});
+  ASSERT_TRUE(again[1].listing);
+  EXPECT_EQ(again[1].error, "");
+}
+
+// An allocation that fails anywhere in a request, one n-th allocation after another, gives
+// an answer: an error for the request or for one archive. Nothing ends the program, and the
+// next request counts as if nothing had failed.
+TEST_F(HeaderWorker, AnAllocationThatFailsAnywhereGivesAnAnswerAndTheNextCountsAsBefore) {
+  std::string car = bfs_writer::Write({{"data/cars/car_1/body.dds", 1, 1, 1}}).bytes;
+  std::string otherCar = bfs_writer::Write({{"data/cars/car_1/body.dds", 2, 2, 2}}).bytes;
+  GameFolder::write("a.bfs", car);
+  GameFolder::write("b.bfs", otherCar);
+  GameFolder::write("c.bfs", car);
+  const mods::HeaderRequest request{
+      .game = {}, .mods = {"a.bfs", "b.bfs", "c.bfs"}, .listed = {}, .shown = "a.bfs"};
+  const std::vector<int> shared{1, 2, 1};
+  int failedWhole = 0;
+  for (long n = 1; n <= 300; n += 3) {
+    // A fresh worker reads and indexes everything; the seam is disarmed before the answer
+    // is kept.
+    Mailbox<base::Reply<mods::HeaderAnswer>> replies;
+    mods::HeaderWorker failing([deliver = replies.deliver()](base::Reply<mods::HeaderAnswer> r) {
+      failing_new::disarm();
+      deliver(std::move(r));
+    });
+    failing_new::failNth(n);
+    failing.start(request);
+    ASSERT_TRUE(replies.waitFor(1)) << "no answer after failing allocation " << n;
+    failing_new::disarm();
+    auto first = replies.taken()[0];
+    if (first.error) {
+      ++failedWhole;
+      EXPECT_EQ(base::errorText(first.error), "не хватает памяти"_cp);
+    }
+    failing.start(request);
+    ASSERT_TRUE(replies.waitFor(2)) << n;
+    auto second = replies.taken()[1];
+    ASSERT_TRUE(second.answer) << n;
+    EXPECT_EQ(second.answer->shared, shared) << "after failing allocation " << n;
+    ASSERT_TRUE(second.answer->shown);
+    EXPECT_EQ(second.answer->shown->report.mods.size(), 2u) << n;  // b, and c as the same copy
+  }
+  EXPECT_GT(failedWhole, 0);  // the seam reached the request
 }
 
 }  // namespace

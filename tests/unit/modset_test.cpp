@@ -10,8 +10,10 @@
 #include "base/files.h"
 #include "base/filestream.h"
 #include "game_folder.h"
+#include "mailbox.h"
 #include "mods/codeworker.h"
 #include "mods/xxh3.h"
+#include "no_free_files.h"
 
 namespace {
 
@@ -120,7 +122,8 @@ TEST(ModSet, StatusTexts) {
 // The worker over real files in a game folder.
 struct Worker : testing::Test {
   GameFolder folder;
-  mods::CodeWorker worker;
+  Mailbox<CodeState> inbox;
+  mods::CodeWorker worker{inbox.deliver()};
 
   Worker() {
     GameFolder::write("patch1.bfs", "bfs");
@@ -130,14 +133,9 @@ struct Worker : testing::Test {
   static base::FileStamp stamp(const char* file) { return base::fileStamp(file).value(); }
   CodeState compute(std::vector<std::string> files, bool withGame = false) {
     unsigned long request = worker.start(std::move(files), withGame);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      CodeState s = worker.state();
-      if (s.request == request && s.phase != CodeState::Phase::Working) return s;
-      if (std::chrono::steady_clock::now() > until) ADD_FAILURE() << "no answer";
-      if (std::chrono::steady_clock::now() > until) return s;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    auto s = inbox.waitFor([&](const CodeState& s) { return s.request == request; });
+    if (!s) ADD_FAILURE() << "no answer";
+    return s.value_or(CodeState{});
   }
 };
 
@@ -229,6 +227,25 @@ TEST_F(Worker, AnArchiveThatCannotBeReadIsNamed) {
     EXPECT_EQ(s.failed, c.failed);
   }
   EXPECT_EQ(compute({"patch1.bfs", "a.bfs", "b.bfs"}).code, "0HGJ-95J2");  // and goes on
+}
+
+// The small archives are read first, two at a time, and a large one after them; still, with
+// every open refused, the archive named is the first in load order.
+TEST_F(Worker, WhenEveryOpenIsRefusedTheFirstArchiveInLoadOrderIsNamed) {
+  GameFolder::write("big.bfs", std::string((4 << 20) + 1, 'b'));
+  std::vector<std::string> files{"big.bfs"};
+  for (int i = 0; i < 20; ++i) {
+    files.push_back("m" + std::to_string(i) + ".bfs");
+    GameFolder::write(files.back(), "small");
+  }
+  CodeState s;
+  {
+    NoFreeFiles noFiles;
+    s = compute(files);
+  }
+  EXPECT_EQ(s.phase, CodeState::Phase::Failed);
+  EXPECT_EQ(s.failure, CodeState::Failure::Unreadable);
+  EXPECT_EQ(s.failed, "big.bfs");
 }
 
 // A large archive is read and hashed block by block: the code is still the one of its whole

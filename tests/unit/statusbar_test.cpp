@@ -31,15 +31,12 @@ struct StatusBar : testing::Test {
     bar = &form->StatusBar1;
     form->create();
   }
-  // Ticks a timer, as the message loop would, until the section shows a text; bounded.
-  bool shows(ui::Timer& timer, int section, const std::string& text) {
-    for (int i = 0; i < 5000 && bar->text(section) != text; ++i) {
-      timer.tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return bar->text(section) == text;
+  // Runs the window's events, as the message loop would, until the section shows a text;
+  // bounded.
+  bool shows(int section, const std::string& text) {
+    return services.runUntil(*form, [&] { return bar->text(section) == text; });
   }
-  bool code(const std::string& text) { return shows(form->Timer3, 0, "Моды: "_cp + text); }
+  bool code(const std::string& text) { return shows(0, "Моды: "_cp + text); }
 };
 
 // Codes as in modset_test.cpp, from xxhsum; "AJT9-NEXQ" is patch1.bfs and a.bfs alone.
@@ -132,13 +129,13 @@ TEST_F(StatusBar, TheAddressesShowInHostModeOnly) {
   services.setAddresses({{0x08080808, "eth0"}, {0xC0A84D05, "d0"}, {0x7F000001, "lo"}});
   EXPECT_EQ(bar->text(1), "");
   form->RadioGroup1.choose(0);  // Сервер
-  ASSERT_TRUE(shows(form->Timer4, 1, "Адрес: 192.168.77.5, 8.8.8.8"_cp));
+  ASSERT_TRUE(shows(1, "Адрес: 192.168.77.5, 8.8.8.8"_cp));
   EXPECT_EQ(bar->tip(1), "192.168.77.5 — d0\r\n8.8.8.8 — eth0"_cp);
   bar->click(1);
   EXPECT_EQ(services.copied, std::vector<std::string>{"192.168.77.5"});
   services.setAddresses({});
   form->activate();  // read again at once
-  EXPECT_TRUE(shows(form->Timer4, 1, "Адрес: нет сети"_cp));
+  EXPECT_TRUE(shows(1, "Адрес: нет сети"_cp));
   form->RadioGroup1.choose(1);  // Подключение
   EXPECT_EQ(bar->text(1), "");
   EXPECT_FALSE(form->Timer4.enabled());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "mailbox.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -40,28 +42,7 @@ class Signal {
   bool raised_ = false;
 };
 
-// The replies as the worker's thread delivers them.
-struct Inbox {
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::vector<Reply> replies;
-
-  Worker::Deliver deliver() {
-    return [this](Reply reply) {
-      std::lock_guard lock(mutex);
-      replies.push_back(std::move(reply));
-      arrived.notify_all();
-    };
-  }
-  bool waitFor(std::size_t count) {
-    std::unique_lock lock(mutex);
-    return arrived.wait_for(lock, kPatience, [&] { return replies.size() >= count; });
-  }
-  std::vector<Reply> taken() {
-    std::lock_guard lock(mutex);
-    return replies;
-  }
-};
+using Inbox = Mailbox<Reply>;
 
 // Request 0 blocks until the test releases it or the worker cancels it; -1 throws; any
 // other is answered with its number. Each step records what it saw.
