@@ -113,6 +113,7 @@ class Launcher {
 
  private:
   HWND shown(const wchar_t* cls, int timeoutMs) const;
+  void checkFirstFocus() const;
   PROCESS_INFORMATION pi_{};
   HWND main_ = nullptr;
   bool ended_ = false;

@@ -53,14 +53,6 @@ BOOL CALLBACK matchId(HWND hwnd, LPARAM lp) {
   return FALSE;
 }
 
-// The process of the foreground window; 0 when there is none.
-DWORD foregroundProcess() {
-  DWORD owner = 0;
-  HWND front = GetForegroundWindow();
-  if (front) GetWindowThreadProcessId(front, &owner);
-  return owner;
-}
-
 bool sendBounded(HWND hwnd, UINT msg, WPARAM w, LPARAM l, LRESULT* result = nullptr) {
   DWORD_PTR r = 0;
   bool ok = SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 10000, &r) != 0;
@@ -96,18 +88,30 @@ Launcher::Launcher() {
   }
   expect(main_ != nullptr || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0,
          "the main window shows");
-  // Under Wine the window is activated, and a control takes the focus, just after it shows.
-  // Every launcher of a run shares one foreground: one of another scenario side by side may
-  // take it first, and this window then rightly has no focused control while it lacks it.
-  if (main_ && !waitFor([&] { return focus() != nullptr; })) {
-    DWORD front = foregroundProcess();
-    if (front != 0 && front != pi_.dwProcessId) {
-      std::printf("note: another program holds the foreground; the first focus is not checked\n");
-    } else {
-      expect(false, front ? "a control has the focus, with the window in the foreground"
-                          : "a control has the focus (no window has the foreground)");
-    }
+  if (main_) checkFirstFocus();
+}
+
+// Under Wine the window is activated, and a control takes the focus, just after it shows.
+// Every launcher of a run shares one foreground, though: beside other scenarios one of theirs
+// may take it first, or take it and close, and this window is then rightly left inactive. It
+// is then activated as a click on its task-bar button would, and a control must take the focus.
+// A scenario that runs alone (ZANDREL_ALONE_IN_FOREGROUND, set by the build) has no excuse.
+void Launcher::checkFirstFocus() const {
+  auto focused = [&] { return IsChild(main_, focus()) != FALSE; };
+  if (waitFor(focused)) return;
+  bool alone = GetEnvironmentVariableW(L"ZANDREL_ALONE_IN_FOREGROUND", nullptr, 0) != 0;
+  if (alone || GetForegroundWindow() == main_) {
+    expect(false, GetForegroundWindow() == main_
+                      ? "a control has the focus, with the window in the foreground"
+                      : "a control has the focus (the window is not in the foreground)");
+    return;
   }
+  std::printf("note: another launcher had the foreground; this one is activated by hand\n");
+  expect(waitFor([&] {
+           if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
+           return focused();
+         }),
+         "a control has the focus once the window is activated");
 }
 
 Launcher::~Launcher() {
