@@ -52,19 +52,17 @@ class TForm1 : public ui::Form {
       {.text = "1", .bounds = {11, 28, 189, 21}, .tabOrder = 0, .items = {"(нет)"_cp}}};
   ui::RadioGroup RadioGroup1{TabSheet1,
                              "RadioGroup1",
-                             {.caption = "Режим"_cp,
+                             {.text = "Режим"_cp,
                               .bounds = {5, 5, 106, 67},
                               .tabOrder = 3,
                               .items = {"Сервер"_cp, "Подключение"_cp, "Одиночная"_cp}}};
-  ui::RadioGroup RadioGroup2{TabSheet1,
-                             "RadioGroup2",
-                             {.caption = "Сеть"_cp,
-                              .bounds = {122, 5, 92, 67},
-                              .tabOrder = 4,
-                              .items = {"Lan", "Internet"}}};
+  ui::RadioGroup RadioGroup2{
+      TabSheet1,
+      "RadioGroup2",
+      {.text = "Сеть"_cp, .bounds = {122, 5, 92, 67}, .tabOrder = 4, .items = {"Lan", "Internet"}}};
   ui::RadioGroup RadioGroup3{TabSheet1,
                              "RadioGroup3",
-                             {.caption = "Экспорт результатов заездов в XML"_cp,
+                             {.text = "Экспорт результатов заездов в XML"_cp,
                               .bounds = {5, 79, 209, 61},
                               .tabOrder = 5,
                               .items = {"Да"_cp, "Нет"_cp}}};
@@ -123,7 +121,7 @@ class TForm1 : public ui::Form {
       GroupBox4, "Label2", {.caption = "", .bounds = {16, 109, 3, 11}, .fontHeight = 9}};
   ui::RadioGroup RadioGroup4{TabSheet3,
                              "RadioGroup4",
-                             {.caption = "Сеть"_cp,
+                             {.text = "Сеть"_cp,
                               .bounds = {5, 67, 144, 66},
                               .tabOrder = 2,
                               .items = {std::string(servers::kProviders[0].name),

@@ -17,8 +17,8 @@
 // 1. Its name at the end of Kind and of kKindNames: the place gives its window IDs.
 // 2. A class here in ui/ with an Args aggregate, its event rules at the top of its header and
 //    a note on each handler saying what fires it.
-// 3. Its peer in a win32/peer_*.cpp file, a makePeer for it in win32/peers_internal.h and its
-//    case in win32/build_windows.cpp.
+// 3. Its peer in a win32/peer_*.cpp file, and its kind with makePeerAs<ItsPeer, ItsClass> in
+//    that file's list of kinds (win32/peers_internal.h).
 // 4. Unit tests of its rules, and an end-to-end case that drives its window.
 #pragma once
 
@@ -115,6 +115,14 @@ struct TextArgs {
   Rect bounds = {};
   int tabOrder = 0;
 };
+// A text and the items of a design: a combo box's text and list, a radio group's caption and
+// choices.
+struct ItemArgs {
+  DesignText text;
+  Rect bounds = {};
+  int tabOrder = 0;
+  std::vector<DesignText> items;
+};
 
 class Form;
 class Control;
@@ -193,6 +201,18 @@ class Control {
   bool enabled_ = true;
   bool visible_ = true;
   Peer* peer_ = nullptr;
+};
+
+// A control whose items come with its design.
+class ItemsControl : public Control {
+ public:
+  const std::vector<std::string>& items() const { return items_; }
+
+ protected:
+  ItemsControl(Control& parent, std::string name, ItemArgs args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.text)),
+        items_(designTexts(args.items)) {}
+  std::vector<std::string> items_;
 };
 
 // Containers: they only hold children and a caption.

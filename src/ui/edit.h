@@ -23,27 +23,17 @@ class Edit : public Control {
   void typed(const std::string& text) { storeTyped(text); }
 };
 
-class ComboBox : public Control {
+class ComboBox : public ItemsControl {
  public:
-  struct Args {
-    DesignText text;
-    Rect bounds = {};
-    int tabOrder = 0;
-    std::vector<DesignText> items;
-  };
+  using Args = ItemArgs;
   ComboBox(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.text)),
-        items_(designTexts(args.items)) {}
+      : ItemsControl(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::ComboBox; }
-  const std::vector<std::string>& items() const { return items_; }
   // Appends an item; the text stays. The item is taken up to its first zero byte.
   void addItem(const std::string& item);
   void typed(const std::string& text) { storeTyped(text); }
   // The first item that begins with typed, if any (an empty text completes nothing).
   std::optional<std::string> completion(const std::string& typed) const;
-
- private:
-  std::vector<std::string> items_;
 };
 
 }  // namespace ui

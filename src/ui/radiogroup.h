@@ -15,26 +15,18 @@
 
 namespace ui {
 
-class RadioGroup : public Control {
+class RadioGroup : public ItemsControl {
  public:
-  struct Args {
-    DesignText caption;
-    Rect bounds = {};
-    int tabOrder = 0;
-    std::vector<DesignText> items;
-  };
+  using Args = ItemArgs;  // its text is its caption
   RadioGroup(Control& parent, std::string name, Args args)
-      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)),
-        items_(designTexts(args.items)) {}
+      : ItemsControl(parent, std::move(name), std::move(args)) {}
   Kind kind() const override { return Kind::RadioGroup; }
-  const std::vector<std::string>& items() const { return items_; }
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int value);
   Handler onClick;  // fired by setItemIndex on a change to an item; choose() goes through it
   void choose(int item);
 
  private:
-  std::vector<std::string> items_;
   int itemIndex_ = -1;
 };
 

@@ -2,6 +2,7 @@
 // siblings in their tab order, so that creation order is the tab order. A form's and a tab
 // page's peers make their controls' windows at their first showing.
 #include <algorithm>
+#include <stdexcept>
 
 #include "ui/button.h"
 #include "ui/edit.h"
@@ -15,29 +16,12 @@ namespace win32 {
 
 namespace {
 
-template <class C>
-C& as(ui::Control& c) {
-  return static_cast<C&>(c);
-}
-
 PeerPtr makeAnyPeer(ui::Control& c, HWND parent, const Look& look) {
-  switch (c.kind()) {
-    case ui::Kind::Form: return makePeer(as<ui::Form>(c), look);
-    case ui::Kind::PageControl: return makePeer(as<ui::PageControl>(c), parent, look);
-    case ui::Kind::TabSheet: return makePeer(as<ui::TabSheet>(c), parent, look);
-    case ui::Kind::GroupBox: return makePeer(as<ui::GroupBox>(c), parent, look);
-    case ui::Kind::RadioGroup: return makePeer(as<ui::RadioGroup>(c), parent, look);
-    case ui::Kind::Button: return makePeer(as<ui::Button>(c), parent, look);
-    case ui::Kind::CheckBox: return makePeer(as<ui::CheckBox>(c), parent, look);
-    case ui::Kind::Label: return makePeer(as<ui::Label>(c), parent, look);
-    case ui::Kind::Edit: return makePeer(as<ui::Edit>(c), parent, look);
-    case ui::Kind::ComboBox: return makePeer(as<ui::ComboBox>(c), parent, look);
-    case ui::Kind::ListBox: return makePeer(as<ui::ListBox>(c), parent, look);
-    case ui::Kind::CheckListBox: return makePeer(as<ui::CheckListBox>(c), parent, look);
-    case ui::Kind::StatusBar: return makePeer(as<ui::StatusBar>(c), parent, look);
-    case ui::Kind::ListView: return makePeer(as<ui::ListView>(c), parent, look);
-  }
-  return nullptr;
+  for (const auto* peers : {&kContainerPeers, &kButtonPeers, &kTextPeers, &kListPeers,
+                            &kStatusBarPeers, &kListViewPeers})
+    for (const KindPeer& peer : *peers)
+      if (peer.kind == c.kind()) return peer.make(c, parent, look);
+  throw std::logic_error("no peer for the kind of " + c.name());
 }
 
 void build(ui::Control& c, HWND parent, const Look& look,

@@ -111,16 +111,10 @@ class LabelPeer : public WindowPeer {
 
 }  // namespace
 
-PeerPtr makePeer(ui::Button& button, HWND parent, const Look& look) {
-  return std::make_unique<ButtonPeer>(button, parent, look);
-}
-
-PeerPtr makePeer(ui::CheckBox& box, HWND parent, const Look& look) {
-  return std::make_unique<CheckBoxPeer>(box, parent, look);
-}
-
-PeerPtr makePeer(ui::Label& label, HWND parent, const Look& look) {
-  return std::make_unique<LabelPeer>(label, parent, look);
-}
+const std::vector<KindPeer> kButtonPeers = {
+    {ui::Kind::Button, makePeerAs<ButtonPeer, ui::Button>},
+    {ui::Kind::CheckBox, makePeerAs<CheckBoxPeer, ui::CheckBox>},
+    {ui::Kind::Label, makePeerAs<LabelPeer, ui::Label>},
+};
 
 }  // namespace win32

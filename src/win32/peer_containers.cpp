@@ -60,7 +60,8 @@ constexpr UINT kRestoreFocus = WM_APP + 1;
 
 class FormPeer : public WindowPeer {
  public:
-  FormPeer(ui::Form& form, const Look& look) : WindowPeer(form), form_(form), look_(look) {
+  // A form's window is top-level: it has no parent.
+  FormPeer(ui::Form& form, HWND, const Look& look) : WindowPeer(form), form_(form), look_(look) {
     // No WS_CLIPCHILDREN: under Wine the window then paints its frame and background with its
     // first paint rather than while it is being shown, which costs tens of milliseconds there
     // on a busy machine. Its children lie over that background and paint their own.
@@ -324,24 +325,12 @@ class RadioGroupPeer : public GroupBoxPeer {
 
 }  // namespace
 
-PeerPtr makePeer(ui::Form& form, const Look& look) {
-  return std::make_unique<FormPeer>(form, look);
-}
-
-PeerPtr makePeer(ui::PageControl& pages, HWND parent, const Look& look) {
-  return std::make_unique<PageControlPeer>(pages, parent, look);
-}
-
-PeerPtr makePeer(ui::TabSheet& sheet, HWND tabs, const Look& look) {
-  return std::make_unique<TabSheetPeer>(sheet, tabs, look);
-}
-
-PeerPtr makePeer(ui::GroupBox& group, HWND parent, const Look& look) {
-  return std::make_unique<GroupBoxPeer>(group, parent, look);
-}
-
-PeerPtr makePeer(ui::RadioGroup& group, HWND parent, const Look& look) {
-  return std::make_unique<RadioGroupPeer>(group, parent, look);
-}
+const std::vector<KindPeer> kContainerPeers = {
+    {ui::Kind::Form, makePeerAs<FormPeer, ui::Form>},
+    {ui::Kind::PageControl, makePeerAs<PageControlPeer, ui::PageControl>},
+    {ui::Kind::TabSheet, makePeerAs<TabSheetPeer, ui::TabSheet>},
+    {ui::Kind::GroupBox, makePeerAs<GroupBoxPeer, ui::GroupBox>},
+    {ui::Kind::RadioGroup, makePeerAs<RadioGroupPeer, ui::RadioGroup>},
+};
 
 }  // namespace win32

@@ -261,12 +261,9 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
 
 }  // namespace
 
-PeerPtr makePeer(ui::ListBox& list, HWND parent, const Look& look) {
-  return std::make_unique<ListBoxPeer>(list, parent, look);
-}
-
-PeerPtr makePeer(ui::CheckListBox& list, HWND parent, const Look& look) {
-  return std::make_unique<CheckListBoxPeer>(list, parent, look);
-}
+const std::vector<KindPeer> kListPeers = {
+    {ui::Kind::ListBox, makePeerAs<ListBoxPeer, ui::ListBox>},
+    {ui::Kind::CheckListBox, makePeerAs<CheckListBoxPeer, ui::CheckListBox>},
+};
 
 }  // namespace win32

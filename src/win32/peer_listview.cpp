@@ -211,8 +211,8 @@ class ListViewPeer : public WindowPeer {
 
 }  // namespace
 
-PeerPtr makePeer(ui::ListView& list, HWND parent, const Look& look) {
-  return std::make_unique<ListViewPeer>(list, parent, look);
-}
+const std::vector<KindPeer> kListViewPeers = {
+    {ui::Kind::ListView, makePeerAs<ListViewPeer, ui::ListView>},
+};
 
 }  // namespace win32

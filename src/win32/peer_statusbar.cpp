@@ -114,8 +114,8 @@ class StatusBarPeer : public WindowPeer {
 
 }  // namespace
 
-PeerPtr makePeer(ui::StatusBar& bar, HWND parent, const Look& look) {
-  return std::make_unique<StatusBarPeer>(bar, parent, look);
-}
+const std::vector<KindPeer> kStatusBarPeers = {
+    {ui::Kind::StatusBar, makePeerAs<StatusBarPeer, ui::StatusBar>},
+};
 
 }  // namespace win32

@@ -129,12 +129,9 @@ LRESULT CALLBACK comboEditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 
 }  // namespace
 
-PeerPtr makePeer(ui::Edit& edit, HWND parent, const Look& look) {
-  return std::make_unique<EditPeer>(edit, parent, look);
-}
-
-PeerPtr makePeer(ui::ComboBox& box, HWND parent, const Look& look) {
-  return std::make_unique<ComboBoxPeer>(box, parent, look);
-}
+const std::vector<KindPeer> kTextPeers = {
+    {ui::Kind::Edit, makePeerAs<EditPeer, ui::Edit>},
+    {ui::Kind::ComboBox, makePeerAs<ComboBoxPeer, ui::ComboBox>},
+};
 
 }  // namespace win32

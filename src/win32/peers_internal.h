@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "win32/peers.h"
 
@@ -78,19 +79,22 @@ using PeerPtr = std::unique_ptr<WindowPeer>;
 // The peers of a control's children, in their tab order, each with its own children's.
 void buildChildren(ui::Control& c, HWND container, const Look& look,
                    std::vector<std::unique_ptr<ui::Peer>>& peers);
-PeerPtr makePeer(ui::Form& form, const Look& look);
-PeerPtr makePeer(ui::PageControl& pages, HWND parent, const Look& look);
-PeerPtr makePeer(ui::TabSheet& sheet, HWND tabs, const Look& look);
-PeerPtr makePeer(ui::GroupBox& group, HWND parent, const Look& look);
-PeerPtr makePeer(ui::RadioGroup& group, HWND parent, const Look& look);
-PeerPtr makePeer(ui::Button& button, HWND parent, const Look& look);
-PeerPtr makePeer(ui::CheckBox& box, HWND parent, const Look& look);
-PeerPtr makePeer(ui::Label& label, HWND parent, const Look& look);
-PeerPtr makePeer(ui::Edit& edit, HWND parent, const Look& look);
-PeerPtr makePeer(ui::ComboBox& box, HWND parent, const Look& look);
-PeerPtr makePeer(ui::ListBox& list, HWND parent, const Look& look);
-PeerPtr makePeer(ui::CheckListBox& list, HWND parent, const Look& look);
-PeerPtr makePeer(ui::StatusBar& bar, HWND parent, const Look& look);
-PeerPtr makePeer(ui::ListView& list, HWND parent, const Look& look);
+
+// Makes a control's peer; parent is the window that holds the control's window (none for a
+// form).
+using PeerMaker = PeerPtr (*)(ui::Control& c, HWND parent, const Look& look);
+// The maker of peer class P for controls of class C.
+template <class P, class C>
+PeerPtr makePeerAs(ui::Control& c, HWND parent, const Look& look) {
+  return std::make_unique<P>(static_cast<C&>(c), parent, look);
+}
+// A kind of control and the maker of its peers. Each peer file lists the kinds it draws;
+// win32/build_windows.cpp looks a control's kind up in these lists.
+struct KindPeer {
+  ui::Kind kind;
+  PeerMaker make;
+};
+extern const std::vector<KindPeer> kContainerPeers, kButtonPeers, kTextPeers, kListPeers,
+    kStatusBarPeers, kListViewPeers;
 
 }  // namespace win32

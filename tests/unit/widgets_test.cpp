@@ -20,7 +20,7 @@ namespace {
 struct Widgets : testing::Test {
   FakeServices services;
   ui::Form form{services, "Form", {.caption = "Test", .clientWidth = 100, .clientHeight = 100}};
-  ui::RadioGroup group{form, "RadioGroup1", {.caption = "Mode", .items = {"a", "b", "c"}}};
+  ui::RadioGroup group{form, "RadioGroup1", {.text = "Mode", .items = {"a", "b", "c"}}};
   std::vector<int> seen;  // the item index each handler run saw
   void SetUp() override {
     group.onClick = [&](ui::Control&) { seen.push_back(group.itemIndex()); };
@@ -93,7 +93,7 @@ TEST_F(Widgets, AnActionPostedFromAnyThreadRunsLaterInOrderUnderTheGuard) {
 
 TEST_F(Widgets, ADisabledControlTakesNoInputFromThePlayer) {
   ui::GroupBox box{form, "GroupBox1", {.caption = "box"}};
-  ui::RadioGroup inner{box, "RadioGroup2", {.caption = "inner", .items = {"x", "y"}}};
+  ui::RadioGroup inner{box, "RadioGroup2", {.text = "inner", .items = {"x", "y"}}};
   ui::Button button{form, "Button1", {.caption = "b", .tabOrder = 1}};
   int clicks = 0;
   button.onClick = [&](ui::Control&) { ++clicks; };
