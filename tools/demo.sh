@@ -37,8 +37,19 @@ for tab in "launch 0" "mods 85" "settings 150"; do
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
   echo "screenshot: $shot"
 done
-# The first mod's files: a click on its name on the mods tab, then its menu from the keyboard.
+# A drag on the mods tab: the first mod pressed and moved below the last one, the picture taken
+# while the button is held, then Esc cancels the drag.
 xdotool mousemove --window "$window" "$(scale 80)" "$((20 + $(scale 12)))" click 1
+sleep 0.3
+xdotool mousemove --window "$window" "$(scale 80)" "$((20 + $(scale 41)))" mousedown 1
+xdotool mousemove --window "$window" "$(scale 95)" "$((20 + $(scale 41)))"
+xdotool mousemove --window "$window" "$(scale 85)" "$((20 + $(scale 78)))"
+sleep 0.5
+shot=$root/build/demo-drag${ZANDREL_DPI:+-${ZANDREL_DPI}dpi}.png
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shot"
+echo "screenshot: $shot"
+xdotool key Escape mouseup 1
+# The first mod's files: a click on its name on the mods tab, then its menu from the keyboard.
 xdotool mousemove --window "$window" "$(scale 80)" "$((20 + $(scale 41)))" click 1
 sleep 0.3
 xdotool key Menu Up Return
