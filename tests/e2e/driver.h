@@ -26,8 +26,9 @@ void expect(bool ok, const std::string& what);
 void expectEq(const std::wstring& got, const std::wstring& want, const std::string& what);
 void expectBytes(const std::string& got, const std::string& want, const std::string& what);
 
-// Text as the launcher's Windows-1251 bytes, and back.
+// Text as the launcher's Windows-1251 bytes, and back; as UTF-8, for a check's message.
 std::string cp1251(const std::wstring& text);
+std::string utf8(const std::wstring& text);
 std::wstring fromCp1251(const std::string& text);
 
 // Files of the game folder.
@@ -86,6 +87,9 @@ class Launcher {
   // A list view's column's width, and a text's width in the list's font, in pixels.
   int columnWidth(HWND list, int column) const;
   int textWidth(HWND list, const std::wstring& text) const;
+  // Whether a list view's cell shows its text whole: the control leaves some 6 pixels at 96
+  // dpi on each side of it.
+  bool cellWhole(HWND list, int row, int column) const;
   // The tip of a list view's cell, the pointer moved over the cell's middle first, as a
   // player's would; empty where the cell shows whole.
   std::wstring cellTip(HWND list, int row, int column) const;

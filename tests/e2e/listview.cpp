@@ -55,6 +55,14 @@ int Launcher::textWidth(HWND list, const std::wstring& text) const {
       sendTo(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(block.at())));
 }
 
+bool Launcher::cellWhole(HWND list, int row, int column) const {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  std::wstring text = listRows(list).at(row).at(column);
+  return textWidth(list, text) + MulDiv(12, dpi, 96) <= columnWidth(list, column);
+}
+
 std::wstring Launcher::cellTip(HWND list, int row, int column) const {
   RemoteBlock place(pi_.hProcess, sizeof(RECT));
   RECT rc{LVIR_LABEL, column, 0, 0};

@@ -17,15 +17,6 @@ std::map<std::string, Scenario>& scenarios() {
 
 int failures = 0;
 
-std::string narrowUtf8(const std::wstring& w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
-                              nullptr);
-  std::string s(n, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
-}
-
 std::string printable(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
@@ -42,6 +33,15 @@ std::string printable(const std::string& bytes) {
 
 }  // namespace
 
+std::string utf8(const std::wstring& w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
+                              nullptr);
+  std::string s(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                      nullptr);
+  return s;
+}
+
 int registerScenario(const char* name, Scenario run) {
   scenarios()[name] = std::move(run);
   return 0;
@@ -55,8 +55,7 @@ void expect(bool ok, const std::string& what) {
 }
 
 void expectEq(const std::wstring& got, const std::wstring& want, const std::string& what) {
-  expect(got == want,
-         what + ": got \"" + narrowUtf8(got) + "\", want \"" + narrowUtf8(want) + "\"");
+  expect(got == want, what + ": got \"" + utf8(got) + "\", want \"" + utf8(want) + "\"");
 }
 
 void expectBytes(const std::string& got, const std::string& want, const std::string& what) {

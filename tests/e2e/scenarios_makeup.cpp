@@ -98,6 +98,8 @@ void copyAndCompare() {
   expect(got == rows, "the rows, those that differ first:" + shown(got));
   expectEq(app.text(app.control("Label2", window)), L"Совпадает: 3 из 6", "the summary");
   expectEq(app.text(app.control("Label3", window)), L"", "an intact paste");
+  for (int r = 0; list && r < static_cast<int>(got.size()); ++r)
+    expect(app.cellWhole(list, r, 3), "\"" + utf8(got[r][3]) + "\" shows whole");
   // The README's picture, when asked for (tools/comparison-shots.sh).
   if (const char* shot = std::getenv("ZANDREL_SHOT"); shot && window) screenshot(window, shot);
   if (list) {

@@ -135,15 +135,13 @@ void holdersShowWhole() {
          "the row names both holders");
   RECT client{};
   GetClientRect(view, &client);
-  int dpi = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY), total = 0;
   auto cells = app.listRows(view);
+  int total = 0;
   for (int c = 0; c < 4; ++c) {
-    int width = app.columnWidth(view, c);
-    total += width;
-    // The control leaves some 6 pixels at 96 dpi on each side of a cell's text.
+    total += app.columnWidth(view, c);
     if (c > 0)
-      expect(app.textWidth(view, cells[0][c]) + MulDiv(12, dpi, 96) <= width,
-             "column " + std::to_string(c) + " shows \"" + cp1251(cells[0][c]) + "\" whole");
+      expect(app.cellWhole(view, 0, c),
+             "column " + std::to_string(c) + " shows \"" + utf8(cells[0][c]) + "\" whole");
   }
   expect(total <= client.right, "the columns fit the list's width");
   expect(app.textWidth(view, cells[0][0]) > app.columnWidth(view, 0),
