@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
@@ -65,6 +66,7 @@ TForm1::TForm1(ui::Services& services)
   Button9.popupMenu = {
       {"Копировать строку запуска"_cp, [this](ui::Control& s) { CopyParamsClick(s); }},
       {"Создать ярлык на рабочем столе"_cp, [this](ui::Control& s) { DesktopShortcutClick(s); }},
+      {"Игроки в сети…"_cp, [this](ui::Control& s) { LanClick(s); }},
   };
   Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
   Button4.onClick = [this](ui::Control& s) { Button4Click(s); };
@@ -438,6 +440,11 @@ void TForm1::Timer3Timer(ui::Timer&) {
 void TForm1::codeAnswered(const mods::CodeState& state) {
   Timer3.setEnabled(false);
   StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
+  lanMakeup_.reset();
+  if (state.phase == mods::CodeState::Phase::Done && state.withGame) {
+    lanMakeup_ = mods::Makeup{state.code, state.archives, state.game};
+    lanGameDigest_ = lan::GameDigest(state.game);
+  }
 }
 
 void TForm1::watchAddresses(bool on) {
@@ -489,6 +496,52 @@ void TForm1::CompareMakeupClick(ui::Control&) {
         "состав модов» в меню списка модов или кода в строке состояния."_cp);
     return;
   }
-  session_.compareMakeup(modList(), std::move(*found));
+  CompareMakeup(std::move(*found));
+}
+
+void TForm1::CompareMakeup(mods::PastedMakeup theirs) {
+  session_.compareMakeup(modList(), std::move(theirs));
   Timer3.setEnabled(true);
+}
+
+void TForm1::LanClick(ui::Control&) { Form5->show(); }
+
+lan::Announcement TForm1::LanAnnouncement() {
+  lan::Announcement a;
+  int mode = RadioGroup1.itemIndex(), net = RadioGroup2.itemIndex();
+  if (mode >= 0 && mode <= 2) a.mode = static_cast<lan::Mode>(mode + 1);
+  if (net >= 0 && net <= 1) a.net = static_cast<lan::Net>(net + 1);
+  if (lanMakeup_) a.code = lanMakeup_->code, a.gameDigest = lanGameDigest_;
+  a.computer = CompStr;
+  a.player = ProfilePlayer(ComboBox2.text(), ComboBox2.items());
+  return a;
+}
+
+std::string TForm1::LanMakeupText() { return lanMakeup_ ? mods::MakeupText(*lanMakeup_) : ""; }
+
+void TForm1::LanOpened() {
+  session_.withGame(true, modList());
+  Timer3.setEnabled(true);
+}
+
+void TForm1::LanClosed() { session_.withGame(false, modList()); }
+
+void TForm1::JoinHost(const std::string& address, lan::Net net) {
+  int provider = RadioGroup4.itemIndex() == 1 ? 1 : 0;
+  std::string file = servers::ServFile(provider);
+  base::Lines lines;
+  if (base::fileExists(file)) lines = base::loadLines(file);
+  if (std::find(lines.begin(), lines.end(), address) == lines.end()) {
+    lines.push_back(address);
+    base::saveLines(file, lines);
+  }
+  RadioGroup1.setItemIndex(1);
+  RadioGroup2.setItemIndex(net == lan::Net::Internet ? 1 : 0);
+  if (RadioGroup4.itemIndex() != provider)
+    RadioGroup4.setItemIndex(provider);
+  else
+    AddServ(file);
+  const auto& items = ListBox1.items();
+  auto at = std::find(items.begin(), items.end(), address);
+  if (at != items.end()) ListBox1.setItemIndex(static_cast<int>(at - items.begin()));
 }

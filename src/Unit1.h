@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/cp1251.h"
+#include "lan/protocol.h"
 #include "lan/watch.h"
 #include "launch/params.h"
 #include "mods/mods.h"
@@ -213,6 +214,21 @@ class TForm1 : public ui::Form {
   void FormActivate(ui::Control& Sender);
   void Timer3Timer(ui::Timer& Sender);
   void Timer4Timer(ui::Timer& Sender);
+  // Игроки в сети…: the players on the LAN, in Form5, which asks the rest of these.
+  void LanClick(ui::Control& Sender);
+  // What the players' window announces: the mode and network chosen, the code with the game
+  // files' digest once both are known, the computer's and the player's names.
+  lan::Announcement LanAnnouncement();
+  // The make-up's text that answers another launcher; empty while it is not known.
+  std::string LanMakeupText();
+  // The players' window opened or closed: while open, the code comes with the game's files.
+  void LanOpened();
+  void LanClosed();
+  // Подключиться: mode "Подключение" on the host's network, its address in the provider's
+  // server list (written to the list file unless it is there) and selected.
+  void JoinHost(const std::string& address, lan::Net net);
+  // Another player's make-up compared with this one's in Form3.
+  void CompareMakeup(mods::PastedMakeup theirs);
 
  private:
   unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows
@@ -231,6 +247,8 @@ class TForm1 : public ui::Form {
   void modsChanged();
   // The mod that the files window shows, "" while it is hidden.
   std::string shownMod();
+  std::optional<mods::Makeup> lanMakeup_;  // the latest with the game's files
+  std::uint64_t lanGameDigest_ = 0;
   void showMarks();
   // The mod set's answers, as they arrive.
   void codeAnswered(const mods::CodeState& state);

@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "win32/application.h"
 #include "win32/marks.h"
 #include "win32/system_dll.h"
@@ -13,6 +14,7 @@ TForm1* Form1 = nullptr;
 TForm2* Form2 = nullptr;
 TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
+TForm5* Form5 = nullptr;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::mark("entry");
@@ -36,6 +38,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Form4 = &form4;
   form1.own(form4);
   app.build(form4);
+  TForm5 form5(app);
+  Form5 = &form5;
+  form1.own(form5);
+  app.build(form5);
   win32::mark("editor");
   form1.show();
   win32::mark("show");

@@ -59,6 +59,11 @@ void Session::compareMakeup(const std::vector<Mod>& list, PastedMakeup theirs) {
   startCode(list);
 }
 
+void Session::withGame(bool on, const std::vector<Mod>& list) {
+  withGame_ = on;
+  if (on) startCode(list);
+}
+
 void Session::recount(const std::vector<Mod>& list) {
   code_.forget();
   startCode(list);
@@ -71,7 +76,7 @@ const Mark* Session::mark(const std::string& mod) const {
 
 void Session::startCode(const std::vector<Mod>& list) {
   std::vector<std::string> files = LoadOrder(list);
-  bool withGame = makeupUse_ != MakeupUse::None;
+  bool withGame = withGame_ || makeupUse_ != MakeupUse::None;
   codeAnswered_ = false;
   if (held_)
     heldCode_.emplace(std::move(files), withGame);

@@ -57,6 +57,10 @@ class Session {
   void copyMakeup(const std::vector<Mod>& list);
   void compareMakeup(const std::vector<Mod>& list, PastedMakeup theirs);
 
+  // While on, every code comes with the game's files, as the players' window announces them;
+  // turned on, the code is asked again.
+  void withGame(bool on, const std::vector<Mod>& list);
+
   // The archives' digests kept between runs: trusted from the next request on, and written
   // after each code and here.
   void trustKeptDigests() { code_.trust(digestFile_.load()); }
@@ -92,6 +96,7 @@ class Session {
   unsigned long codeRequest_ = 0, headerRequest_ = 0;
   bool codeAnswered_ = true, headersAnswered_ = true;
   MakeupUse makeupUse_ = MakeupUse::None;
+  bool withGame_ = false;
   PastedMakeup pasted_;
   std::string shownCode_;
   std::unordered_map<std::string, Mark> marks_;

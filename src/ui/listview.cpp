@@ -119,4 +119,10 @@ void ListView::select(int index) {
   });
 }
 
+void ListView::dblClick() {
+  asPlayer([&] {
+    if (onDblClick) onDblClick(*this);
+  });
+}
+
 }  // namespace ui

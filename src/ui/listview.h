@@ -8,6 +8,8 @@
 //   ascending, or the other way round when they were already sorted by it; the selected row
 //   stays selected; then onColumnClick runs under the guard.
 // - select(i) is the player selecting row i; onSelect then runs under the guard.
+// - dblClick() is the player double-clicking a row; onDblClick runs under the guard. A key
+//   pressed in the list goes to onKeyDown first, Enter included.
 // - Sorting puts any texts but digits first, in Windows-1251 byte order, letter case aside
 //   (ASCII and Cyrillic), then the texts of digits by their value as numbers; rows with equal
 //   texts keep their order.
@@ -55,8 +57,10 @@ class ListView : public Control {
 
   Handler onColumnClick;  // fired by clickHeader()
   Handler onSelect;       // fired by select()
+  Handler onDblClick;     // fired by dblClick()
   void clickHeader(int column);
   void select(int index);
+  void dblClick();
 
  private:
   std::vector<ListColumn> columns_;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ui/listview.h"
+#include "win32/keys.h"
 #include "win32/peers_internal.h"
 #include "win32/text.h"
 
@@ -43,6 +44,8 @@ class ListViewPeer : public WindowPeer {
     auto* change = reinterpret_cast<NMLISTVIEW*>(header);
     if (header->code == LVN_GETDISPINFOW) {
       showCell(reinterpret_cast<NMLVDISPINFOW*>(header)->item);
+    } else if (header->code == NM_DBLCLK) {
+      if (reinterpret_cast<NMITEMACTIVATE*>(header)->iItem >= 0) list_.dblClick();
     } else if (header->code == LVN_COLUMNCLICK) {
       list_.clickHeader(change->iSubItem);
     } else if (header->code == LVN_ITEMCHANGED && !echoing() && (change->uChanged & LVIF_STATE) &&
@@ -53,10 +56,14 @@ class ListViewPeer : public WindowPeer {
     return 0;
   }
 
-  // The tip follows the pointer from cell to cell.
-  bool filter(UINT msg, WPARAM, LPARAM lparam, LRESULT&) override {
+  // The tip follows the pointer from cell to cell; Enter is the list's own, so that the dialog
+  // keys do not take it.
+  bool filter(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override {
     if (msg == WM_MOUSEMOVE) showTip(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-    return false;
+    if (wantEnter(*this, msg, wparam, lparam, result)) return true;
+    if (!reportKey(list_, msg, wparam, lparam)) return false;
+    result = 0;
+    return true;
   }
 
   void changed(ui::Change what, int index) override {

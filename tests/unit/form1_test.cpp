@@ -124,9 +124,10 @@ TEST_F(Form1Test, AStartThatFailsIsReported) {
 }
 
 TEST_F(Form1Test, TheLaunchMenuCopiesTheParameterString) {
-  ASSERT_EQ(form.Button9.popupMenu.size(), 2u);
+  ASSERT_EQ(form.Button9.popupMenu.size(), 3u);
   EXPECT_EQ(form.Button9.popupMenu[0].caption, "Копировать строку запуска"_cp);
   EXPECT_EQ(form.Button9.popupMenu[1].caption, "Создать ярлык на рабочем столе"_cp);
+  EXPECT_EQ(form.Button9.popupMenu[2].caption, "Игроки в сети…"_cp);
   form.Button9.choosePopup(0);  // incomplete choices are copied all the same
   form.RadioGroup1.choose(2);
   form.ComboBox2.typed("3 (Иван)"_cp);

@@ -7,6 +7,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "Unit5.h"
 #include "fake_services.h"
 #include "game_folder.h"
 
@@ -17,21 +18,25 @@ struct Launcher {
   TForm2 editor{services};
   TForm3 comparison{services};
   TForm4 files{services};
+  TForm5 players{services};
 
   Launcher() {
     Form1 = &form;
     Form2 = &editor;
     Form3 = &comparison;
     Form4 = &files;
+    Form5 = &players;
     form.own(editor);
     form.own(comparison);
     form.own(files);
+    form.own(players);
   }
   ~Launcher() {
     Form1 = nullptr;
     Form2 = nullptr;
     Form3 = nullptr;
     Form4 = nullptr;
+    Form5 = nullptr;
   }
   Launcher(const Launcher&) = delete;
   Launcher& operator=(const Launcher&) = delete;

@@ -1,0 +1,224 @@
+#include "Unit5.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "Unit1.h"
+#include "lan/addresses.h"
+#include "mods/makeup.h"
+
+namespace {
+
+// The hidden last text of a row: its instance, so that a row sorted anywhere finds its peer.
+constexpr std::size_t kInstanceCell = 5;
+
+}  // namespace
+
+TForm5::TForm5(ui::Services& services)
+    : ui::Form(services, "Form5",
+               {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 313}) {
+  onShow = [this](ui::Control& s) { FormShow(s); };
+  onClose = [this](ui::Control& s) { FormClose(s); };
+  Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
+  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
+  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
+  Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
+  ListView1.onDblClick = [this](ui::Control& s) { Button1Click(s); };
+  ListView1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) {
+    ListView1KeyDown(s, key, alt);
+  };
+  Edit1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) { Edit1KeyDown(s, key, alt); };
+  ListView1.popupMenu = {
+      {"Сравнить моды"_cp, [this](ui::Control& s) { Button1Click(s); }},
+      {"Подключиться"_cp, [this](ui::Control& s) { Button2Click(s); }},
+  };
+}
+
+TForm5::~TForm5() { stopFetch(); }
+
+// Nothing is sent before the window opens.
+void TForm5::FormShow(ui::Control&) {
+  Label1.setText("");
+  if (!firewallSaid_)
+    say("Если Windows спросит, разрешить ли Zandrel доступ к сети, разрешите: иначе других "
+        "игроков не будет слышно."_cp);
+  firewallSaid_ = true;
+  peers_.clear();
+  showRows();
+  beacon_ = std::make_unique<lan::Beacon>(Setup);
+  own_ = {};
+  adapters_.setActive(true);
+  Timer1.setEnabled(true);
+  if (Form1) Form1->LanOpened();
+  Timer1Timer(Timer1);
+}
+
+// Closing stops both at once: the beacon says goodbye as it ends.
+void TForm5::FormClose(ui::Control&) {
+  Timer1.setEnabled(false);
+  adapters_.setActive(false);
+  stopFetch();
+  beacon_.reset();
+  peers_.clear();
+  showRows();
+  if (Form1) Form1->LanClosed();
+}
+
+void TForm5::Timer1Timer(ui::Timer&) {
+  if (!beacon_) return;
+  if (auto found = adapters_.take()) {
+    ownAdapters_ = *found;
+    beacon_->setAdapters(std::move(*found));
+  }
+  if (Form1) {
+    lan::Announcement now = Form1->LanAnnouncement();
+    if (!(now == own_)) {
+      own_ = now;
+      beacon_->announce(own_);
+      beacon_->setMakeup(Form1->LanMakeupText());
+      if (!peers_.empty()) showRows();  // the mods' column follows the own code
+    }
+  }
+  for (const auto& line : beacon_->takeLines()) say(line);
+  if (auto rows = beacon_->take()) {
+    peers_ = std::move(*rows);
+    showRows();
+  }
+  takeFetch();
+}
+
+void TForm5::showRows() {
+  std::vector<ui::ListRow> rows;
+  for (const auto& peer : peers_) {
+    auto row = lan::PeerRow(peer, own_);
+    row.push_back(std::to_string(peer.last.instance));
+    rows.push_back(std::move(row));
+  }
+  // A refill keeps the player's sort and selection.
+  std::string chosen;
+  if (int i = ListView1.itemIndex(); i >= 0) chosen = ListView1.cell(i, kInstanceCell);
+  int column = ListView1.sortColumn();
+  bool ascending = ListView1.sortAscending();
+  ListView1.setRows(std::move(rows));
+  if (column >= 0) ListView1.sortBy(column, ascending);
+  for (int i = 0; i < ListView1.count() && !chosen.empty(); ++i)
+    if (ListView1.cell(i, kInstanceCell) == chosen) ListView1.setItemIndex(i);
+}
+
+const lan::Peer* TForm5::selected() const {
+  int i = ListView1.itemIndex();
+  if (i < 0) return nullptr;
+  const std::string& id = ListView1.cell(i, kInstanceCell);
+  for (const auto& peer : peers_)
+    if (std::to_string(peer.last.instance) == id) return &peer;
+  return nullptr;
+}
+
+void TForm5::say(const std::string& line) {
+  std::string text = Label1.text();
+  // The latest two lines.
+  if (auto cut = text.find("\r\n"); cut != std::string::npos) text = text.substr(cut + 2);
+  Label1.setText(text.empty() ? line : text + "\r\n" + line);
+}
+
+// Сравнить моды: one request at a time; the answer arrives on a later tick.
+void TForm5::Button1Click(ui::Control&) {
+  const lan::Peer* peer = selected();
+  if (!peer) return;
+  stopFetch();
+  auto ip =
+      lan::JoinAddress(*peer, [&](std::uint32_t a) { return lan::Heard(a, ownAdapters_, {}); });
+  fetch_ = std::make_unique<Fetch>();
+  fetch_->name = peer->last.computer;
+  Fetch* f = fetch_.get();
+  base::Endpoint at{ip, peer->last.port};
+  std::uint64_t instance = peer->last.instance;
+  f->thread = std::thread([f, at, instance] {
+    auto got = lan::FetchMakeup(at, instance, lan::kTimeOut, &f->stop);
+    std::lock_guard lock(f->mutex);
+    f->result = std::move(got);
+  });
+}
+
+void TForm5::takeFetch() {
+  if (!fetch_) return;
+  std::optional<lan::Fetched> got;
+  {
+    std::lock_guard lock(fetch_->mutex);
+    got = std::move(fetch_->result);
+  }
+  if (!got) return;
+  std::string name = fetch_->name;
+  stopFetch();
+  auto found = got->fault.empty() ? mods::ReadMakeup(got->text) : std::nullopt;
+  if (!got->fault.empty() || !found) {
+    std::string why = got->fault.empty() ? "в ответе нет состава модов"_cp : got->fault;
+    return say("Не удалось получить состав модов от "_cp + name + ": " + why);
+  }
+  if (Form1) Form1->CompareMakeup(std::move(*found));
+}
+
+void TForm5::stopFetch() {
+  if (!fetch_) return;
+  fetch_->stop = true;
+  if (fetch_->thread.joinable()) fetch_->thread.join();
+  fetch_.reset();
+}
+
+// Подключиться: only a host can be joined.
+void TForm5::Button2Click(ui::Control&) {
+  const lan::Peer* peer = selected();
+  if (!peer || peer->last.mode != lan::Mode::Server || !Form1) return;
+  auto ip =
+      lan::JoinAddress(*peer, [&](std::uint32_t a) { return lan::Heard(a, ownAdapters_, {}); });
+  Form1->JoinHost(lan::Dotted(ip), peer->last.net);
+}
+
+void TForm5::Button3Click(ui::Control&) {
+  auto ip = TypedAddress(Edit1.text());
+  if (!ip) return say("Не адрес: \""_cp + Edit1.text() + "\". Введите его как 192.168.1.10."_cp);
+  if (beacon_) beacon_->add(*ip);
+  Edit1.setText("");
+}
+
+void TForm5::ListView1KeyDown(ui::Control& Sender, ui::Key& Key, bool) {
+  if (Key != ui::Key::Enter) return;
+  Button1Click(Sender);
+  Key = ui::Key::None;
+}
+
+void TForm5::Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool) {
+  if (Key != ui::Key::Enter) return;
+  Button3Click(Sender);
+  Key = ui::Key::None;
+}
+
+std::string ProfilePlayer(const std::string& text, const std::vector<std::string>& items) {
+  auto inBrackets = [](const std::string& item) -> std::optional<std::string> {
+    auto open = item.find(" (");
+    if (open == std::string::npos || item.size() < open + 3 || item.back() != ')')
+      return std::nullopt;
+    return item.substr(open + 2, item.size() - open - 3);
+  };
+  if (auto name = inBrackets(text)) return *name;
+  for (const auto& item : items)
+    if (item.rfind(text + " (", 0) == 0)
+      if (auto name = inBrackets(item)) return *name;
+  return "";
+}
+
+std::optional<std::uint32_t> TypedAddress(const std::string& text) {
+  std::uint32_t ip = 0;
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0 && (p == end || *p++ != '.')) return std::nullopt;
+    unsigned value = 256;
+    auto [next, error] = std::from_chars(p, end, value);
+    if (error != std::errc() || value > 255 || next - p > 3) return std::nullopt;
+    p = next;
+    ip = ip << 8 | value;
+  }
+  if (p != end || ip == 0 || ip == 0xFFFFFFFF || ip >> 28 >= 14) return std::nullopt;
+  return ip;
+}

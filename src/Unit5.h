@@ -1,0 +1,106 @@
+// TForm5, the players on the LAN: while it is open, and only then, this launcher announces
+// itself and hears the others, one row each; a row's make-up is asked for and compared, and a
+// host is joined in one step. It is owned by the main window, which it asks for what to
+// announce and tells what the player chose.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "lan/beacon.h"
+#include "lan/watch.h"
+#include "ui/button.h"
+#include "ui/edit.h"
+#include "ui/form.h"
+#include "ui/listview.h"
+#include "ui/timer.h"
+
+class TForm5 : public ui::Form {
+ public:
+  explicit TForm5(ui::Services& services);
+  ~TForm5() override;
+
+  // Label1: the window's news in a line or two: a port in use, a make-up that could not be
+  // had, and the first time the note on the firewall.
+  ui::Label Label1{*this, "Label1", {.caption = "", .bounds = {8, 8, 584, 28}, .autoSize = false}};
+  // ListView1: a row per other launcher; Enter or a double click compares its mods.
+  ui::ListView ListView1{*this,
+                         "ListView1",
+                         {.bounds = {8, 40, 584, 232},
+                          .tabOrder = 0,
+                          .columns = {{"Компьютер"_cp, 120},
+                                      {"Игрок"_cp, 110},
+                                      {"Режим"_cp, 130},
+                                      {"Адреса"_cp, 130},
+                                      {"Моды"_cp, 90}}}};
+  // Button1: Сравнить моды, asks the selected launcher for its make-up and compares it.
+  ui::Button Button1{*this,
+                     "Button1",
+                     {.caption = "Сравнить моды"_cp, .bounds = {8, 280, 130, 25}, .tabOrder = 1}};
+  // Button2: Подключиться, chooses the selected host's game in the launch tab.
+  ui::Button Button2{*this,
+                     "Button2",
+                     {.caption = "Подключиться"_cp, .bounds = {146, 280, 130, 25}, .tabOrder = 2}};
+  ui::Edit Edit1{*this, "Edit1", {.text = "", .bounds = {312, 282, 140, 21}, .tabOrder = 3}};
+  // Button3: Добавить по адресу, asks the address in Edit1 directly, for a virtual LAN that
+  // carries no broadcast.
+  ui::Button Button3{
+      *this,
+      "Button3",
+      {.caption = "Добавить по адресу"_cp, .bounds = {458, 280, 134, 25}, .tabOrder = 4}};
+  // Timer1 takes the network's news while the window is open.
+  ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
+
+  // Where the beacon listens; the tests keep it on loopback.
+  lan::BeaconSetup Setup;
+
+  void FormShow(ui::Control& Sender);
+  void FormClose(ui::Control& Sender);
+  void Timer1Timer(ui::Timer& Sender);
+  void Button1Click(ui::Control& Sender);
+  void Button2Click(ui::Control& Sender);
+  void Button3Click(ui::Control& Sender);
+  void ListView1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
+  void Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
+
+  // The number of other launchers, for the main window's status bar.
+  int PeerCount() const { return static_cast<int>(peers_.size()); }
+
+ private:
+  // A make-up being fetched off the window's thread.
+  struct Fetch {
+    std::string name;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::optional<lan::Fetched> result;
+    std::thread thread;
+  };
+  const lan::Peer* selected() const;
+  void showRows();
+  void say(const std::string& line);
+  void stopFetch();
+  void takeFetch();
+
+  std::unique_ptr<lan::Beacon> beacon_;
+  lan::AddressWatch adapters_{[this] { return services().hostAddresses(); }};
+  std::vector<base::HostAddress> ownAdapters_;
+  std::vector<lan::Peer> peers_;
+  lan::Announcement own_;
+  std::unique_ptr<Fetch> fetch_;
+  bool firewallSaid_ = false;
+};
+
+// The player's name in a profile's text or item, "1 (Вася)"; the item of that slot when the
+// text is its bare number; empty for none.
+std::string ProfilePlayer(const std::string& text, const std::vector<std::string>& items);
+// The address typed for "Добавить по адресу", a.b.c.d; none for anything else.
+std::optional<std::uint32_t> TypedAddress(const std::string& text);
+
+// The players' window, set by the entry routine once the main window exists.
+extern TForm5* Form5;
