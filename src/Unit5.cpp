@@ -9,8 +9,13 @@
 
 namespace {
 
-// The hidden last text of a row: its instance, so that a row sorted anywhere finds its peer.
+// The hidden last text of a row, past the columns: its instance, so that a row sorted anywhere
+// finds its peer.
 constexpr std::size_t kInstanceCell = 5;
+
+const std::string& instanceOf(const ui::ListView& list, int row) {
+  return list.rows()[static_cast<std::size_t>(row)][kInstanceCell];
+}
 
 }  // namespace
 
@@ -96,19 +101,19 @@ void TForm5::showRows() {
   }
   // A refill keeps the player's sort and selection.
   std::string chosen;
-  if (int i = ListView1.itemIndex(); i >= 0) chosen = ListView1.cell(i, kInstanceCell);
+  if (int i = ListView1.itemIndex(); i >= 0) chosen = instanceOf(ListView1, i);
   int column = ListView1.sortColumn();
   bool ascending = ListView1.sortAscending();
   ListView1.setRows(std::move(rows));
   if (column >= 0) ListView1.sortBy(column, ascending);
   for (int i = 0; i < ListView1.count() && !chosen.empty(); ++i)
-    if (ListView1.cell(i, kInstanceCell) == chosen) ListView1.setItemIndex(i);
+    if (instanceOf(ListView1, i) == chosen) ListView1.setItemIndex(i);
 }
 
 const lan::Peer* TForm5::selected() const {
   int i = ListView1.itemIndex();
   if (i < 0) return nullptr;
-  const std::string& id = ListView1.cell(i, kInstanceCell);
+  const std::string& id = instanceOf(ListView1, i);
   for (const auto& peer : peers_)
     if (std::to_string(peer.last.instance) == id) return &peer;
   return nullptr;
@@ -207,7 +212,9 @@ std::string ProfilePlayer(const std::string& text, const std::vector<std::string
   return "";
 }
 
-std::optional<std::uint32_t> TypedAddress(const std::string& text) {
+std::optional<std::uint32_t> TypedAddress(const std::string& typed) {
+  auto first = typed.find_first_not_of(' '), last = typed.find_last_not_of(' ');
+  std::string text = first == std::string::npos ? "" : typed.substr(first, last - first + 1);
   std::uint32_t ip = 0;
   const char* p = text.data();
   const char* end = text.data() + text.size();

@@ -93,6 +93,8 @@ class Launcher {
   // The tip of a list view's cell, the pointer moved over the cell's middle first, as a
   // player's would; empty where the cell shows whole.
   std::wstring cellTip(HWND list, int row, int column) const;
+  // A click on a row of a list view.
+  void selectRow(HWND list, int row) const;
   POINT statusPoint(int section) const;  // a section's middle, in the bar's client pixels
 
   // Waits for the launcher's next message box, checks its title, closes it with OK and

@@ -102,4 +102,15 @@ POINT Launcher::titlePoint(HWND list, int column) const {
   return p;
 }
 
+void Launcher::selectRow(HWND list, int row) const {
+  RemoteBlock block(pi_.hProcess, sizeof(RECT));
+  RECT rc{LVIR_LABEL, 0, 0, 0};
+  block.write(0, &rc, sizeof rc);
+  sendTo(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(block.at()));
+  block.read(0, &rc, sizeof rc);
+  LPARAM at = MAKELPARAM(rc.left + 4, (rc.top + rc.bottom) / 2);
+  sendTo(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  sendTo(list, WM_LBUTTONUP, 0, at);
+}
+
 }  // namespace e2e

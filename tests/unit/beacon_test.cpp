@@ -7,40 +7,13 @@
 #include <thread>
 
 #include "base/cp1251.h"
+#include "loopback.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using base::Endpoint;
 using base::Socket;
-
-constexpr std::uint32_t kOne = 0x7F000001, kTwo = 0x7F000002;
-constexpr auto kBound = 10s;  // many times what any wait here takes
-
-// A port free for UDP and TCP on both loopback addresses, and the next 15 for TCP too.
-std::uint16_t freePort() {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    auto port = Socket::Udp({kOne, 0}, false).local().port;
-    try {
-      std::vector<Socket> held;
-      held.push_back(Socket::Udp({kTwo, port}, false));
-      for (int more = 0; more <= lan::kMorePorts; ++more)
-        for (auto ip : {kOne, kTwo})
-          held.push_back(Socket::Listen({ip, static_cast<std::uint16_t>(port + more)}));
-      return port;
-    } catch (const base::Error&) {
-    }
-  }
-  throw std::runtime_error("no free port on loopback");
-}
-
-template <class Check>
-bool waitFor(Check check) {
-  for (auto end = std::chrono::steady_clock::now() + kBound; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(5ms))
-    if (check()) return true;
-  return false;
-}
 
 // The latest rows a beacon gave, kept between takes.
 struct Rows {

@@ -39,6 +39,7 @@ TEST(ControlId, EveryControlOfAWindowHasItsOwnId) {
   EXPECT_FALSE(idsOf(launcher.editor).empty());
   EXPECT_FALSE(idsOf(launcher.comparison).empty());
   EXPECT_FALSE(idsOf(launcher.files).empty());
+  EXPECT_FALSE(idsOf(launcher.players).empty());
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ void checkColumns(const ui::Control& parent) {
 
 struct Design : testing::Test {
   Launcher launcher;
-  const ui::Form* windows[4] = {&launcher.form, &launcher.editor, &launcher.comparison,
-                                &launcher.files};
+  const ui::Form* windows[5] = {&launcher.form, &launcher.editor, &launcher.comparison,
+                                &launcher.files, &launcher.players};
 };
 
 TEST_F(Design, EveryControlLiesInsideTheShownPartOfItsParent) {

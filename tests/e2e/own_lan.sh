@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs a scenario on several computers of one LAN of its own, one run of the driver each, in
+# its role 1..N: an outer namespace (unshare -rn) holds a bridge, and each computer is a child
+# network namespace linked to it by a veth pair, e<i> with 10.77.0.<i>/24 and a default route
+# through it, so that 255.255.255.255 goes out too. Nothing leaves the outer namespace.
+#
+# Wine reads the adapters in its own server, so each computer has its own copy of the
+# prefix, whose server starts in its namespace, and its own display. They share one folder
+# for their turns. Exits 77 (skipped) where no namespace can be made.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scenario=$2
+computers=$3
+here=$(cd "$(dirname "$0")" && pwd)
+tools=$(cd "$here/../../tools" && pwd)
+
+if [ "${4:-}" = computer ]; then
+  # One computer, inside its namespace: $5 its role, $6 the run's folder.
+  role=$5
+  run=$6
+  source "$here/scenario.sh"
+  source "$tools/wine-env.sh"
+  source "$tools/xvfb.sh"
+  export WINEPREFIX="$run/prefix$role"
+  cleanup() {
+    cd /
+    wineserver -k 2>/dev/null && wineserver -w
+    stop_xvfb
+  }
+  trap cleanup EXIT
+  game="$run/game$role"
+  mkdir "$game"
+  fill_game_folder "$build" "$game"
+  export ZANDREL_LAN_ROLE=$role ZANDREL_LAN_SHARED="$run/shared"
+  run_driver "$build" "$game" "$scenario" >"$run/driver$role.log" 2>&1
+  exit
+fi
+
+if [ "${4:-}" != inside ]; then
+  if ! unshare -rn true 2>/dev/null; then
+    echo "cannot make a network namespace here: skipped" >&2
+    exit 77
+  fi
+  exec unshare -rn "$0" "$build" "$scenario" "$computers" inside
+fi
+
+source "$tools/wine-env.sh"
+shared_prefix=$WINEPREFIX
+run=$(mktemp -d)
+mkdir "$run/shared"
+holders=()
+cleanup() {
+  for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$run"
+}
+trap cleanup EXIT
+
+ip link set lo up
+ip link add br0 type bridge
+ip link set br0 up
+for i in $(seq 1 "$computers"); do
+  unshare -n sleep 600 &
+  holders+=($!)
+done
+sleep_ready() { [ "$(readlink "/proc/$1/ns/net")" != "$(readlink /proc/self/ns/net)" ]; }
+for i in $(seq 1 "$computers"); do
+  pid=${holders[$((i - 1))]}
+  for _ in $(seq 1 200); do sleep_ready "$pid" && break; sleep 0.05; done
+  ip link add "v$i" type veth peer name "e$i"
+  ip link set "v$i" master br0 up
+  ip link set "e$i" netns "$pid"
+  nsenter -t "$pid" -n sh -c "ip link set lo up && ip link set e$i up &&
+    ip addr add 10.77.0.$i/24 dev e$i && ip route add default dev e$i"
+  cp -a "$shared_prefix" "$run/prefix$i"
+done
+
+drivers=()
+for i in $(seq 1 "$computers"); do
+  nsenter -t "${holders[$((i - 1))]}" -n "$0" "$build" "$scenario" "$computers" computer "$i" "$run" &
+  drivers+=($!)
+done
+status=0
+for i in $(seq 1 "$computers"); do
+  wait "${drivers[$((i - 1))]}" || status=1
+  echo "--- computer $i (10.77.0.$i)"
+  cat "$run/driver$i.log"
+done
+exit $status

@@ -1,0 +1,169 @@
+// The players on the LAN, between launchers on computers of their own (own_lan.sh): each one
+// is a network namespace on one bridge, 10.77.0.<role>/24, with its own Wine prefix and
+// display, and runs this scenario in its role. Role 1 hosts; role 2 joins it; a third, where
+// there is one, only looks. They take turns through files in a folder all of them share.
+#include <cstdlib>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::wstring>>;
+constexpr int kPatience = 30000;  // many times the 3 s in which a launcher shows up
+
+int role() {
+  return std::atoi(std::getenv("ZANDREL_LAN_ROLE") ? std::getenv("ZANDREL_LAN_ROLE") : "0");
+}
+
+// A file of the shared folder, by its Linux path through Wine's drive Z:.
+std::string shared(const std::string& name) {
+  std::string path = std::string("Z:") +
+                     (std::getenv("ZANDREL_LAN_SHARED") ? std::getenv("ZANDREL_LAN_SHARED") : "");
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path + "\\" + name;
+}
+void tell(const std::string& flag) { writeFile(shared(flag), "1"); }
+bool heard(const std::string& flag) {
+  return waitFor([&] { return exists(shared(flag)); }, 90000);
+}
+
+// Игроки в сети…, the launch button's third menu item, from the context-menu key.
+HWND openPlayers(const Launcher& app) {
+  app.pressKey(app.control("Button9"), VK_APPS);
+  HWND menu = app.popupMenu();
+  expect(menu != nullptr, "the launch button's menu");
+  if (menu) app.chooseMenuItem(menu, 2);
+  HWND window = app.window(L"Игроки в сети");
+  expect(window != nullptr, "the players' window opens");
+  return window;
+}
+
+// The row whose addresses are those of a role's computer; -1 for none.
+int rowOf(const Rows& rows, int of) {
+  std::wstring address = L"10.77.0." + std::to_wstring(of);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].size() == 5 && rows[i][3] == address) return static_cast<int>(i);
+  return -1;
+}
+
+void host(int computers) {
+  // One mod more than the others: the mods differ.
+  writeFile("extra.bfs", "extra mod");
+  writeFile("patch", "patch1.bfs\r\nextra.bfs\r\n");
+  Launcher app;
+  app.click(app.radioItem("RadioGroup1", 0));  // Сервер
+  app.click(app.radioItem("RadioGroup2", 0));  // Lan
+  HWND window = openPlayers(app);
+  HWND list = app.control("ListView1", window);
+  expect(waitFor([&] { return rowOf(app.listRows(list), 2) >= 0; }, kPatience), "the joiner shows");
+  if (computers == 3)
+    expect(waitFor([&] { return rowOf(app.listRows(list), 3) >= 0; }, kPatience),
+           "the third shows");
+  expect(waitFor([&] { return app.listRows(list).size() == std::size_t(computers - 1); }),
+         "one row per other launcher, and none of its own");
+  expect(heard("joined"), "the joiner is done");
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  expect(waitFor([&] { return !IsWindowVisible(window); }), "the window closes");
+  tell("host-closed");
+  expect(heard("done"), "the others are done");
+  expect(app.close(), "the launcher closes");
+}
+
+void joiner() {
+  Launcher app;
+  HWND window = openPlayers(app);
+  HWND list = app.control("ListView1", window);
+  int row = -1;
+  expect(waitFor(
+             [&] {
+               Rows rows = app.listRows(list);
+               row = rowOf(rows, 1);
+               return row >= 0 && rows[row][4] == L"отличаются";
+             },
+             kPatience),
+         "the host shows, its mods differing");
+  Rows rows = app.listRows(list);
+  if (row < 0) return tell("joined"), tell("done");
+  expectEq(rows[row][2], L"Сервер, Lan", "the host's mode");
+
+  // Сравнить моды: the comparison shows the host's extra mod.
+  app.selectRow(list, row);
+  app.click(app.control("Button1", window));
+  HWND compared = app.window(L"Сравнение модов", kPatience);
+  expect(compared != nullptr, "the comparison window shows");
+  if (compared) {
+    HWND files = app.control("ListView1", compared);
+    expect(waitFor([&] {
+             for (const auto& r : app.listRows(files))
+               if (!r.empty() && r[0] == L"extra.bfs") return true;
+             return false;
+           }),
+           "with the host's extra mod");
+    PostMessageW(compared, WM_CLOSE, 0, 0);
+  }
+
+  // Подключиться, then Запуск: the game joins the host.
+  app.selectRow(list, row);
+  app.click(app.control("Button2", window));
+  expect(app.checked(app.radioItem("RadioGroup1", 1)), "Подключение is chosen");
+  expect(app.checked(app.radioItem("RadioGroup2", 0)), "and Lan");
+  HWND servers = app.control("ListBox1");
+  expect(app.selection(servers) >= 0 && app.items(servers)[app.selection(servers)] == L"10.77.0.1",
+         "the host's address is selected in the server list");
+  expectBytes(readFile("ServList_cn.txt"), "10.77.0.1\r\n", "and written to the list file");
+  app.clickAsync(app.control("Button9"));
+  expect(waitFor([] { return launches().find("-join=10.77.0.1") != std::string::npos; }),
+         "the game joins the host: " + launches());
+  tell("joined");
+
+  // The host closes its window: its row goes at once, by its goodbye.
+  expect(heard("host-closed"), "the host closed its window");
+  expect(waitFor([&] { return rowOf(app.listRows(list), 1) < 0; }, 5000), "the host's row goes");
+  tell("done-2");
+  expect(app.close(), "the launcher closes");
+}
+
+void looker() {
+  Launcher app;
+  HWND window = openPlayers(app);
+  HWND list = app.control("ListView1", window);
+  expect(waitFor(
+             [&] {
+               Rows rows = app.listRows(list);
+               return rowOf(rows, 1) >= 0 && rowOf(rows, 2) >= 0 && rows.size() == 2;
+             },
+             kPatience),
+         "both others show, and not itself");
+  expect(waitFor([&] {
+           Rows rows = app.listRows(list);
+           int joinerRow = rowOf(rows, 2);
+           return joinerRow >= 0 && rows[joinerRow][4] == L"совпадают";
+         }),
+         "the same mods as the joiner's");
+  expect(heard("done-2"), "the joiner is done");
+  tell("done-3");
+  expect(app.close(), "the launcher closes");
+}
+
+void playRole(int computers) {
+  switch (role()) {
+    case 1: return host(computers);
+    case 2:
+      joiner();
+      if (computers == 2) tell("done");
+      return;
+    case 3:
+      looker();
+      tell("done");
+      return;
+    default: expect(false, "a role is given by own_lan.sh");
+  }
+}
+
+}  // namespace
+
+SCENARIO(lan_two_launchers) { playRole(2); }
+SCENARIO(lan_three_launchers) { playRole(3); }

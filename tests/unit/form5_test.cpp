@@ -1,0 +1,213 @@
+// The players' window, headless, against another launcher's network side on loopback: it
+// opens on 127.0.0.1 and asks 127.0.0.2 as an address added by hand, so nothing is broadcast.
+#include <gtest/gtest.h>
+
+#include "launcher.h"
+#include "loopback.h"
+#include "mods/modset.h"
+
+namespace {
+
+struct Players : testing::Test {
+  Launcher app;
+  std::uint16_t port = freePort();
+  TForm5& players = app.players;
+  std::unique_ptr<lan::Beacon> other;
+
+  Players() {
+    GameFolder::write("patch1.bfs", "bfs");
+    GameFolder::write("a.bfs", "alpha");
+    GameFolder::write("b.bfs", "beta");
+    GameFolder::write("patch", "patch1.bfs\r\na.bfs\r\nb.bfs");
+    players.Setup = {kOne, port, 50ms};
+    app.form.create();
+  }
+  // No error escaped a handler or a tick.
+  void TearDown() override { EXPECT_EQ(app.services.errors, std::vector<std::string>{}); }
+  // The other launcher, a host with the same mods as this one (no game files in the folder).
+  void startOther(lan::Mode mode = lan::Mode::Server) {
+    other = std::make_unique<lan::Beacon>(lan::BeaconSetup{kTwo, port, 50ms});
+    other->announce(hosting(mode, "0HGJ-95J2"));
+  }
+  static lan::Announcement hosting(lan::Mode mode, std::string code) {
+    lan::Announcement a;
+    a.mode = mode;
+    a.net = lan::Net::Lan;
+    a.code = std::move(code);
+    a.gameDigest = lan::GameDigest({});
+    a.computer = "PC2";
+    a.player = "Вася"_cp;
+    return a;
+  }
+  void openAndAsk() {
+    players.show();
+    players.Edit1.typed("127.0.0.2");
+    players.Button3.click();
+  }
+  // Ticks the windows' timers, as the message loop would, until the check holds; bounded.
+  template <class Check>
+  bool tickUntil(Check check) {
+    for (int i = 0; i < 4000; ++i) {
+      if (check()) return true;
+      app.form.Timer3.tick();
+      if (players.Timer1.enabled()) players.Timer1.tick();
+      std::this_thread::sleep_for(2ms);
+    }
+    return check();
+  }
+  bool shows(int column, const std::string& text) {
+    return tickUntil([&] { return players.ListView1.count() == 1 && cell(column) == text; });
+  }
+  std::string cell(int column) { return players.ListView1.cell(0, column); }
+  // What the other launcher hears of this one.
+  std::vector<lan::Peer> heard;
+  bool otherHears(std::function<bool(const std::vector<lan::Peer>&)> check) {
+    return tickUntil([&] {
+      if (auto rows = other->take()) heard = *rows;
+      return check(heard);
+    });
+  }
+};
+
+TEST_F(Players, ARowForTheOtherLauncherThatFollowsItAndTheWindowsClose) {
+  startOther();
+  openAndAsk();
+  EXPECT_NE(players.Label1.text().find("разрешите"_cp), std::string::npos) << "the firewall";
+  ASSERT_TRUE(shows(4, "совпадают"_cp));
+  EXPECT_EQ(cell(0), "PC2");
+  EXPECT_EQ(cell(1), "Вася"_cp);
+  EXPECT_EQ(cell(2), "Сервер, Lan"_cp);
+  EXPECT_EQ(cell(3), "127.0.0.2");
+  EXPECT_EQ(players.PeerCount(), 1);
+
+  other->announce(hosting(lan::Mode::Server, "ZZZZ-ZZZZ"));
+  EXPECT_TRUE(shows(4, "отличаются"_cp));
+  auto computing = hosting(lan::Mode::Join, "");
+  computing.gameDigest = 0;
+  other->announce(computing);
+  EXPECT_TRUE(shows(4, "считаются…"_cp));
+  EXPECT_EQ(cell(2), "Подключение, Lan"_cp);
+
+  // This launcher as the other hears it, following the player's choice.
+  app.form.RadioGroup1.choose(0);
+  app.form.RadioGroup2.choose(1);
+  ASSERT_TRUE(otherHears([](const auto& rows) {
+    return rows.size() == 1 && rows[0].last.mode == lan::Mode::Server &&
+           rows[0].last.net == lan::Net::Internet && rows[0].last.code == "0HGJ-95J2";
+  }));
+  EXPECT_EQ(heard[0].last.computer, "PC1");
+
+  // Closed, it says goodbye: its row goes at once, long before the 10 s of quiet.
+  ASSERT_TRUE(players.requestClose());
+  EXPECT_EQ(players.ListView1.count(), 0);
+  EXPECT_FALSE(players.Timer1.enabled());
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(otherHears([](const auto& rows) { return rows.empty(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+
+  // Opened again, it hears again; the firewall's note was said the first time only.
+  openAndAsk();
+  EXPECT_EQ(players.Label1.text(), "");
+  EXPECT_TRUE(shows(0, "PC2"));
+}
+
+TEST_F(Players, JoinAHostAddsItsAddressOnceAndTheLaunchJoinsIt) {
+  startOther();
+  openAndAsk();
+  ASSERT_TRUE(shows(0, "PC2"));
+  players.ListView1.select(0);
+  players.Button2.click();
+  EXPECT_EQ(app.form.RadioGroup1.itemIndex(), 1);
+  EXPECT_EQ(app.form.RadioGroup2.itemIndex(), 0);
+  EXPECT_EQ(app.form.RadioGroup4.itemIndex(), 0);
+  EXPECT_EQ(GameFolder::read("ServList_cn.txt"), "127.0.0.2\r\n");
+  ASSERT_NE(app.form.ListBox1.itemIndex(), -1);
+  EXPECT_EQ(app.form.ListBox1.item(app.form.ListBox1.itemIndex()), "127.0.0.2");
+
+  // A list that holds it already is not written; the entry is selected all the same.
+  GameFolder::write("ServList_morg.txt", "10.0.0.9\r\n127.0.0.2\r\n");
+  app.form.RadioGroup4.choose(1);
+  players.ListView1.choosePopup(1);  // Подключиться
+  EXPECT_EQ(GameFolder::read("ServList_morg.txt"), "10.0.0.9\r\n127.0.0.2\r\n");
+  EXPECT_EQ(app.form.ListBox1.itemIndex(), 1);
+
+  app.form.Edit1.typed("30");
+  app.form.Button9.click();
+  ASSERT_EQ(app.services.launches.size(), 1u);
+  EXPECT_EQ(app.services.launches[0].params, "-lan -profilenr=1 -join_timeout=30 -join=127.0.0.2");
+
+  // Only a host is joined.
+  other->announce(hosting(lan::Mode::Single, "0HGJ-95J2"));
+  ASSERT_TRUE(shows(2, "Одиночная"_cp));
+  app.form.RadioGroup1.choose(2);
+  players.ListView1.select(0);
+  players.Button2.click();
+  EXPECT_EQ(app.form.RadioGroup1.itemIndex(), 2);
+}
+
+TEST_F(Players, CompareAsksTheMakeupDirectlyAndSaysWhyItCouldNot) {
+  startOther();
+  mods::Makeup theirs{"AJT9-NEXQ", {{"patch1.bfs", 3, 1}, {"a.bfs", 5, 2}}, {}};
+  other->setMakeup(mods::MakeupText(theirs));
+  openAndAsk();
+  ASSERT_TRUE(shows(0, "PC2"));
+  players.ListView1.select(0);
+  players.ListView1.keyDown(ui::Key::Enter, false);
+  ASSERT_TRUE(tickUntil([&] { return app.comparison.visible(); }));
+  EXPECT_NE(app.comparison.Label1.text().find("AJT9-NEXQ"), std::string::npos);
+  EXPECT_TRUE(app.services.copied.empty());
+  EXPECT_FALSE(app.services.clipboard) << "the clipboard is not touched";
+
+  other->setMakeup("not a make-up");
+  players.ListView1.dblClick();
+  EXPECT_TRUE(tickUntil([&] {
+    return players.Label1.text().find(
+               "Не удалось получить состав модов от PC2: в ответе нет состава модов"_cp) !=
+           std::string::npos;
+  }));
+}
+
+TEST_F(Players, APortInUseAndAWrongAddressAreOneLineEach) {
+  auto held = Socket::Udp({kOne, port}, false);
+  players.show();
+  EXPECT_TRUE(tickUntil([&] {
+    return players.Label1.text().find("Порт "_cp + std::to_string(port) + " занят: "_cp) !=
+           std::string::npos;
+  }));
+  players.Edit1.typed("10.0.0.300");
+  players.Edit1.keyDown(ui::Key::Enter, false);
+  EXPECT_NE(players.Label1.text().find("Не адрес: \"10.0.0.300\""_cp), std::string::npos);
+  EXPECT_EQ(players.Edit1.text(), "10.0.0.300") << "kept to be corrected";
+}
+
+TEST(TypedAddress, FourDecimalPartsOfAUnicastAddress) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> ip;
+  } cases[] = {
+      {"192.168.1.10", 0xC0A8010A},      {"10.0.0.5", 0x0A000005},
+      {" 10.0.0.5 ", 0x0A000005},        {"26.1.2.3", 0x1A010203},
+      {"223.255.255.254", 0xDFFFFFFE},   {"", std::nullopt},
+      {"10.0.0", std::nullopt},          {"10.0.0.5.", std::nullopt},
+      {"10.0.0.256", std::nullopt},      {"10..0.5", std::nullopt},
+      {"10.0.0.5:23756", std::nullopt},  {"0.0.0.0", std::nullopt},
+      {"255.255.255.255", std::nullopt}, {"224.0.0.1", std::nullopt},
+      {"-1.0.0.5", std::nullopt},        {"+1.0.0.5", std::nullopt},
+      {"0010.0.0.5", std::nullopt},      {"host.lan", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TypedAddress(c.text), c.ip) << c.text;
+}
+
+TEST(ProfilePlayer, TheNameInTheProfilesItem) {
+  std::vector<std::string> items = {"(нет)"_cp, "1 (Вася)"_cp, "2", "3 (Иван (2))"_cp};
+  struct Case {
+    std::string text, player;
+  } cases[] = {
+      {"1 (Вася)"_cp, "Вася"_cp}, {"1", "Вася"_cp}, {"2", ""},
+      {"3", "Иван (2)"_cp},       {"4", ""},        {"", ""},
+      {"(нет)"_cp, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProfilePlayer(c.text, items), c.player) << c.text;
+}
+
+}  // namespace
