@@ -44,11 +44,14 @@ struct Players : testing::Test {
     players.Edit1.typed("127.0.0.2");
     players.Button3.click();
   }
-  // Ticks the windows' timers, as the message loop would, until the check holds; bounded.
+  // Runs the workers' posted answers and ticks the windows' timers, as the message loop would,
+  // until the check holds; bounded.
   template <class Check>
   bool tickUntil(Check check) {
     for (int i = 0; i < 4000; ++i) {
       if (check()) return true;
+      app.services.runPosted();
+      if (app.form.Timer5.enabled()) app.form.Timer5.tick();
       app.form.Timer3.tick();
       if (players.Timer1.enabled()) players.Timer1.tick();
       std::this_thread::sleep_for(2ms);
