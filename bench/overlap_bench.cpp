@@ -1,6 +1,7 @@
 // The archives' lists: reading a header against copying its bytes, and the overlap marks of
 // 100 checked mods: indexing their paths, linear in their number (100 of 5,000 files against
-// 100 of 2,500), and a check mark once they are indexed.
+// 100 of 2,500), and a check mark once they are indexed; the files window's comparison, and
+// one path repeated, linear in the entries (4,000 against 2,000).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -61,5 +62,34 @@ void ShareGraphCounts(benchmark::State& state) {
   }
 }
 BENCHMARK(ShareGraphCounts)->Unit(benchmark::kMicrosecond);
+
+// The files window's comparison: one mod's 5,000 files against the other 99 mods.
+void FilesComparison(benchmark::State& state) {
+  auto listings = benchMods(5000);
+  std::vector<mods::Source> sources;
+  for (int m = 0; m < 100; ++m) sources.push_back({modName(m), listings[m].get()});
+  for (auto _ : state) benchmark::DoNotOptimize(mods::CompareFiles(sources, 50));
+}
+BENCHMARK(FilesComparison)->Unit(benchmark::kMillisecond);
+
+// One path in n entries of each of two mods, all of other content: linear in n.
+void OnePathRepeated(benchmark::State& state) {
+  std::vector<mods::BfsListing> listings;
+  for (std::uint32_t salt : {0u, 1u << 20}) {
+    std::vector<bfs_writer::File> files;
+    for (std::uint32_t i = 0; i < state.range(0); ++i)
+      files.push_back({"data/a.dds", 1, 1, salt + i});
+    listings.push_back(mods::ParseBfs(bfs_writer::Write(files).bytes));
+  }
+  std::vector<mods::Source> sources = {{"a.bfs", &listings[0]}, {"b.bfs", &listings[1]}};
+  for (auto _ : state) {
+    mods::ShareGraph graph;
+    graph.add("a.bfs", {&listings[0], [](auto*) {}});
+    graph.add("b.bfs", {&listings[1], [](auto*) {}});
+    benchmark::DoNotOptimize(graph.counts({"a.bfs", "b.bfs"}));
+    benchmark::DoNotOptimize(mods::CompareFiles(sources, 0));
+  }
+}
+BENCHMARK(OnePathRepeated)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,21 +56,42 @@ void ShareGraph::index(std::uint32_t archive) {
     neighbours_[archive].push_back(other);
   };
   for (const auto& file : listings_[archive]->files) {
-    std::uint32_t& head = last_.try_emplace(file.key, kEmpty).first->second;
+    std::uint32_t& head = last_.of(file.key);
     // Its own item comes first once it has one: the archive was indexed last. Another entry of
     // the path matters only when its content differs from the first one's.
-    if (head != kEmpty && items_[head].archive == archive) {
+    if (head != kNoItem && items_[head].archive == archive) {
       Item& own = items_[head];
       if (own.varied || SameCopy(*own.file, file)) continue;
       own.varied = true;
-      for (std::uint32_t i = own.next; i != kEmpty; i = items_[i].next) link(items_[i].archive);
+      for (std::uint32_t i = own.next; i != kNoItem; i = items_[i].next) link(items_[i].archive);
       continue;
     }
-    for (std::uint32_t i = head; i != kEmpty; i = items_[i].next)
-      if (items_[i].varied || !SameCopy(*items_[i].file, file)) link(items_[i].archive);
+    for (std::uint32_t i = head; i != kNoItem; i = items_[i].next) {
+      const Item& other = items_[i];  // an archive linked already needs no look at its entry
+      if (!linked[other.archive] && (other.varied || !SameCopy(*other.file, file)))
+        link(other.archive);
+    }
     items_.push_back({archive, head, &file, false});
     head = static_cast<std::uint32_t>(items_.size() - 1);
   }
+}
+
+std::size_t ShareGraph::LastItems::at(std::uint64_t key) const {
+  std::size_t mask = slots_.size() - 1, i = key & mask;  // keys are hashes: any bits will do
+  while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask;
+  return i;
+}
+
+std::uint32_t& ShareGraph::LastItems::of(std::uint64_t key) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(1024, 2 * old.size()), {});
+    for (const Slot& s : old)
+      if (s.used) slots_[at(s.key)] = s;
+  }
+  Slot& slot = slots_[at(key)];
+  if (!slot.used) slot = {key, kNoItem, true}, ++used_;
+  return slot.item;
 }
 
 std::vector<int> ShareGraph::counts(const std::vector<std::string>& names) const {

@@ -44,13 +44,32 @@ class ShareGraph {
     const BfsFile* file;
     bool varied;
   };
+  static constexpr std::uint32_t kNoItem = ~std::uint32_t{0};
+  // Each path's last item, by the path's key: open addressing, at most half full, which takes
+  // half the time of std::unordered_map here (bench: ShareGraphBuild).
+  class LastItems {
+   public:
+    // The key's item, kNoItem for a key not seen before, which is then added with it.
+    std::uint32_t& of(std::uint64_t key);
+    void clear() { *this = {}; }
+
+   private:
+    struct Slot {
+      std::uint64_t key = 0;
+      std::uint32_t item = kNoItem;
+      bool used = false;
+    };
+    std::size_t at(std::uint64_t key) const;  // the key's slot, or the free one it would take
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+  };
   void index(std::uint32_t archive);
 
   std::unordered_map<std::string, std::uint32_t> ids_;
   std::vector<std::shared_ptr<const BfsListing>> listings_;
   std::vector<std::vector<std::uint32_t>> neighbours_;
-  std::vector<Item> items_;                                // one per archive and path
-  std::unordered_map<std::uint64_t, std::uint32_t> last_;  // a path's key: its last item
+  std::vector<Item> items_;  // one per archive and path
+  LastItems last_;
 };
 
 struct Holder {
