@@ -1,7 +1,10 @@
 // The comparison of two make-ups, from the pasted text to the rows: 1,000 archives a side with
-// 100 differences, and twice as many to show that it stays linear.
+// 100 differences, and twice as many to show that it stays linear; and the same make-up asked
+// of another launcher over loopback, as the players' window asks it.
 #include <benchmark/benchmark.h>
 
+#include "base/socket.h"
+#include "lan/beacon.h"
 #include "mods/makeup.h"
 #include "mods/modset.h"
 
@@ -37,5 +40,21 @@ void MakeupCompare(benchmark::State& state) {
   }
 }
 BENCHMARK(MakeupCompare)->Arg(1000)->Arg(2000);
+
+// The other launcher's side on 127.0.0.1, which nothing is announced to but loopback's own asks.
+void LanMakeupCompare(benchmark::State& state) {
+  auto [mine, text] = sides(static_cast<int>(state.range(0)));
+  constexpr std::uint32_t kLoopback = 0x7F000001;
+  auto port = base::Socket::Udp({kLoopback, 0}, false).local().port;
+  lan::Beacon other({kLoopback, port, lan::kPeriod});
+  other.setMakeup(text);
+  for (auto _ : state) {
+    auto got = lan::FetchMakeup({kLoopback, port}, other.instance());
+    auto read = mods::ReadMakeup(got.text);
+    if (!read) state.SkipWithError("no make-up came");
+    benchmark::DoNotOptimize(mods::CompareMakeups(mine, read->makeup));
+  }
+}
+BENCHMARK(LanMakeupCompare)->Arg(1000)->UseRealTime();
 
 }  // namespace

@@ -210,6 +210,8 @@ row "the make-up of the same 1,000 archives copied from the mod list's menu, bes
   "$(ms MakeupCompare/2000)" "$(ms MakeupCompare/1000)" ms "≤ 2.3"
 [ -n "$(ms MakeupCompare/1000)" ] && row "the make-up's comparison of 1,000 archives" \
   "$(ms MakeupCompare/1000)" "" ms "< 50 ms"
+[ -n "$(ms LanMakeupCompare/1000/real_time)" ] && row "the same make-up asked of another launcher over loopback and compared, beside its comparison from the clipboard" \
+  "$(ms LanMakeupCompare/1000/real_time)" "$(ms MakeupCompare/1000)" ms "< 100 ms"
 
 # A start to the code over 16 checked archives of 128 MiB whose digests are on file, beside one
 # over as many empty archives with theirs, and the same 2 GiB without the file; the marks build
