@@ -45,7 +45,8 @@ TForm1::TForm1(ui::Services& services)
            .makeupFailed =
                [this](const mods::CodeState& s) {
                  this->services().showMessage("Состав модов не собран: "_cp + mods::CodeFailure(s));
-               }}) {
+               },
+           .likeTheirs = [this](const std::vector<mods::Mod>& list) { likedTheirs(list); }}) {
   onCreate = [this](ui::Control& s) { FormCreate(s); };
   onClose = [this](ui::Control& s) { FormClose(s); };
   RadioGroup1.onClick = [this](ui::Control& s) { RadioGroup1Click(s); };
@@ -544,4 +545,17 @@ void TForm1::JoinHost(const std::string& address, lan::Net net) {
   const auto& items = ListBox1.items();
   auto at = std::find(items.begin(), items.end(), address);
   if (at != items.end()) ListBox1.setItemIndex(static_cast<int>(at - items.begin()));
+}
+
+void TForm1::LikeTheirs(const mods::Makeup& theirs) {
+  session_.likeTheirs(modList(), theirs);
+  Timer3.setEnabled(true);
+}
+
+void TForm1::likedTheirs(const std::vector<mods::Mod>& list) {
+  std::vector<ui::CheckEntry> entries;
+  for (const auto& mod : list) entries.push_back({mod.name, mod.checked});
+  CheckListBox1.setEntries(std::move(entries));
+  modsChanged();
+  if (Form3->visible()) CompareMakeup(Form3->Theirs);
 }

@@ -206,6 +206,9 @@ class TForm1 : public ui::Form {
   // Form3; both wait for the digests on the worker, never on the window.
   void CopyMakeupClick(ui::Control& Sender);
   void CompareMakeupClick(ui::Control& Sender);
+  // The mod list ordered and checked like another player's, from the comparison window; not
+  // saved.
+  void LikeTheirs(const mods::Makeup& theirs);
   // Пересчитать код: every archive read again, whatever digests were kept.
   void RecountCodeClick(ui::Control& Sender);
   // Файлы мода…: the selected mod's files in their own window.
@@ -253,6 +256,8 @@ class TForm1 : public ui::Form {
   // The mod set's answers, as they arrive.
   void codeAnswered(const mods::CodeState& state);
   void filesRead(const mods::FilesView& view);
+  // The comparison shown follows the list made like theirs.
+  void likedTheirs(const std::vector<mods::Mod>& list);
   void watchAddresses(bool on);
 
   lan::AddressWatch addresses_{[this] { return services().hostAddresses(); }};

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "Unit1.h"
+
 TForm3::TForm3(ui::Services& services)
     : ui::Form(services, "Form3",
-               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 320}) {}
+               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 353}) {
+  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
+}
 
 void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
   std::vector<mods::CompareRow> rows = mods::CompareMakeups(mine, theirs.makeup);
@@ -21,5 +25,10 @@ void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& 
   Label3.setText(theirs.intact ? std::string()
                                : "Список повреждён или неполон: его код не сходится"_cp);
   ListView1.setRows(std::move(shown));
+  // A cut paste would leave out the mods of its lost lines.
+  Button1.setEnabled(theirs.intact);
+  Theirs = theirs;
   show();
 }
+
+void TForm3::Button1Click(ui::Control&) { Form1->LikeTheirs(Theirs.makeup); }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "mods/liketheirs.h"
 
 namespace mods {
 
@@ -64,6 +65,13 @@ void Session::withGame(bool on, const std::vector<Mod>& list) {
   if (on) startCode(list);
 }
 
+void Session::likeTheirs(const std::vector<Mod>& list, Makeup theirs) {
+  startCode(LikeTheirsFiles(list, theirs));
+  makeupUse_ = MakeupUse::Like;
+  likeList_ = list;
+  likeTheirs_ = std::move(theirs);
+}
+
 void Session::recount(const std::vector<Mod>& list) {
   code_.forget();
   startCode(list);
@@ -74,8 +82,9 @@ const Mark* Session::mark(const std::string& mod) const {
   return it == marks_.end() ? nullptr : &it->second;
 }
 
-void Session::startCode(const std::vector<Mod>& list) {
-  std::vector<std::string> files = LoadOrder(list);
+// Any request of the code overtakes a list made like theirs that waits for its digests.
+void Session::startCode(std::vector<std::string> files) {
+  if (makeupUse_ == MakeupUse::Like) makeupUse_ = MakeupUse::None;
   bool withGame = withGame_ || makeupUse_ != MakeupUse::None;
   codeAnswered_ = false;
   if (held_)
@@ -103,6 +112,8 @@ void Session::codeAnswered(CodeState state) {
   if (state.request != codeRequest_) return;  // overtaken by a newer request
   codeAnswered_ = true;
   keepDigests();
+  // Its code is that of other files than the list's.
+  if (makeupUse_ == MakeupUse::Like) return likeAnswered(state);
   shownCode_ = state.phase == CodeState::Phase::Done ? state.code : "";
   events_.code(state);
   MakeupUse use = std::exchange(makeupUse_, MakeupUse::None);
@@ -111,6 +122,14 @@ void Session::codeAnswered(CodeState state) {
   Makeup mine{state.code, state.archives, state.game};
   if (use == MakeupUse::Copy) events_.copyMakeup(mine);
   if (use == MakeupUse::Compare) events_.compareMakeup(mine, pasted_);
+}
+
+void Session::likeAnswered(const CodeState& state) {
+  makeupUse_ = MakeupUse::None;
+  if (state.phase == CodeState::Phase::Done)
+    return events_.likeTheirs(LikeTheirs(likeList_, state.archives, likeTheirs_));
+  events_.makeupFailed(state);
+  startCode(likeList_);
 }
 
 // A request that failed as a whole (short of memory) marks every mod it asked about, and the

@@ -38,6 +38,7 @@ class Session {
     std::function<void(const Makeup& mine)> copyMakeup;
     std::function<void(const Makeup& mine, const PastedMakeup& theirs)> compareMakeup;
     std::function<void(const CodeState&)> makeupFailed;
+    std::function<void(const std::vector<Mod>& list)> likeTheirs;  // see likeTheirs()
   };
   Session(Post post, Events events);
   Session(const Session&) = delete;
@@ -56,6 +57,10 @@ class Session {
   // the game's files.
   void copyMakeup(const std::vector<Mod>& list);
   void compareMakeup(const std::vector<Mod>& list, PastedMakeup theirs);
+  // The list ordered and checked like another player's (LikeTheirs), once the digests of the
+  // mods they load are read; a read that fails is a makeupFailed, and the code follows the
+  // list again. A change of the list before then drops it.
+  void likeTheirs(const std::vector<Mod>& list, Makeup theirs);
 
   // While on, every code comes with the game's files, as the players' window announces them;
   // turned on, the code is asked again.
@@ -78,10 +83,12 @@ class Session {
   bool answered() const { return codeAnswered_ && headersAnswered_; }
 
  private:
-  enum class MakeupUse { None, Copy, Compare };
-  void startCode(const std::vector<Mod>& list);
+  enum class MakeupUse { None, Copy, Compare, Like };
+  void startCode(const std::vector<Mod>& list) { startCode(LoadOrder(list)); }
+  void startCode(std::vector<std::string> files);
   void startHeaders(const std::vector<Mod>& list, const std::string& shown);
   void codeAnswered(CodeState state);
+  void likeAnswered(const CodeState& state);
   void headersAnswered(base::Reply<HeaderAnswer> reply);
   // Posts an answer's handling, which is dropped once the session is gone.
   void later(std::function<void()> task);
@@ -98,6 +105,8 @@ class Session {
   MakeupUse makeupUse_ = MakeupUse::None;
   bool withGame_ = false;
   PastedMakeup pasted_;
+  std::vector<Mod> likeList_;  // Like: the list as it was asked
+  Makeup likeTheirs_;
   std::string shownCode_;
   std::unordered_map<std::string, Mark> marks_;
   DigestFile digestFile_;

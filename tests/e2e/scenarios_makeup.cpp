@@ -119,6 +119,57 @@ void copyAndCompare() {
 
 }  // namespace
 
+// The make-up copied in one folder; in another, which holds the same archives in another
+// order and one more, the comparison's command makes the list like it, unsaved until
+// "Сохранить".
+SCENARIO(makeup_made_like_theirs) {
+  twoMods();
+  writeFile("c.bfs", "gamma");
+  writeFile("patch", "patch1.bfs\r\nb.bfs\r\na.bfs\r\nc.bfs");
+  std::wstring theirs;
+  {
+    Launcher app;
+    clearClipboard();
+    modListMenu(app, 1);  // Копировать состав модов
+    expect(waitFor([&] { return clipboardText().rfind(L"Zandrel mods v1 ", 0) == 0; }),
+           "the make-up is copied");
+    theirs = clipboardText();
+    expect(app.close(), "the first launcher closes");
+  }
+  const std::wstring code = theirs.substr(16, 9);
+  CreateDirectoryA("second", nullptr);
+  for (const char* f : {"a.bfs", "b.bfs", "c.bfs", "patch1.bfs", "Zandrel.exe", "Flatout2.exe"})
+    CopyFileA(f, (std::string("second\\") + f).c_str(), FALSE);
+  SetCurrentDirectoryA("second");
+  writeFile("d.bfs", "delta");
+  const std::string patch = "patch1.bfs\r\nc.bfs\r\nd.bfs";
+  writeFile("patch", patch);
+  Launcher app;
+  setClipboardText(theirs);
+  modListMenu(app, 2);  // Сравнить с составом из буфера обмена
+  HWND window = app.window(L"Сравнение модов");
+  expect(window != nullptr, "the comparison window shows");
+  if (!window) return;
+  app.click(app.control("Button1", window));
+  HWND summary = app.control("Label2", window);
+  expect(waitFor([&] { return app.text(summary) == L"Совпадает: 5 из 5"; }),
+         "the comparison follows: " + cp1251(app.text(summary)));
+  expect(waitFor([&] { return app.statusText(0) == L"Моды: " + code + L" *"; }),
+         "the code is theirs, not saved: " + cp1251(app.statusText(0)));
+  HWND list = app.control("CheckListBox1");
+  expect(app.items(list) == std::vector<std::wstring>{L"b", L"a", L"c", L"d"}, "their order");
+  expect(app.marks(list) == std::vector<bool>{true, true, true, false}, "their check marks");
+  expectBytes(readFile("patch"), patch, "nothing is saved yet");
+  app.pressKey(app.control("ListView1", window), VK_ESCAPE);
+  expect(waitFor([&] { return !IsWindowVisible(window); }), "Esc closes the comparison");
+  app.chooseTab(1);
+  app.click(app.control("Button6"));  // Сохранить
+  expect(waitFor([&] { return app.statusText(0) == L"Моды: " + code; }), "saved");
+  expectBytes(readFile("patch"), "patch1.bfs\r\nb.bfs\r\na.bfs\r\nc.bfs", "their order saved");
+  expect(app.close(), "the second launcher closes");
+  SetCurrentDirectoryA("..");
+}
+
 SCENARIO(makeup_copied_and_compared) { copyAndCompare(); }
 SCENARIO(dpi144_makeup_copied_and_compared) { copyAndCompare(); }
 

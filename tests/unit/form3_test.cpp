@@ -103,6 +103,54 @@ TEST_F(Form3Test, AComparisonShowsEachDifferenceFirstWithBothCodes) {
   EXPECT_EQ(comparison.owner(), &form);
 }
 
+// Nothing is saved until "Сохранить"; the comparison follows at once and shows what still
+// differs, and the code is theirs once nothing does.
+TEST_F(Form3Test, MadeLikeTheirsTheListTakesTheirOrderAndTheComparisonFollows) {
+  std::string theirs = copiedMakeup();  // patch1, a, b, c, e
+  auto code = [&](const std::string& text) { return mods::ReadMakeup(text)->makeup.code; };
+  // Here a.bfs is another version, b.bfs is missing, d.bfs is new and c.bfs unchecked.
+  GameFolder::write("a.bfs", "alphA");
+  std::filesystem::last_write_time(
+      "a.bfs", std::filesystem::last_write_time("a.bfs") + std::chrono::seconds(1));
+  std::filesystem::remove("b.bfs");
+  GameFolder::write("d.bfs", "delta");
+  const std::string patch = "patch1.bfs\r\ne.bfs\r\na.bfs\r\nd.bfs";
+  GameFolder::write("patch", patch);
+  form.Button5.click();
+  app.services.clipboard = theirs;
+  compared();
+  EXPECT_TRUE(comparison.Button1.enabled());
+  comparison.Button1.click();
+  const std::vector<ui::ListRow> still = {
+      {"a.bfs", "2", "2", "другое содержимое"_cp}, {"b.bfs", "", "3", "только у другого игрока"_cp},
+      {"patch1.bfs", "1", "1", "совпадает"_cp},    {"c.bfs", "3", "4", "совпадает"_cp},
+      {"e.bfs", "4", "5", "совпадает"_cp},         {"Flatout2.exe", "", "", "совпадает"_cp},
+  };
+  EXPECT_TRUE(until([&] { return comparison.ListView1.rows() == still; }));
+  EXPECT_EQ(comparison.ListView1.rows(), still);
+  std::vector<std::pair<std::string, bool>> list,
+      want = {{"a", true}, {"c", true}, {"e", true}, {"d", false}};
+  for (const auto& e : form.CheckListBox1.entries()) list.emplace_back(e.text, e.checked);
+  EXPECT_EQ(list, want);
+  EXPECT_EQ(GameFolder::read("patch"), patch);
+  EXPECT_EQ(form.StatusBar1.text(0).substr(form.StatusBar1.text(0).size() - 2), " *");
+
+  // The same archives as theirs: the code is theirs, and "Сохранить" writes their order.
+  GameFolder::write("a.bfs", "alpha");
+  std::filesystem::last_write_time(
+      "a.bfs", std::filesystem::last_write_time("a.bfs") + std::chrono::seconds(2));
+  GameFolder::write("b.bfs", "beta");
+  form.Button5.click();
+  comparison.hide();
+  compared();
+  comparison.Button1.click();
+  EXPECT_TRUE(until([&] { return comparison.Label2.text() == "Совпадает: 6 из 6"_cp; }));
+  EXPECT_EQ(form.StatusBar1.text(0), "Моды: "_cp + code(theirs) + " *");
+  form.Button6.click();
+  EXPECT_EQ(GameFolder::read("patch"), "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\ne.bfs");
+  EXPECT_TRUE(until([&] { return form.StatusBar1.text(0) == "Моды: "_cp + code(theirs); }));
+}
+
 TEST_F(Form3Test, ADamagedPasteIsSaidAboveWhatCouldBeRead) {
   std::string theirs = copiedMakeup();
   app.services.clipboard = theirs.substr(0, theirs.find("3 4 "));  // cut after a.bfs
@@ -110,6 +158,7 @@ TEST_F(Form3Test, ADamagedPasteIsSaidAboveWhatCouldBeRead) {
   EXPECT_EQ(comparison.Label3.text(), "Список повреждён или неполон: его код не сходится"_cp);
   EXPECT_EQ(rows.size(), 6u);  // b, c, e and the exe only here; patch1 and a the same
   EXPECT_EQ(comparison.Label2.text(), "Совпадает: 2 из 6"_cp);
+  EXPECT_FALSE(comparison.Button1.enabled());  // its lost lines would lose their mods
 }
 
 TEST_F(Form3Test, AClipboardWithoutAMakeupIsSaidAndChangesNothing) {

@@ -34,6 +34,7 @@ struct Session : testing::Test {
   std::vector<mods::FilesView> files;
   std::vector<mods::Makeup> copies;
   std::vector<std::pair<mods::Makeup, mods::PastedMakeup>> comparisons;
+  std::vector<std::vector<mods::Mod>> liked;
   int marks = 0;
 
   std::unique_ptr<mods::Session> session = make();
@@ -59,7 +60,8 @@ struct Session : testing::Test {
                 [this](const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
                   comparisons.emplace_back(mine, theirs);
                 },
-            .makeupFailed = [this](const CodeState& s) { failures.push_back(s); }});
+            .makeupFailed = [this](const CodeState& s) { failures.push_back(s); },
+            .likeTheirs = [this](const std::vector<mods::Mod>& l) { liked.push_back(l); }});
   }
   std::function<void()> next() {
     std::unique_lock lock(mutex);
@@ -169,6 +171,42 @@ TEST_F(Session, TheShownModsFilesComeWithTheMarksAndAnErrorOfTheWholeRequestMark
     EXPECT_FALSE(session->mark(mod)->read);
     EXPECT_EQ(session->mark(mod)->error, "не хватает памяти"_cp);
   }
+}
+
+// The digests of the unchecked mods they load are read too; the code shown stays the list's
+// until the list changes.
+TEST_F(Session, AListLikeTheirsReadsWhatTheyLoadAndLeavesTheCodeAlone) {
+  session->copyMakeup(kBoth);
+  ASSERT_TRUE(settle());
+  const mods::Makeup theirs = copies.at(0);
+  const std::vector<mods::Mod> mine{{"b", true}, {"a", false}};
+  session->listChanged(mine, "");
+  ASSERT_TRUE(settle());
+  const std::string code = session->code();
+  const std::size_t answers = codes.size();
+
+  session->likeTheirs(mine, theirs);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(liked, std::vector<std::vector<mods::Mod>>{kBoth});
+  EXPECT_EQ(codes.size(), answers);
+  EXPECT_EQ(session->code(), code);
+
+  // A change of the list before the digests are read drops it.
+  session->likeTheirs(mine, theirs);
+  session->listChanged(kA, "");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(liked.size(), 1u);
+  EXPECT_EQ(codes.back().code, kFirst);
+
+  // An archive they load that cannot be read is said, and the code follows the list again.
+  std::filesystem::remove("a.bfs");
+  session->likeTheirs(kA, theirs);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(liked.size(), 1u);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].failed, "a.bfs");
+  EXPECT_EQ(codes.back().phase, CodeState::Phase::Failed);  // a is checked in kA
+  EXPECT_TRUE(comparisons.empty() && copies.size() == 1u);
 }
 
 TEST_F(Session, AnAnswerThatArrivesAfterTheSessionIsGoneRunsNothing) {
