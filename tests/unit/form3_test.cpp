@@ -104,7 +104,8 @@ TEST_F(Form3Test, AComparisonShowsEachDifferenceFirstWithBothCodes) {
 }
 
 // Nothing is saved until "Сохранить"; the comparison follows at once and shows what still
-// differs, and the code is theirs once nothing does.
+// differs, and the code is theirs once nothing does, whether their make-up came from the
+// clipboard or the network.
 TEST_F(Form3Test, MadeLikeTheirsTheListTakesTheirOrderAndTheComparisonFollows) {
   std::string theirs = copiedMakeup();  // patch1, a, b, c, e
   auto code = [&](const std::string& text) { return mods::ReadMakeup(text)->makeup.code; };
@@ -142,7 +143,8 @@ TEST_F(Form3Test, MadeLikeTheirsTheListTakesTheirOrderAndTheComparisonFollows) {
   GameFolder::write("b.bfs", "beta");
   form.Button5.click();
   comparison.hide();
-  compared();
+  form.CompareMakeup(*mods::ReadMakeup(theirs));  // as a make-up from the network comes
+  ASSERT_TRUE(until([&] { return comparison.visible(); }));
   comparison.Button1.click();
   EXPECT_TRUE(until([&] { return comparison.Label2.text() == "Совпадает: 6 из 6"_cp; }));
   EXPECT_EQ(form.StatusBar1.text(0), "Моды: "_cp + code(theirs) + " *");
