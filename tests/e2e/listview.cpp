@@ -103,6 +103,7 @@ POINT Launcher::titlePoint(HWND list, int column) const {
 }
 
 void Launcher::selectRow(HWND list, int row) const {
+  sendTo(list, LVM_ENSUREVISIBLE, row, FALSE);
   RemoteBlock block(pi_.hProcess, sizeof(RECT));
   RECT rc{LVIR_LABEL, 0, 0, 0};
   block.write(0, &rc, sizeof rc);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs a scenario on several computers of one LAN of its own, one run of the driver each, in
-# its role 1..N: an outer namespace (unshare -rn) holds a bridge, and each computer is a child
-# network namespace linked to it by a veth pair, e<i> with 10.77.0.<i>/24 and a default route
-# through it, so that 255.255.255.255 goes out too. Nothing leaves the outer namespace.
+# Runs a scenario on several computers of one LAN of its own, one run of the driver each in its
+# role 1..N; the role given as a fourth argument runs the plain sender lan_sender.py instead.
+# An outer namespace (unshare -rn) holds a bridge, and each computer is a child network
+# namespace linked to it by a veth pair, e<i> with 10.77.0.<i>/24 and a default route through
+# it, so that 255.255.255.255 goes out too. Nothing leaves the outer namespace.
 #
 # Wine reads the adapters in its own server, so each computer has its own copy of the
 # prefix, whose server starts in its namespace, and its own display. They share one folder
@@ -15,9 +16,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 tools=$(cd "$here/../../tools" && pwd)
 
 if [ "${4:-}" = computer ]; then
-  # One computer, inside its namespace: $5 its role, $6 the run's folder.
+  # One computer, inside its namespace: $5 its role, $6 the run's folder, $7 the sender's role.
   role=$5
   run=$6
+  if [ "$role" = "${7:-}" ]; then
+    exec timeout 100 python3 "$here/lan_sender.py" "10.77.0.$role" "$run/shared" \
+      >"$run/driver$role.log" 2>&1
+  fi
   source "$here/scenario.sh"
   source "$tools/wine-env.sh"
   source "$tools/xvfb.sh"
@@ -41,8 +46,9 @@ if [ "${4:-}" != inside ]; then
     echo "cannot make a network namespace here: skipped" >&2
     exit 77
   fi
-  exec unshare -rn "$0" "$build" "$scenario" "$computers" inside
+  exec unshare -rn "$0" "$build" "$scenario" "$computers" inside "${4:-}"
 fi
+sender=${5:-}
 
 source "$tools/wine-env.sh"
 shared_prefix=$WINEPREFIX
@@ -72,12 +78,13 @@ for i in $(seq 1 "$computers"); do
   ip link set "e$i" netns "$pid"
   nsenter -t "$pid" -n sh -c "ip link set lo up && ip link set e$i up &&
     ip addr add 10.77.0.$i/24 dev e$i && ip route add default dev e$i"
-  cp -a "$shared_prefix" "$run/prefix$i"
+  [ "$i" = "$sender" ] || cp -a "$shared_prefix" "$run/prefix$i"
 done
 
 drivers=()
 for i in $(seq 1 "$computers"); do
-  nsenter -t "${holders[$((i - 1))]}" -n "$0" "$build" "$scenario" "$computers" computer "$i" "$run" &
+  nsenter -t "${holders[$((i - 1))]}" -n "$0" "$build" "$scenario" "$computers" computer "$i" \
+    "$run" "$sender" &
   drivers+=($!)
 done
 status=0

@@ -148,6 +148,57 @@ void looker() {
   expect(app.close(), "the launcher closes");
 }
 
+// Beside the plain sender of lan_sender.py on 10.77.0.2: its hosts show, the flood leaves the
+// window answering and the rows bounded, hostile datagrams show nothing, and a make-up that
+// comes slowly or too large is one line each.
+void underFlood() {
+  Launcher app;
+  HWND window = openPlayers(app);
+  HWND list = app.control("ListView1", window);
+  HWND news = app.control("Label1", window);
+  auto rowNamed = [&](const std::wstring& name) {
+    Rows rows = app.listRows(list);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (!rows[i].empty() && rows[i][0] == name) return static_cast<int>(i);
+    return -1;
+  };
+  expect(waitFor([&] { return rowNamed(L"SLOW") >= 0 && rowNamed(L"HUGE") >= 0; }, kPatience),
+         "the sender's two hosts show");
+  tell("flood");
+  DWORD slowest = 0;
+  std::size_t most = 0;
+  while (!exists(shared("flooded")) && slowest < 60000) {
+    DWORD start = GetTickCount();
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
+    slowest = std::max(slowest, GetTickCount() - start);
+    most = std::max(most, app.listRows(list).size());
+    Sleep(20);
+  }
+  // Generous: the bound that matters, 100 ms, is the benchmark's; this one tells a stuck window.
+  expect(slowest < 2000, "the window answers during the flood: " + std::to_string(slowest) + " ms");
+  expect(most <= 64, "at most 64 rows: " + std::to_string(most));
+  expect(most > 8, "the flood arrived: " + std::to_string(most) + " rows at most");
+  for (const wchar_t* bad : {L"ZERO", L"KIND", L"MODE", L"CODE"})
+    expect(rowNamed(bad) < 0, "a hostile datagram shows nothing: " + cp1251(bad));
+
+  // The flood's launchers fall quiet, and their rows go 10 s after.
+  expect(waitFor([&] { return rowNamed(L"FLOOD") < 0; }, kPatience), "the flood's rows go");
+
+  auto compare = [&](const std::wstring& name, const std::wstring& why) {
+    expect(waitFor([&] { return rowNamed(name) >= 0; }, kPatience), "its row shows");
+    app.selectRow(list, rowNamed(name));
+    app.click(app.control("Button1", window));
+    std::wstring line = L"Не удалось получить состав модов от " + name + L": " + why;
+    expect(waitFor([&] { return app.text(news).find(line) != std::wstring::npos; }, kPatience),
+           "the window says: " + cp1251(line) + "; it shows: " + cp1251(app.text(news)));
+  };
+  compare(L"HUGE", L"ответ больше 4 МиБ (4194305 байт)");
+  compare(L"SLOW", L"нет ответа за 5 с");
+  tell("done");
+  expect(app.close(), "the launcher closes");
+}
+
 void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
@@ -167,3 +218,4 @@ void playRole(int computers) {
 
 SCENARIO(lan_two_launchers) { playRole(2); }
 SCENARIO(lan_three_launchers) { playRole(3); }
+SCENARIO(lan_hostile_sender) { underFlood(); }

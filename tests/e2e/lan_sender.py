@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""A plain sender on the test's own LAN, no launcher: it announces two hosts of its own, SLOW
+whose make-up comes a byte a second and HUGE whose answer says it is larger than 4 MiB, then on
+the launcher's word floods the LAN with 10,000 datagrams a second, hostile and valid, for 3 s.
+It writes the protocol from the README's table, byte by byte.
+
+usage: lan_sender.py OWN_ADDRESS SHARED_FOLDER"""
+import os
+import random
+import socket
+import struct
+import sys
+import threading
+import time
+
+PORT = 33756
+own, shared = sys.argv[1], sys.argv[2]
+broadcast = own.rsplit(".", 1)[0] + ".255"
+
+
+def datagram(kind, instance, port, computer, code=b"0HGJ95J2", digest=1, mode=1, net=1):
+    known = 1 if code else 0
+    return (b"ZLAN" + bytes([1, kind]) + struct.pack("<QH", instance, port) +
+            bytes([mode, net, known]) + (code or bytes(8)) + struct.pack("<Q", digest if known else 0) +
+            bytes([len(computer)]) + computer + bytes([0]))
+
+
+def flag(name):
+    return os.path.exists(os.path.join(shared, name))
+
+
+def slow(connection):
+    # The answer's head, then a byte a second until the asker gives up.
+    try:
+        connection.recv(14)
+        answer = b"ZLAN\x01\x05" + struct.pack("<I", 100) + b"x" * 100
+        for byte in answer:
+            connection.send(bytes([byte]))
+            time.sleep(1)
+    except OSError:
+        pass
+    connection.close()
+
+
+def huge(connection):
+    try:
+        connection.recv(14)
+        connection.send(b"ZLAN\x01\x05" + struct.pack("<I", 4 * 1024 * 1024 + 1))
+        time.sleep(2)
+    except OSError:
+        pass
+    connection.close()
+
+
+def serve(port, answer):
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind((own, port))
+    listener.listen(4)
+    listener.settimeout(0.5)
+    while not flag("done"):
+        try:
+            connection, _ = listener.accept()
+        except socket.timeout:
+            continue
+        threading.Thread(target=answer, args=(connection,), daemon=True).start()
+
+
+threading.Thread(target=serve, args=(PORT, slow), daemon=True).start()
+threading.Thread(target=serve, args=(PORT + 1, huge), daemon=True).start()
+udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+udp.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+udp.bind((own, 0))
+hosts = [datagram(1, 0x51, PORT, b"SLOW"), datagram(1, 0x52, PORT + 1, b"HUGE")]
+hostile = [
+    b"", b"ZLAN", os.urandom(1200), os.urandom(1500), b"ZLAN\x02" + hosts[0][5:],
+    hosts[0][:-1], hosts[0] + b"\x00", datagram(1, 0, PORT, b"ZERO"),
+    datagram(9, 0x53, PORT, b"KIND"), datagram(1, 0x54, PORT, b"MODE", mode=7),
+    datagram(1, 0x55, PORT, b"CODE", code=b"ILOU0000"),
+]
+started = time.monotonic()
+while not flag("done") and time.monotonic() - started < 90:
+    for d in hosts:
+        udp.sendto(d, (broadcast, PORT))
+    if flag("flood") and not flag("flooded"):
+        end = time.monotonic() + 3
+        sent = 0
+        while time.monotonic() < end:
+            for _ in range(100):
+                if random.random() < 0.5:
+                    d = random.choice(hostile)
+                else:
+                    d = datagram(1, random.getrandbits(63) + 1, PORT, b"FLOOD")
+                udp.sendto(d, (broadcast, PORT))
+                sent += 1
+            # 10,000 a second
+            time.sleep(max(0.0, sent / 10000 - (time.monotonic() - (end - 3))))
+        for d in hosts:
+            udp.sendto(d, (broadcast, PORT))
+        open(os.path.join(shared, "flooded"), "w").close()
+    time.sleep(0.5)
