@@ -2,7 +2,6 @@
 // siblings in their tab order, so that creation order is the tab order. A form's and a tab
 // page's peers make their controls' windows at their first showing.
 #include <algorithm>
-#include <stdexcept>
 
 #include "ui/button.h"
 #include "ui/edit.h"
@@ -21,7 +20,7 @@ PeerPtr makeAnyPeer(ui::Control& c, HWND parent, const Look& look) {
                             &kStatusBarPeers, &kListViewPeers})
     for (const KindPeer& peer : *peers)
       if (peer.kind == c.kind()) return peer.make(c, parent, look);
-  throw std::logic_error("no peer for the kind of " + c.name());
+  return nullptr;
 }
 
 void build(ui::Control& c, HWND parent, const Look& look,

@@ -111,10 +111,11 @@ class LabelPeer : public WindowPeer {
 
 }  // namespace
 
-const std::vector<KindPeer> kButtonPeers = {
+constexpr KindPeer kButtonPeersList[] = {
     {ui::Kind::Button, makePeerAs<ButtonPeer, ui::Button>},
     {ui::Kind::CheckBox, makePeerAs<CheckBoxPeer, ui::CheckBox>},
     {ui::Kind::Label, makePeerAs<LabelPeer, ui::Label>},
 };
+const std::span<const KindPeer> kButtonPeers = kButtonPeersList;
 
 }  // namespace win32

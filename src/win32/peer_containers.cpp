@@ -325,12 +325,13 @@ class RadioGroupPeer : public GroupBoxPeer {
 
 }  // namespace
 
-const std::vector<KindPeer> kContainerPeers = {
+constexpr KindPeer kContainerPeersList[] = {
     {ui::Kind::Form, makePeerAs<FormPeer, ui::Form>},
     {ui::Kind::PageControl, makePeerAs<PageControlPeer, ui::PageControl>},
     {ui::Kind::TabSheet, makePeerAs<TabSheetPeer, ui::TabSheet>},
     {ui::Kind::GroupBox, makePeerAs<GroupBoxPeer, ui::GroupBox>},
     {ui::Kind::RadioGroup, makePeerAs<RadioGroupPeer, ui::RadioGroup>},
 };
+const std::span<const KindPeer> kContainerPeers = kContainerPeersList;
 
 }  // namespace win32

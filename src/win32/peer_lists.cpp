@@ -261,9 +261,10 @@ class CheckListBoxPeer : public ListPeer<ui::CheckListBox> {
 
 }  // namespace
 
-const std::vector<KindPeer> kListPeers = {
+constexpr KindPeer kListPeersList[] = {
     {ui::Kind::ListBox, makePeerAs<ListBoxPeer, ui::ListBox>},
     {ui::Kind::CheckListBox, makePeerAs<CheckListBoxPeer, ui::CheckListBox>},
 };
+const std::span<const KindPeer> kListPeers = kListPeersList;
 
 }  // namespace win32

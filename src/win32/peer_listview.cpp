@@ -218,8 +218,9 @@ class ListViewPeer : public WindowPeer {
 
 }  // namespace
 
-const std::vector<KindPeer> kListViewPeers = {
+constexpr KindPeer kListViewPeersList[] = {
     {ui::Kind::ListView, makePeerAs<ListViewPeer, ui::ListView>},
 };
+const std::span<const KindPeer> kListViewPeers = kListViewPeersList;
 
 }  // namespace win32

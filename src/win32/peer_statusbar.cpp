@@ -114,8 +114,9 @@ class StatusBarPeer : public WindowPeer {
 
 }  // namespace
 
-const std::vector<KindPeer> kStatusBarPeers = {
+constexpr KindPeer kStatusBarPeersList[] = {
     {ui::Kind::StatusBar, makePeerAs<StatusBarPeer, ui::StatusBar>},
 };
+const std::span<const KindPeer> kStatusBarPeers = kStatusBarPeersList;
 
 }  // namespace win32

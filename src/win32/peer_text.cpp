@@ -129,9 +129,10 @@ LRESULT CALLBACK comboEditProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 
 }  // namespace
 
-const std::vector<KindPeer> kTextPeers = {
+constexpr KindPeer kTextPeersList[] = {
     {ui::Kind::Edit, makePeerAs<EditPeer, ui::Edit>},
     {ui::Kind::ComboBox, makePeerAs<ComboBoxPeer, ui::ComboBox>},
 };
+const std::span<const KindPeer> kTextPeers = kTextPeersList;
 
 }  // namespace win32

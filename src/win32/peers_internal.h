@@ -8,6 +8,7 @@
 #include <windowsx.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ struct KindPeer {
   ui::Kind kind;
   PeerMaker make;
 };
-extern const std::vector<KindPeer> kContainerPeers, kButtonPeers, kTextPeers, kListPeers,
+extern const std::span<const KindPeer> kContainerPeers, kButtonPeers, kTextPeers, kListPeers,
     kStatusBarPeers, kListViewPeers;
 
 }  // namespace win32
