@@ -25,6 +25,10 @@ constexpr bool kEnableMatrix[3][5] = {
     {false, false, false, false, false},  // single
 };
 
+// The players' section of the status bar.
+constexpr cp1251::Text kLanClosed = "Игроки в сети…"_cp;
+constexpr cp1251::Text kLanTip = "Другие игроки в локальной сети. Щелчок открывает окно"_cp;
+
 }  // namespace
 
 TForm1::TForm1(ui::Services& services)
@@ -96,6 +100,7 @@ TForm1::TForm1(ui::Services& services)
   Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
   Timer5.onTimer = [this](ui::Timer& s) { Timer5Timer(s); };
   Edit2.setEnabled(false);
+  StatusBar1.setSection(LanSection, kLanClosed, kLanTip);
 }
 
 // Each step, and each line of the settings, stands on its own: a failure is reported and
@@ -470,6 +475,7 @@ void TForm1::StatusBar1Click(ui::Control& Sender, int Section) {
   if (Section == CodeSection) CopyCodeClick(Sender);
   if (Section == AddressSection && !shownAddresses_.empty())
     services().copyText(lan::Dotted(shownAddresses_.front().ip));
+  if (Section == LanSection) LanClick(Sender);
 }
 
 void TForm1::CopyCodeClick(ui::Control&) {
@@ -505,7 +511,9 @@ void TForm1::CompareMakeup(mods::PastedMakeup theirs) {
   Timer3.setEnabled(true);
 }
 
-void TForm1::LanClick(ui::Control&) { Form5->show(); }
+void TForm1::LanClick(ui::Control&) {
+  if (Form5) Form5->show();
+}
 
 lan::Announcement TForm1::LanAnnouncement() {
   lan::Announcement a;
@@ -521,11 +529,19 @@ lan::Announcement TForm1::LanAnnouncement() {
 std::string TForm1::LanMakeupText() { return lanMakeup_ ? mods::MakeupText(*lanMakeup_) : ""; }
 
 void TForm1::LanOpened() {
+  LanCount(0);
   session_.withGame(true, modList());
   Timer3.setEnabled(true);
 }
 
-void TForm1::LanClosed() { session_.withGame(false, modList()); }
+void TForm1::LanClosed() {
+  session_.withGame(false, modList());
+  StatusBar1.setSection(LanSection, kLanClosed, kLanTip);
+}
+
+void TForm1::LanCount(int count) {
+  StatusBar1.setSection(LanSection, "В сети: "_cp + std::to_string(count), kLanTip);
+}
 
 void TForm1::JoinHost(const std::string& address, lan::Net net) {
   int provider = RadioGroup4.itemIndex() == 1 ? 1 : 0;

@@ -136,11 +136,11 @@ class TForm1 : public ui::Form {
   ui::Label Label3{
       TabSheet3, "Label3", {.caption = "", .bounds = {3, 168, 481, 133}, .autoSize = false}};
 
-  // Below the tabs, the status bar's sections from left to right: the mod-set code, and this
-  // computer's addresses in host mode. Their widths at 96 dpi, in the same order; the last
-  // takes the rest of the bar.
-  enum StatusSection { CodeSection, AddressSection, StatusSections };
-  static constexpr int kStatusWidths[] = {250, 244};
+  // Below the tabs, the status bar's sections from left to right: the mod-set code, this
+  // computer's addresses in host mode, and the players on the LAN, which a click opens. Their
+  // widths at 96 dpi, in the same order; the last takes the rest of the bar.
+  enum StatusSection { CodeSection, AddressSection, LanSection, StatusSections };
+  static constexpr int kStatusWidths[] = {190, 184, 120};
   static_assert(std::size(kStatusWidths) == StatusSections, "one width for each section");
   ui::StatusBar StatusBar1{
       *this, "StatusBar1", {.widths = {std::begin(kStatusWidths), std::end(kStatusWidths)}}};
@@ -227,6 +227,8 @@ class TForm1 : public ui::Form {
   // The players' window opened or closed: while open, the code comes with the game's files.
   void LanOpened();
   void LanClosed();
+  // The players' window shows this many other launchers.
+  void LanCount(int count);
   // Подключиться: mode "Подключение" on the host's network, its address in the provider's
   // server list (written to the list file unless it is there) and selected.
   void JoinHost(const std::string& address, lan::Net net);

@@ -106,6 +106,7 @@ void TForm5::showRows() {
   bool ascending = ListView1.sortAscending();
   ListView1.setRows(std::move(rows));
   if (column >= 0) ListView1.sortBy(column, ascending);
+  if (Form1 && beacon_) Form1->LanCount(ListView1.count());
   for (int i = 0; i < ListView1.count() && !chosen.empty(); ++i)
     if (instanceOf(ListView1, i) == chosen) ListView1.setItemIndex(i);
 }

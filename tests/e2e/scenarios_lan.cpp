@@ -72,7 +72,7 @@ void host(int computers) {
   expect(app.close(), "the launcher closes");
 }
 
-void joiner() {
+void joiner(int computers) {
   Launcher app;
   HWND window = openPlayers(app);
   HWND list = app.control("ListView1", window);
@@ -85,6 +85,9 @@ void joiner() {
              },
              kPatience),
          "the host shows, its mods differing");
+  const std::wstring count = L"В сети: " + std::to_wstring(computers - 1);
+  expect(waitFor([&] { return app.statusText(2) == count; }, kPatience),
+         "the status bar counts the others");
   Rows rows = app.listRows(list);
   if (row < 0) return tell("joined"), tell("done");
   expectEq(rows[row][2], L"Сервер, Lan", "the host's mode");
@@ -122,6 +125,9 @@ void joiner() {
   // The host closes its window: its row goes at once, by its goodbye.
   expect(heard("host-closed"), "the host closed its window");
   expect(waitFor([&] { return rowOf(app.listRows(list), 1) < 0; }, 5000), "the host's row goes");
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  expect(waitFor([&] { return app.statusText(2) == L"Игроки в сети…"; }),
+         "closed, the status bar offers the window again");
   tell("done-2");
   expect(app.close(), "the launcher closes");
 }
@@ -203,7 +209,7 @@ void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
     case 2:
-      joiner();
+      joiner(computers);
       if (computers == 2) tell("done");
       return;
     case 3:

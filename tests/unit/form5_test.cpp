@@ -114,6 +114,24 @@ TEST_F(Players, ARowForTheOtherLauncherThatFollowsItAndTheWindowsClose) {
   EXPECT_TRUE(shows(0, "PC2"));
 }
 
+TEST_F(Players, TheStatusBarOpensTheWindowAndCountsTheRows) {
+  auto& bar = app.form.StatusBar1;
+  EXPECT_EQ(bar.text(TForm1::LanSection), "Игроки в сети…"_cp);
+  EXPECT_EQ(bar.tip(TForm1::LanSection),
+            "Другие игроки в локальной сети. Щелчок открывает окно"_cp);
+  startOther();
+  bar.click(TForm1::LanSection);
+  ASSERT_TRUE(players.visible());
+  EXPECT_EQ(bar.text(TForm1::LanSection), "В сети: 0"_cp);
+  players.Edit1.typed("127.0.0.2");
+  players.Button3.click();
+  EXPECT_TRUE(tickUntil([&] { return bar.text(TForm1::LanSection) == "В сети: 1"_cp; }));
+  ASSERT_TRUE(players.requestClose());
+  EXPECT_EQ(bar.text(TForm1::LanSection), "Игроки в сети…"_cp);
+  app.form.Button9.choosePopup(2);  // Игроки в сети… in the launch button's menu
+  EXPECT_TRUE(players.visible());
+}
+
 TEST_F(Players, JoinAHostAddsItsAddressOnceAndTheLaunchJoinsIt) {
   startOther();
   openAndAsk();
