@@ -33,24 +33,7 @@ constexpr cp1251::Text kLanTip = "Другие игроки в локально�
 
 TForm1::TForm1(ui::Services& services)
     : ui::Form(services, "Form1", {.caption = "Zandrel", .clientWidth = 494, .clientHeight = 292}),
-      session_(
-          [this](std::function<void()> task) { post(std::move(task)); },
-          {.code = [this](const mods::CodeState& s) { codeAnswered(s); },
-           .marks = [this] { showMarks(); },
-           .files = [this](const mods::FilesView& view) { filesRead(view); },
-           .copyMakeup =
-               [this](const mods::Makeup& mine) {
-                 this->services().copyText(mods::MakeupText(mine));
-               },
-           .compareMakeup =
-               [](const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
-                 Form3->ShowComparison(mine, theirs);
-               },
-           .makeupFailed =
-               [this](const mods::CodeState& s) {
-                 this->services().showMessage("Состав модов не собран: "_cp + mods::CodeFailure(s));
-               },
-           .likeTheirs = [this](const std::vector<mods::Mod>& list) { likedTheirs(list); }}) {
+      session_([this](std::function<void()> task) { post(std::move(task)); }, *this) {
   onCreate = [this](ui::Control& s) { FormCreate(s); };
   onClose = [this](ui::Control& s) { FormClose(s); };
   RadioGroup1.onClick = [this](ui::Control& s) { RadioGroup1Click(s); };
@@ -98,7 +81,6 @@ TForm1::TForm1(ui::Services& services)
   onActivate = [this](ui::Control& s) { FormActivate(s); };
   Timer3.onTimer = [this](ui::Timer& s) { Timer3Timer(s); };
   Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
-  Timer5.onTimer = [this](ui::Timer& s) { Timer5Timer(s); };
   Edit2.setEnabled(false);
   StatusBar1.setSection(LanSection, kLanClosed, kLanTip);
 }
@@ -118,7 +100,7 @@ void TForm1::FormCreate(ui::Control&) {
   session_.trustKeptDigests();
   session_.hold();
   guard([&] { Button5Click(*this); });
-  Timer5.setEnabled(true);
+  Timer4.setEnabled(true);
   restoreChoices();
   guard([&] {
     for (int slot = 1; slot <= 8; ++slot) ProfNames(slot);
@@ -416,8 +398,8 @@ void TForm1::showMarks() {
   CheckListBox1.setNotes(notes);
 }
 
-void TForm1::Timer5Timer(ui::Timer&) {
-  Timer5.setEnabled(false);
+void TForm1::Timer4Timer(ui::Timer&) {
+  Timer4.setEnabled(false);
   session_.release();
 }
 
@@ -453,9 +435,16 @@ void TForm1::codeAnswered(const mods::CodeState& state) {
   }
 }
 
+void TForm1::makeupReady(const mods::CodeState& state, const mods::PastedMakeup* theirs) {
+  if (state.phase == mods::CodeState::Phase::Failed)
+    return services().showMessage("Состав модов не собран: "_cp + mods::CodeFailure(state));
+  mods::Makeup mine{state.code, state.archives, state.game};
+  if (theirs) return Form3->ShowComparison(mine, *theirs);
+  services().copyText(mods::MakeupText(mine));
+}
+
 void TForm1::watchAddresses(bool on) {
   addresses_.setActive(on);
-  Timer4.setEnabled(on);
   if (on) return;
   shownAddresses_.clear();
   StatusBar1.setSection(AddressSection, "", "");
@@ -463,10 +452,10 @@ void TForm1::watchAddresses(bool on) {
 
 void TForm1::FormActivate(ui::Control&) { addresses_.refresh(); }
 
-void TForm1::Timer4Timer(ui::Timer&) {
-  auto found = addresses_.take();
-  if (!found) return;
-  shownAddresses_ = lan::HostOrder(std::move(*found));
+// A reading posted before the watch stopped shows nothing.
+void TForm1::addressesRead(const std::vector<base::HostAddress>& found) {
+  if (!addresses_.active()) return;
+  shownAddresses_ = lan::HostOrder(found);
   StatusBar1.setSection(AddressSection, lan::AddrText(shownAddresses_),
                         lan::AddrTip(shownAddresses_));
 }

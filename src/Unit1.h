@@ -22,7 +22,7 @@
 #include "ui/statusbar.h"
 #include "ui/timer.h"
 
-class TForm1 : public ui::Form {
+class TForm1 : public ui::Form, private mods::Session::View {
  public:
   explicit TForm1(ui::Services& services);
 
@@ -147,14 +147,12 @@ class TForm1 : public ui::Form {
 
   ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
   ui::Timer Timer2{*this, "Timer2", {.intervalMs = 100, .enabled = true}};
-  // Timer3 shows the progress of the mod-set code while it is computed, Timer4 runs while the
-  // addresses are watched.
+  // Timer3 shows the progress of the mod-set code while it is computed. Timer4 starts the mod
+  // set's workers held during FormCreate, at its first tick, which comes after the window's
+  // first paint: under Wine their threads' start and first reads would share the one server
+  // with the window's creation.
   ui::Timer Timer3{*this, "Timer3", {.intervalMs = 100, .enabled = false}};
-  ui::Timer Timer4{*this, "Timer4", {.intervalMs = 100, .enabled = false}};
-  // Timer5 starts the mod set's workers held during FormCreate, at its first tick, which comes
-  // after the window's first paint: under Wine their threads' start and first reads would
-  // share the one server with the window's creation.
-  ui::Timer Timer5{*this, "Timer5", {.intervalMs = 10, .enabled = false}};
+  ui::Timer Timer4{*this, "Timer4", {.intervalMs = 10, .enabled = false}};
 
   std::string XmlName, TodayStr, CompStr;
   // The mod set's requests to its workers, and what they answered.
@@ -213,7 +211,6 @@ class TForm1 : public ui::Form {
   void RecountCodeClick(ui::Control& Sender);
   // Файлы мода…: the selected mod's files in their own window.
   void ModFilesClick(ui::Control& Sender);
-  void Timer5Timer(ui::Timer& Sender);
   void FormActivate(ui::Control& Sender);
   void Timer3Timer(ui::Timer& Sender);
   void Timer4Timer(ui::Timer& Sender);
@@ -254,15 +251,20 @@ class TForm1 : public ui::Form {
   std::string shownMod();
   std::optional<mods::Makeup> lanMakeup_;  // the latest with the game's files
   std::uint64_t lanGameDigest_ = 0;
-  void showMarks();
+  void showMarks() override;
   // The mod set's answers, as they arrive.
-  void codeAnswered(const mods::CodeState& state);
-  void filesRead(const mods::FilesView& view);
+  void codeAnswered(const mods::CodeState& state) override;
+  void filesRead(const mods::FilesView& view) override;
+  void makeupReady(const mods::CodeState& state, const mods::PastedMakeup* theirs) override;
   // The comparison shown follows the list made like theirs.
-  void likedTheirs(const std::vector<mods::Mod>& list);
+  void likedTheirs(const std::vector<mods::Mod>& list) override;
   void watchAddresses(bool on);
 
-  lan::AddressWatch addresses_{[this] { return services().hostAddresses(); }};
+  lan::AddressWatch addresses_{[this] { return services().hostAddresses(); },
+                               [this](std::vector<base::HostAddress> found) {
+                                 post([this, found] { addressesRead(found); });
+                               }};
+  void addressesRead(const std::vector<base::HostAddress>& found);
   std::vector<base::HostAddress> shownAddresses_;
   mods::Session session_;
   // Starts the game with a parameter string; a start that fails is reported.

@@ -71,10 +71,6 @@ void TForm5::FormClose(ui::Control&) {
 
 void TForm5::Timer1Timer(ui::Timer&) {
   if (!beacon_) return;
-  if (auto found = adapters_.take()) {
-    ownAdapters_ = *found;
-    beacon_->setAdapters(std::move(*found));
-  }
   if (Form1) {
     lan::Announcement now = Form1->LanAnnouncement();
     if (!(now == own_)) {
@@ -90,6 +86,13 @@ void TForm5::Timer1Timer(ui::Timer&) {
     showRows();
   }
   takeFetch();
+}
+
+// A reading posted before the window closed finds no beacon.
+void TForm5::adaptersRead(const std::vector<base::HostAddress>& found) {
+  if (!beacon_) return;
+  ownAdapters_ = found;
+  beacon_->setAdapters(found);
 }
 
 void TForm5::showRows() {

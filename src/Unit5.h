@@ -88,7 +88,11 @@ class TForm5 : public ui::Form {
   void takeFetch();
 
   std::unique_ptr<lan::Beacon> beacon_;
-  lan::AddressWatch adapters_{[this] { return services().hostAddresses(); }};
+  lan::AddressWatch adapters_{[this] { return services().hostAddresses(); },
+                              [this](std::vector<base::HostAddress> found) {
+                                post([this, found] { adaptersRead(found); });
+                              }};
+  void adaptersRead(const std::vector<base::HostAddress>& found);
   std::vector<base::HostAddress> ownAdapters_;
   std::vector<lan::Peer> peers_;
   lan::Announcement own_;

@@ -17,8 +17,7 @@ void AddressWatch::setActive(bool on) {
   std::lock_guard lock(mutex_);
   if (on == active_) return;
   active_ = now_ = on;
-  fresh_.reset();
-  taken_.reset();
+  delivered_.reset();
   if (on && !thread_.joinable()) thread_ = std::thread([this] { run(); });
   wake_.notify_one();
 }
@@ -30,12 +29,9 @@ void AddressWatch::refresh() {
   wake_.notify_one();
 }
 
-std::optional<std::vector<base::HostAddress>> AddressWatch::take() {
+bool AddressWatch::active() {
   std::lock_guard lock(mutex_);
-  auto reading = std::exchange(fresh_, std::nullopt);
-  if (!reading || reading == taken_) return std::nullopt;
-  taken_ = reading;
-  return reading;
+  return active_;
 }
 
 void AddressWatch::run() {
@@ -51,7 +47,9 @@ void AddressWatch::run() {
     lock.unlock();
     auto reading = read_();
     lock.lock();
-    if (active_) fresh_ = std::move(reading);
+    if (!active_ || reading == delivered_) continue;
+    delivered_ = reading;
+    deliver_(std::move(reading));
   }
 }
 

@@ -8,9 +8,9 @@
 
 namespace mods {
 
-Session::Session(Post post, Events events)
+Session::Session(Post post, View& view)
     : post_(std::move(post)),
-      events_(std::move(events)),
+      view_(view),
       code_([this](CodeState state) {
         later([this, state = std::move(state)]() mutable { codeAnswered(std::move(state)); });
       }),
@@ -115,20 +115,17 @@ void Session::codeAnswered(CodeState state) {
   // Its code is that of other files than the list's.
   if (makeupUse_ == MakeupUse::Like) return likeAnswered(state);
   shownCode_ = state.phase == CodeState::Phase::Done ? state.code : "";
-  events_.code(state);
+  view_.codeAnswered(state);
   MakeupUse use = std::exchange(makeupUse_, MakeupUse::None);
-  if (use == MakeupUse::None) return;
-  if (state.phase == CodeState::Phase::Failed) return events_.makeupFailed(state);
-  Makeup mine{state.code, state.archives, state.game};
-  if (use == MakeupUse::Copy) events_.copyMakeup(mine);
-  if (use == MakeupUse::Compare) events_.compareMakeup(mine, pasted_);
+  if (use != MakeupUse::None)
+    view_.makeupReady(state, use == MakeupUse::Compare ? &pasted_ : nullptr);
 }
 
 void Session::likeAnswered(const CodeState& state) {
   makeupUse_ = MakeupUse::None;
   if (state.phase == CodeState::Phase::Done)
-    return events_.likeTheirs(LikeTheirs(likeList_, state.archives, likeTheirs_));
-  events_.makeupFailed(state);
+    return view_.likedTheirs(LikeTheirs(likeList_, state.archives, likeTheirs_));
+  view_.makeupReady(state, nullptr);
   startCode(likeList_);
 }
 
@@ -141,8 +138,8 @@ void Session::headersAnswered(base::Reply<HeaderAnswer> reply) {
   if (reply.error) {
     std::string error = base::errorText(reply.error);
     for (const auto& file : asked_.mods) marks_[Cut(file)] = {false, 0, error};
-    events_.marks();
-    if (!asked_.shown.empty()) events_.files({{asked_.shown, nullptr, error}, {}, 0, {}, {}});
+    view_.showMarks();
+    if (!asked_.shown.empty()) view_.filesRead({{asked_.shown, nullptr, error}, {}, 0, {}, {}});
     return;
   }
   const HeaderAnswer& answer = *reply.answer;
@@ -150,8 +147,8 @@ void Session::headersAnswered(base::Reply<HeaderAnswer> reply) {
     const Header& h = answer.mods[i];
     marks_[Cut(h.file)] = {h.listing != nullptr, answer.shared[i], h.error};
   }
-  events_.marks();
-  if (answer.shown) events_.files(*answer.shown);
+  view_.showMarks();
+  if (answer.shown) view_.filesRead(*answer.shown);
 }
 
 }  // namespace mods

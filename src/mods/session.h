@@ -30,17 +30,23 @@ class Session {
  public:
   // Runs a task on the window's thread; any thread may call it.
   using Post = std::function<void(std::function<void()>)>;
-  // Each runs on the window's thread, for the latest request only.
-  struct Events {
-    std::function<void(const CodeState&)> code;   // Done or Failed
-    std::function<void()> marks;                  // see mark()
-    std::function<void(const FilesView&)> files;  // the shown archive; an error as its archive's
-    std::function<void(const Makeup& mine)> copyMakeup;
-    std::function<void(const Makeup& mine, const PastedMakeup& theirs)> compareMakeup;
-    std::function<void(const CodeState&)> makeupFailed;
-    std::function<void(const std::vector<Mod>& list)> likeTheirs;  // see likeTheirs()
+  // What the window shows of the answers. Each runs on the window's thread, for the latest
+  // request only.
+  class View {
+   public:
+    virtual void codeAnswered(const CodeState& state) = 0;  // Done or Failed
+    virtual void showMarks() = 0;                           // see mark()
+    // The shown archive's files; an error of the whole request as its archive's.
+    virtual void filesRead(const FilesView& view) = 0;
+    // The code that a make-up waited for, Done or Failed: to copy, or to compare with theirs.
+    virtual void makeupReady(const CodeState& state, const PastedMakeup* theirs) = 0;
+    virtual void likedTheirs(const std::vector<Mod>& list) = 0;  // see likeTheirs()
+
+   protected:
+    ~View() = default;
   };
-  Session(Post post, Events events);
+  // The view outlives the session.
+  Session(Post post, View& view);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -94,7 +100,7 @@ class Session {
   void later(std::function<void()> task);
 
   Post post_;
-  Events events_;
+  View& view_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   bool held_ = false;
   std::optional<std::pair<std::vector<std::string>, bool>> heldCode_;

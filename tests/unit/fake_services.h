@@ -108,6 +108,12 @@ class FakeServices : public ui::Services {
     for (auto task = takePosted(); task; task = takePosted(), ++ran) task();
     return ran;
   }
+  // Waits, bounded, until a task is posted; true when one waits.
+  bool waitPosted() {
+    std::unique_lock lock(postLock_);
+    return postedChanged_.wait_for(lock, std::chrono::seconds(10),
+                                   [&] { return !posted_.empty(); });
+  }
   // Runs what the message loop would until done() holds: the posted tasks, then a tick of
   // each running timer of the form, waiting a little for a task between rounds. Bounded.
   bool runUntil(ui::Form& form, const std::function<bool()>& done) {

@@ -51,7 +51,7 @@ struct Players : testing::Test {
     for (int i = 0; i < 4000; ++i) {
       if (check()) return true;
       app.services.runPosted();
-      if (app.form.Timer5.enabled()) app.form.Timer5.tick();
+      if (app.form.Timer4.enabled()) app.form.Timer4.tick();
       app.form.Timer3.tick();
       if (players.Timer1.enabled()) players.Timer1.tick();
       std::this_thread::sleep_for(2ms);

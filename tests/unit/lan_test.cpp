@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/cp1251.h"
@@ -75,30 +78,46 @@ bool within(int ms, const std::function<bool()>& holds) {
   return holds();
 }
 
-std::optional<List> next(lan::AddressWatch& watch, int ms = 5000) {
-  for (int i = 0; i < ms; ++i) {
-    if (auto got = watch.take()) return got;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// The readings as the watch delivers them, each taken once.
+struct Readings {
+  std::mutex mutex;
+  std::deque<List> fresh;
+  lan::AddressWatch::Deliver deliver() {
+    return [this](List list) {
+      std::lock_guard lock(mutex);
+      fresh.push_back(std::move(list));
+    };
   }
-  return std::nullopt;
-}
+  std::optional<List> next(int ms = 5000) {
+    std::optional<List> got;
+    within(ms, [&] {
+      std::lock_guard lock(mutex);
+      if (fresh.empty()) return false;
+      got = std::move(fresh.front());
+      fresh.pop_front();
+      return true;
+    });
+    return got;
+  }
+};
 
 TEST(AddressWatch, ReadsWhileActiveAndGivesOnlyChanges) {
   std::atomic<int> reads = 0;
   std::atomic<std::uint32_t> address = ip(10, 0, 0, 1);
+  Readings readings;
   lan::AddressWatch watch(
       [&] {
         ++reads;
         return List{{address.load(), "vpn"}};
       },
-      std::chrono::milliseconds(10));
-  EXPECT_FALSE(next(watch, 50));  // nothing before it is active
+      readings.deliver(), std::chrono::milliseconds(10));
+  EXPECT_FALSE(readings.next(50));  // nothing before it is active
   EXPECT_EQ(reads, 0);
   watch.setActive(true);
-  EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 1), "vpn"}}));
-  EXPECT_FALSE(next(watch, 50));  // the same again is no news
-  address = ip(10, 0, 0, 2);      // the periodic reading finds a change
-  EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 2), "vpn"}}));
+  EXPECT_EQ(readings.next(), (List{{ip(10, 0, 0, 1), "vpn"}}));
+  EXPECT_FALSE(readings.next(50));  // the same again is no news
+  address = ip(10, 0, 0, 2);        // the periodic reading finds a change
+  EXPECT_EQ(readings.next(), (List{{ip(10, 0, 0, 2), "vpn"}}));
   // Active, it reads every period: the wait below sees that at once.
   int before = reads;
   EXPECT_TRUE(within(5000, [&] { return reads > before + 1; }));
@@ -107,7 +126,7 @@ TEST(AddressWatch, ReadsWhileActiveAndGivesOnlyChanges) {
   int stopped = reads;
   EXPECT_FALSE(within(300, [&] { return reads > stopped + 1; }));
   watch.setActive(true);  // turned on again, the reading counts as new
-  EXPECT_EQ(next(watch), (List{{ip(10, 0, 0, 2), "vpn"}}));
+  EXPECT_EQ(readings.next(), (List{{ip(10, 0, 0, 2), "vpn"}}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using mods::CodeState;
 // Codes as in modset_test.cpp: patch1.bfs, a.bfs and b.bfs; patch1.bfs and a.bfs alone.
 const std::string kAll = "0HGJ-95J2", kFirst = "AJT9-NEXQ";
 
-struct Session : testing::Test {
+struct Session : testing::Test, mods::Session::View {
   GameFolder folder;
   std::mutex mutex;
   std::condition_variable posted;
@@ -32,10 +32,23 @@ struct Session : testing::Test {
 
   std::vector<CodeState> codes, failures;
   std::vector<mods::FilesView> files;
-  std::vector<mods::Makeup> copies;
-  std::vector<std::pair<mods::Makeup, mods::PastedMakeup>> comparisons;
+  std::vector<CodeState> copies;
+  std::vector<std::pair<CodeState, mods::PastedMakeup>> comparisons;
   std::vector<std::vector<mods::Mod>> liked;
   int marks = 0;
+
+  void codeAnswered(const CodeState& s) override { codes.push_back(s); }
+  void showMarks() override { ++marks; }
+  void filesRead(const mods::FilesView& v) override { files.push_back(v); }
+  void makeupReady(const CodeState& s, const mods::PastedMakeup* theirs) override {
+    if (s.phase == CodeState::Phase::Failed)
+      failures.push_back(s);
+    else if (theirs)
+      comparisons.emplace_back(s, *theirs);
+    else
+      copies.push_back(s);
+  }
+  void likedTheirs(const std::vector<mods::Mod>& list) override { liked.push_back(list); }
 
   std::unique_ptr<mods::Session> session = make();
 
@@ -51,17 +64,7 @@ struct Session : testing::Test {
           queue.push_back(std::move(task));
           posted.notify_all();
         },
-        mods::Session::Events{
-            .code = [this](const CodeState& s) { codes.push_back(s); },
-            .marks = [this] { ++marks; },
-            .files = [this](const mods::FilesView& v) { files.push_back(v); },
-            .copyMakeup = [this](const mods::Makeup& mine) { copies.push_back(mine); },
-            .compareMakeup =
-                [this](const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
-                  comparisons.emplace_back(mine, theirs);
-                },
-            .makeupFailed = [this](const CodeState& s) { failures.push_back(s); },
-            .likeTheirs = [this](const std::vector<mods::Mod>& l) { liked.push_back(l); }});
+        *this);
   }
   std::function<void()> next() {
     std::unique_lock lock(mutex);
@@ -122,7 +125,8 @@ TEST_F(Session, TheMakeupWaitsForItsCodeWithTheGamesFilesAndIsUsedOnce) {
   ASSERT_EQ(copies[0].game.size(), 1u);
   EXPECT_EQ(copies[0].game[0].file, "Flatout2.exe");
 
-  mods::PastedMakeup theirs{.makeup = copies[0], .intact = true};
+  mods::Makeup mine{copies[0].code, copies[0].archives, copies[0].game};
+  mods::PastedMakeup theirs{.makeup = mine, .intact = true};
   std::filesystem::remove("b.bfs");
   session->compareMakeup(kBoth, theirs);
   ASSERT_TRUE(settle());
@@ -133,8 +137,8 @@ TEST_F(Session, TheMakeupWaitsForItsCodeWithTheGamesFilesAndIsUsedOnce) {
   session->compareMakeup(kBoth, theirs);
   ASSERT_TRUE(settle());
   ASSERT_EQ(comparisons.size(), 1u);
-  EXPECT_EQ(comparisons[0].first, copies[0]);
-  EXPECT_EQ(comparisons[0].second.makeup, copies[0]);
+  EXPECT_EQ(comparisons[0].first.archives, mine.archives);
+  EXPECT_EQ(comparisons[0].second.makeup, mine);
 
   session->listChanged(kBoth, "");  // a plain change waits for no make-up
   ASSERT_TRUE(settle());
@@ -178,7 +182,7 @@ TEST_F(Session, TheShownModsFilesComeWithTheMarksAndAnErrorOfTheWholeRequestMark
 TEST_F(Session, AListLikeTheirsReadsWhatTheyLoadAndLeavesTheCodeAlone) {
   session->copyMakeup(kBoth);
   ASSERT_TRUE(settle());
-  const mods::Makeup theirs = copies.at(0);
+  const mods::Makeup theirs{copies.at(0).code, copies.at(0).archives, copies.at(0).game};
   const std::vector<mods::Mod> mine{{"b", true}, {"a", false}};
   session->listChanged(mine, "");
   ASSERT_TRUE(settle());

@@ -138,7 +138,13 @@ TEST_F(StatusBar, TheAddressesShowInHostModeOnly) {
   EXPECT_TRUE(shows(1, "Адрес: нет сети"_cp));
   form->RadioGroup1.choose(1);  // Подключение
   EXPECT_EQ(bar->text(1), "");
-  EXPECT_FALSE(form->Timer4.enabled());
+  // A reading that arrives after the watch stopped shows nothing.
+  services.setAddresses({{0x0A000001, "vpn"}});
+  form->RadioGroup1.choose(0);
+  ASSERT_TRUE(services.waitPosted());
+  form->RadioGroup1.choose(1);
+  services.runPosted();
+  EXPECT_EQ(bar->text(1), "");
   bar->click(1);
   EXPECT_EQ(services.copied.size(), 1u);
 }
