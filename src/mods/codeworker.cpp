@@ -247,24 +247,22 @@ CodeState CodeWorker::Digests::compute(const Request& request, const std::atomic
 }
 
 // Reads the archives at these indexes into their slots: those that two readers take by turns
-// first, then the rest one after another. No reader takes another archive once one gave no
-// digest; then the slots before the failed one that no reader took are read, so that the
-// first slot without a digest is the first archive in load order that gives none.
+// first, then the rest one after another, each queue in load order. No reader takes another
+// archive once one gave no digest; then the slots before the failed one that no reader took
+// are read, so that the first slot without a digest is the first archive in load order that
+// gives none.
 std::vector<std::optional<CodeWorker::Digests::Read>> CodeWorker::Digests::readArchives(
     const std::vector<Archive>& archives, const std::vector<std::uint64_t>& sizes,
     const std::vector<std::size_t>& toRead) {
-  std::vector<std::size_t> paired, single;  // positions in toRead
+  auto small = [&](std::size_t k) { return sizes[toRead[k]] <= kSmallArchive; };
+  std::vector<std::size_t> large;  // positions in toRead
   for (std::size_t k = 0; k < toRead.size(); ++k)
-    (sizes[toRead[k]] <= kSmallArchive ? paired : single).push_back(k);
-  bool pairLarge =
-      single.size() >= 2 && base::readsWithoutSeeking(archives[toRead[single[0]]].file);
-  if (pairLarge) {
-    paired.insert(paired.end(), single.begin(), single.end());
-    single.clear();
-  } else if (paired.size() < kPairedFrom) {
-    single.insert(single.begin(), paired.begin(), paired.end());
-    paired.clear();
-  }
+    if (!small(k)) large.push_back(k);
+  bool pairLarge = large.size() >= 2 && base::readsWithoutSeeking(archives[toRead[large[0]]].file);
+  bool pairSmall = pairLarge || toRead.size() - large.size() >= kPairedFrom;
+  std::vector<std::size_t> paired, single;
+  for (std::size_t k = 0; k < toRead.size(); ++k)
+    ((small(k) ? pairSmall : pairLarge) ? paired : single).push_back(k);
   std::vector<std::optional<Read>> reads(toRead.size());
   std::atomic<bool> gaveNone{false};
   auto take = [&](std::span<const std::size_t> queue, std::atomic<std::size_t>& next,
