@@ -1,7 +1,5 @@
 #include "Unit3.h"
 
-#include <algorithm>
-
 #include "Unit1.h"
 
 TForm3::TForm3(ui::Services& services)
@@ -12,16 +10,13 @@ TForm3::TForm3(ui::Services& services)
 
 void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
   std::vector<mods::CompareRow> rows = mods::CompareMakeups(mine, theirs.makeup);
-  auto same = std::count_if(rows.begin(), rows.end(), [](const mods::CompareRow& r) {
-    return r.difference == mods::Difference::Same;
-  });
   auto place = [](int p) { return p > 0 ? std::to_string(p) : std::string(); };
   std::vector<ui::ListRow> shown;
   shown.reserve(rows.size());
   for (const auto& r : rows)
     shown.push_back({r.file, place(r.mine), place(r.theirs), mods::DifferenceText(r.difference)});
   Label1.setText("Ваш код: "_cp + mine.code + "    Код другого игрока: "_cp + theirs.makeup.code);
-  Label2.setText("Совпадает: "_cp + std::to_string(same) + " из "_cp + std::to_string(rows.size()));
+  Label2.setText(mods::MatchText(rows));
   Label3.setText(theirs.intact ? std::string()
                                : "Список повреждён или неполон: его код не сходится"_cp);
   ListView1.setRows(std::move(shown));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/plural.h"
 #include "mods/mods.h"
 
 TForm4::TForm4(ui::Services& services)
@@ -30,7 +29,7 @@ void TForm4::ShowFiles(const std::vector<mods::Source>& sources, std::size_t whi
   bool ascending = ListView1.sortAscending();
   ListView1.setRows(std::move(rows));
   if (column >= 0) ListView1.sortBy(column, ascending);
-  Label1.setText(FilesSummary(sources, which, report));
+  Label1.setText(mods::FilesSummary(sources, which, report));
 }
 
 void TForm4::ShowError(const std::string& reason) {
@@ -39,35 +38,3 @@ void TForm4::ShowError(const std::string& reason) {
 }
 
 std::string UnreadNote(const std::string& reason) { return "не удалось прочитать: "_cp + reason; }
-
-std::string FilesSummary(const std::vector<mods::Source>& sources, std::size_t which,
-                         const mods::Report& report) {
-  const mods::BfsListing& own = *sources[which].listing;
-  std::string text = "Файлов в архиве: "_cp + std::to_string(own.files.size()) +
-                     ", из них заменяют файлы игры: "_cp + std::to_string(report.replacesGame) +
-                     ".";
-  if (report.mods.empty()) {
-    text += "\r\nОбщих файлов с другими отмеченными модами нет."_cp;
-  } else {
-    text += "\r\nОбщие файлы с другими отмеченными модами: "_cp;
-    for (std::size_t i = 0; i < report.mods.size(); ++i) {
-      const mods::Shared& m = report.mods[i];
-      int all = m.files + m.sameCopies;
-      text += (i ? ", " : "") + sources[m.source].name + " — "_cp +
-              base::counted(all, "файл"_cp, "файла"_cp, "файлов"_cp);
-      if (m.sameCopies == 1 && all == 1)
-        text += " (та же копия)"_cp;
-      else if (m.sameCopies == all)
-        text += " (все — те же копии)"_cp;
-      else if (m.sameCopies)
-        text += " ("_cp + std::to_string(m.sameCopies) + " из них — та же копия)"_cp;
-    }
-    text += ".\r\nКакой из архивов с общим файлом возьмёт игра, по самим архивам не узнать."_cp;
-  }
-  auto zstd = std::count_if(own.files.begin(), own.files.end(),
-                            [](const mods::BfsFile& f) { return f.flags & mods::kBfsZstd; });
-  if (zstd)
-    text += "\r\nСжатых zstd файлов: "_cp + std::to_string(zstd) +
-            ". Игра без доработки такой архив не прочтёт."_cp;
-  return text;
-}

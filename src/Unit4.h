@@ -37,9 +37,6 @@ class TForm4 : public ui::Form {
   void ShowError(const std::string& reason);
 };
 
-// The summary above the list.
-std::string FilesSummary(const std::vector<mods::Source>& sources, std::size_t which,
-                         const mods::Report& report);
 // The note of an archive that cannot be read, in the list and in the window.
 std::string UnreadNote(const std::string& reason);
 

@@ -267,4 +267,10 @@ std::vector<CompareRow> CompareMakeups(const Makeup& mine, const Makeup& theirs)
   return ordered;
 }
 
+std::string MatchText(const std::vector<CompareRow>& rows) {
+  auto same = std::count_if(rows.begin(), rows.end(),
+                            [](const CompareRow& r) { return r.difference == Difference::Same; });
+  return "Совпадает: "_cp + std::to_string(same) + " из "_cp + std::to_string(rows.size());
+}
+
 }  // namespace mods

@@ -80,5 +80,7 @@ struct CompareRow {
 // load in the same order have moved, so one archive moved is one row, whatever it shifted;
 // content outweighs place.
 std::vector<CompareRow> CompareMakeups(const Makeup& mine, const Makeup& theirs);
+// How many of the rows match: "Совпадает: 3 из 7".
+std::string MatchText(const std::vector<CompareRow>& rows);
 
 }  // namespace mods

@@ -203,4 +203,36 @@ std::string ShareText(const FileRow& row) {
   return other ? "общий файл"_cp : "та же копия"_cp;
 }
 
+std::string FilesSummary(const std::vector<Source>& sources, std::size_t which,
+                         const Report& report) {
+  const BfsListing& own = *sources[which].listing;
+  std::string text = "Файлов в архиве: "_cp + std::to_string(own.files.size()) +
+                     ", из них заменяют файлы игры: "_cp + std::to_string(report.replacesGame) +
+                     ".";
+  if (report.mods.empty()) {
+    text += "\r\nОбщих файлов с другими отмеченными модами нет."_cp;
+  } else {
+    text += "\r\nОбщие файлы с другими отмеченными модами: "_cp;
+    for (std::size_t i = 0; i < report.mods.size(); ++i) {
+      const Shared& m = report.mods[i];
+      int all = m.files + m.sameCopies;
+      text += (i ? ", " : "") + sources[m.source].name + " — "_cp +
+              base::counted(all, "файл"_cp, "файла"_cp, "файлов"_cp);
+      if (m.sameCopies == 1 && all == 1)
+        text += " (та же копия)"_cp;
+      else if (m.sameCopies == all)
+        text += " (все — те же копии)"_cp;
+      else if (m.sameCopies)
+        text += " ("_cp + std::to_string(m.sameCopies) + " из них — та же копия)"_cp;
+    }
+    text += ".\r\nКакой из архивов с общим файлом возьмёт игра, по самим архивам не узнать."_cp;
+  }
+  auto zstd = std::count_if(own.files.begin(), own.files.end(),
+                            [](const BfsFile& f) { return f.flags & kBfsZstd; });
+  if (zstd)
+    text += "\r\nСжатых zstd файлов: "_cp + std::to_string(zstd) +
+            ". Игра без доработки такой архив не прочтёт."_cp;
+  return text;
+}
+
 }  // namespace mods

@@ -106,5 +106,9 @@ std::string AlsoText(const std::vector<Source>& sources, const FileRow& row);
 // What a row is to the others: "общий файл" where another archive holds other content at its
 // path, "та же копия" where every other holder has the same bytes, "" where none holds it.
 std::string ShareText(const FileRow& row);
+// The files window's summary of the source at index which: its files, those that replace
+// the game's, the mods it shares with, and the files the unmodified game cannot read.
+std::string FilesSummary(const std::vector<Source>& sources, std::size_t which,
+                         const Report& report);
 
 }  // namespace mods

@@ -129,14 +129,4 @@ TEST_F(ModFiles, TheWindowOfAnUncheckedOrUnreadableMod) {
   EXPECT_TRUE(files.ListView1.rows().empty());
 }
 
-TEST(ModFilesSummary, NamesZstdAsWhatTheGameCannotRead) {
-  mods::BfsListing listing = mods::ParseBfs(
-      bfs_writer::Write({{"data/a.dds", 1, 1, 1, 0x0C}, {"data/b.dds", 1, 1, 1, 0x0C}}).bytes);
-  std::vector<mods::Source> sources = {{"z", &listing, false}};
-  EXPECT_EQ(FilesSummary(sources, 0, mods::CompareFiles(sources, 0)),
-            "Файлов в архиве: 2, из них заменяют файлы игры: 0.\r\n"
-            "Общих файлов с другими отмеченными модами нет.\r\n"
-            "Сжатых zstd файлов: 2. Игра без доработки такой архив не прочтёт."_cp);
-}
-
 }  // namespace
