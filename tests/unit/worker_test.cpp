@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -44,8 +45,8 @@ class Signal {
 
 using Inbox = Mailbox<Reply>;
 
-// Request 0 blocks until the test releases it or the worker cancels it; -1 throws; any
-// other is answered with its number. Each step records what it saw.
+// Request 0 blocks until the test releases it, and records whether it was cancelled by then;
+// -1 throws; any other is answered with its number.
 struct Steps {
   Signal entered, released;
   std::atomic<bool> sawCancel{false}, sawRelease{false};
@@ -56,7 +57,7 @@ struct Steps {
       if (request == 0) {
         entered.raise();
         auto until = std::chrono::steady_clock::now() + kPatience;
-        while (!cancelled && !released.raised() && std::chrono::steady_clock::now() < until)
+        while (!released.raised() && std::chrono::steady_clock::now() < until)
           std::this_thread::sleep_for(1ms);
         sawCancel = cancelled.load();
       }
@@ -93,36 +94,33 @@ TEST(WorkerSkeleton, AnswersEachRequestOnceInOrderAndAnExceptionBecomesItsReply)
   EXPECT_EQ(replies[2].answer, "8");
 }
 
-TEST(WorkerSkeleton, ANewRequestCancelsTheOneInProgressWhichGetsNoReply) {
-  Steps steps;
-  Inbox inbox;
-  Worker worker(steps.step(), inbox.deliver());
-  worker.start(0);
-  ASSERT_TRUE(steps.entered.wait());
-  // Replaced while still pending, 5 is never taken; 6 is the only reply.
-  worker.start(5);
-  unsigned long last = worker.start(6);
-  ASSERT_TRUE(inbox.waitFor(1));
-  EXPECT_TRUE(steps.sawCancel);
-  auto replies = inbox.taken();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].request, last);
-  EXPECT_EQ(replies[0].answer, "6");
-}
-
-TEST(WorkerSkeleton, ACancelledRequestGetsNoReplyAndTheNextOneDoes) {
-  Steps steps;
-  Inbox inbox;
-  Worker worker(steps.step(), inbox.deliver());
-  worker.start(0);
-  ASSERT_TRUE(steps.entered.wait());
-  worker.cancel();
-  unsigned long next = worker.start(9);
-  ASSERT_TRUE(inbox.waitFor(1));
-  EXPECT_TRUE(steps.sawCancel);
-  auto replies = inbox.taken();
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].request, next);
+// However a request in progress is cancelled, by a newer request or by cancel(), its step sees
+// the flag and it gets no reply; of the requests after it, only the latest gets one. The step
+// runs until released, so that every start comes while it runs.
+TEST(WorkerSkeleton, ACancelledRequestGetsNoReplyAndOnlyTheLatestDoes) {
+  struct Case {
+    const char* how;
+    std::function<void(Worker&)> cancel;
+  } cases[] = {
+      {"a newer request, itself replaced while pending", [](Worker& w) { w.start(5); }},
+      {"cancel()", [](Worker& w) { w.cancel(); }},
+  };
+  for (const auto& c : cases) {
+    Steps steps;
+    Inbox inbox;
+    Worker worker(steps.step(), inbox.deliver());
+    worker.start(0);
+    ASSERT_TRUE(steps.entered.wait()) << c.how;
+    c.cancel(worker);
+    unsigned long last = worker.start(9);
+    steps.released.raise();
+    ASSERT_TRUE(inbox.waitFor(1)) << c.how;
+    EXPECT_TRUE(steps.sawCancel) << c.how;
+    auto replies = inbox.taken();
+    ASSERT_EQ(replies.size(), 1u) << c.how;
+    EXPECT_EQ(replies[0].request, last) << c.how;
+    EXPECT_EQ(replies[0].answer, "9") << c.how;
+  }
 }
 
 TEST(WorkerSkeleton, ShutsDownWithoutWaitingForAStepAndDeliversNothingAfter) {
