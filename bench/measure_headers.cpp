@@ -70,22 +70,21 @@ double readFileBaseline(const std::vector<std::string>& files) {
   return now() - t0;
 }
 
-// The headers' worker with its latest answer, as the window would take it.
+// The headers' worker, and the number of the latest request it answered.
 struct Headers {
   std::mutex mutex;
   unsigned long answered = 0;
-  mods::HeaderAnswer answer;
   mods::HeaderWorker worker{[this](base::Reply<mods::HeaderAnswer> reply) {
     std::lock_guard lock(mutex);
     answered = reply.request;
-    if (reply.answer) answer = std::move(*reply.answer);
   }};
 };
 
+// The headers alone, as the game's archives are read: no mod among them to count marks for.
 double readHeaders(Headers& headers, const std::vector<std::string>& files) {
   double t0 = now();
   unsigned long request =
-      headers.worker.start({.game = {}, .mods = files, .listed = {}, .shown = ""});
+      headers.worker.start({.game = files, .mods = {}, .listed = {}, .shown = ""});
   for (;;) {
     {
       std::lock_guard lock(headers.mutex);
@@ -188,14 +187,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (mode == L"overlap" && argc == 3) {
     std::vector<std::string> files = modFiles();
-    Headers headers;
-    readHeaders(headers, files);
-    const mods::HeaderAnswer& state = headers.answer;
+    std::vector<mods::Header> listed;
+    for (const auto& file : files)
+      listed.push_back({file, std::make_shared<const mods::BfsListing>(mods::ReadBfs(file)), ""});
     std::vector<double> build, count;
     for (int i = 0; i < _wtoi(argv[2]); ++i) {
       mods::ShareGraph graph;
       double t0 = now();
-      for (const auto& h : state.mods) graph.add(h.file, h.listing);
+      for (const auto& h : listed) graph.add(h.file, h.listing);
       double t1 = now();
       graph.counts(files);
       build.push_back(t1 - t0);
