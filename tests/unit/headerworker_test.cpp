@@ -93,6 +93,27 @@ TEST_F(HeaderWorker, CountsTheModsThatShareWithEachAsTheirFilesChange) {
   EXPECT_EQ(mods({"a.bfs", "b.bfs", "c.bfs"}), (std::vector<int>{1, 0, 1}));
 }
 
+// The lists kept are those of the archives that a request names, checked or only listed, so
+// that a long session holds no more than its folder: one that leaves the list is dropped, and
+// read anew if it comes back, and the counts stay right across.
+TEST_F(HeaderWorker, KeepsTheListsOfTheListedArchivesAndDropsTheOthers) {
+  GameFolder::write("a.bfs", bfs_writer::Write({{"data/cars/car_1/body.dds", 1, 1, 1}}).bytes);
+  GameFolder::write("b.bfs", bfs_writer::Write({{"data/cars/car_1/body.dds", 2, 2, 2}}).bytes);
+  auto ask2 = [&](std::vector<std::string> mods, std::vector<std::string> listed) {
+    return ask({.game = {}, .mods = std::move(mods), .listed = std::move(listed), .shown = ""});
+  };
+  auto first = ask2({"a.bfs", "b.bfs"}, {}).mods;
+  ask2({"a.bfs"}, {"a.bfs", "b.bfs"});  // b unchecked, still listed
+  auto kept = ask2({"a.bfs", "b.bfs"}, {});
+  EXPECT_EQ(kept.mods[1].listing, first[1].listing);
+  ask2({"a.bfs"}, {"a.bfs"});  // b gone from the list
+  auto back = ask2({"a.bfs", "b.bfs"}, {});
+  EXPECT_EQ(back.mods[0].listing, first[0].listing);
+  ASSERT_TRUE(back.mods[1].listing);
+  EXPECT_NE(back.mods[1].listing, first[1].listing);
+  EXPECT_EQ(back.shared, (std::vector<int>{1, 1}));
+}
+
 // A refusal of the system says nothing of the archive: the next request opens it again,
 // although its stamp is the same. What the archive itself gave, here a cut header, stays
 // known by the stamp.
