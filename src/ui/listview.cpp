@@ -74,7 +74,7 @@ void ListView::sortBy(int column, bool ascending) {
   notify(Change::Items);
 }
 
-std::vector<int> FitColumns(const std::vector<int>& wanted, const std::vector<int>& least,
+std::vector<int> fitColumns(const std::vector<int>& wanted, const std::vector<int>& least,
                             int room) {
   std::vector<int> widths = wanted;
   if (widths.empty()) return widths;

@@ -76,7 +76,7 @@ class ListView : public Control {
 // leave it less than its least width, the others give up what they want beyond their own least
 // width (or their texts', where narrower) in proportion, as far as that goes; a cut text shows
 // whole in its tip.
-std::vector<int> FitColumns(const std::vector<int>& wanted, const std::vector<int>& least,
+std::vector<int> fitColumns(const std::vector<int>& wanted, const std::vector<int>& least,
                             int room);
 
 }  // namespace ui

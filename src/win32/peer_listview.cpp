@@ -135,7 +135,7 @@ class ListViewPeer : public WindowPeer {
     bool scrolls = list_.count() > SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0);
     if (scrolls && !(GetWindowLongW(hwnd_, GWL_STYLE) & WS_VSCROLL))
       room -= GetSystemMetrics(SM_CXVSCROLL);
-    std::vector<int> widths = ui::FitColumns(wanted, least, room);
+    std::vector<int> widths = ui::fitColumns(wanted, least, room);
     for (int c = 0; c < columns; ++c) SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, c, widths[c]);
   }
 

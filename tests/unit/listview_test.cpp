@@ -170,7 +170,7 @@ TEST(FitColumns, TheFirstColumnTakesWhatTheOthersLeaveAndTheyShrinkOnlyToTheirLe
       {"none", {}, {}, 300, {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ui::FitColumns(c.wanted, c.least, c.room), c.widths) << c.what;
+    EXPECT_EQ(ui::fitColumns(c.wanted, c.least, c.room), c.widths) << c.what;
 }
 
 }  // namespace
