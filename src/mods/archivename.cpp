@@ -22,8 +22,17 @@ bool isDevice(std::string_view name) {
 }
 
 bool forbidden(char c) {
-  return static_cast<unsigned char>(c) < 32 ||
+  return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 0x98 ||
          std::string_view("<>\"|?*").find(c) != std::string_view::npos;
+}
+
+// A stem of at most eight bytes with "~" and digits at its end, as Windows makes for a long
+// name: opened by that name, another archive's file would be overwritten.
+bool isShortName(std::string_view stem) {
+  auto tilde = stem.rfind('~');
+  return stem.size() <= 8 && tilde != std::string_view::npos && tilde + 1 < stem.size() &&
+         std::all_of(stem.begin() + tilde + 1, stem.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -43,6 +52,7 @@ NameFault ArchiveNameFault(std::string_view name) {
   if (std::any_of(std::begin(kGameArchives), std::end(kGameArchives),
                   [&](const char* game) { return folded == game; }))
     return NameFault::GameArchive;
+  if (isShortName(name.substr(0, name.size() - kExtension.size()))) return NameFault::ShortName;
   return NameFault::None;
 }
 

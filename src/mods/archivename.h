@@ -14,9 +14,10 @@ enum class NameFault {
   Parent,       // ".."
   Colon,        // a drive, or a stream of a file
   Device,       // CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, with any extension
-  Character,    // < > " | ? * or a control character
+  Character,    // < > " | ? *, a control character, or 0x98 (no letter of Windows-1251)
   NotArchive,   // does not end in ".bfs"
   GameArchive,  // patch1.bfs, fo2a.bfs, fo2b.bfs, fo2c.bfs
+  ShortName,    // as Windows' short names are (ABCDEF~1.BFS): it may open another file
 };
 
 // The first fault of a name (as 1251 bytes), letter case aside; None for a name to use.

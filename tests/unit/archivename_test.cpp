@@ -63,6 +63,15 @@ TEST(ArchiveName, EachFaultIsToldAndPlainNamesPass) {
       {"fo2a.bfs", NameFault::GameArchive},
       {"Fo2B.bfs", NameFault::GameArchive},
       {"fo2c.bfs", NameFault::GameArchive},
+      {"a\x98"
+       "b.bfs",
+       NameFault::Character},
+      {"ABCDEF~1.BFS", NameFault::ShortName},
+      {"track~12.bfs", NameFault::ShortName},
+      {"~1.bfs", NameFault::ShortName},
+      {"tracks~1a.bfs", NameFault::None},
+      {"long name~1.bfs", NameFault::None},  // longer than a short name's stem
+      {"tracks~.bfs", NameFault::None},
   };
   for (const auto& c : cases)
     EXPECT_EQ(mods::ArchiveNameFault(c.name), c.fault) << "name \"" << c.name << "\"";
