@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/cp1251.h"
+#include "lan/wire.h"
 #include "mods/modset.h"
 #include "mods/xxh3.h"
 
@@ -10,56 +11,19 @@ namespace lan {
 
 namespace {
 
-constexpr std::string_view kMagic = "ZLAN";
-constexpr std::uint8_t kVersion = 1;
+using wire::Cursor;
+using wire::putHead;
+using wire::putInt;
+
 constexpr std::uint8_t kAskKind = 4, kAnswerKind = 5;
 constexpr std::size_t kAnswerHead = 10;
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
-
-void putInt(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void putHead(std::string& out, std::uint8_t kind) {
-  out += kMagic;
-  out += static_cast<char>(kVersion);
-  out += static_cast<char>(kind);
-}
 
 void putName(std::string& out, std::string_view name) {
   name = name.substr(0, kMaxName);
   out += static_cast<char>(name.size());
   out += name;
 }
-
-// Takes bytes from the front of a message; any read past its end marks the cursor bad.
-class Cursor {
- public:
-  explicit Cursor(std::string_view bytes) : rest_(bytes) {}
-  bool ok() const { return ok_; }
-  bool atEnd() const { return ok_ && rest_.empty(); }
-  std::string_view bytes(std::size_t n) {
-    if (!ok_ || rest_.size() < n) return ok_ = false, std::string_view();
-    auto taken = rest_.substr(0, n);
-    rest_.remove_prefix(n);
-    return taken;
-  }
-  std::uint64_t integer(int n) {
-    std::uint64_t value = 0;
-    auto b = bytes(static_cast<std::size_t>(n));
-    for (std::size_t i = b.size(); i-- > 0;) value = value << 8 | static_cast<unsigned char>(b[i]);
-    return value;
-  }
-  // The head "ZLAN", version, kind: the kind, or none for another magic or version.
-  std::optional<std::uint8_t> head() {
-    if (bytes(kMagic.size()) != kMagic || integer(1) != kVersion || !ok_) return std::nullopt;
-    return static_cast<std::uint8_t>(integer(1));
-  }
-
- private:
-  std::string_view rest_;
-  bool ok_ = true;
-};
 
 bool isLetter(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0x98; }
 
