@@ -14,6 +14,11 @@
 //   measure makeup RUNS Zandrel.exe    time from the mod list menu's "Копировать состав модов"
 //                                      to the make-up on the clipboard
 //   measure calls RUNS                 the cost of each per-archive system call, in µs an archive
+//   measure lan SECONDS RUNS Zandrel.exe
+//                                      two launchers side by side, one with the players' window
+//                                      open: the CPU time each uses while idle; then the time
+//                                      from the other's window opening to its row in the first,
+//                                      RUNS times, median. Only in a network namespace of its own
 //   measure startcode RUNS DIR[:nofile]...
 //                                      time from the start of DIR's Zandrel_marks.exe to the
 //                                      code in its status bar, with the files its readers opened
@@ -346,6 +351,66 @@ double copyMakeup(DWORD pid, HWND list, int item) {
   return now() - t0;
 }
 
+// Opens the players' window from the launch button's menu; the window, once it shows.
+HWND openPlayers(const Running& r) {
+  HWND button = findControl(r.window, "Button9");
+  PostMessageW(button, WM_KEYDOWN, VK_APPS, 1);
+  PostMessageW(button, WM_KEYUP, VK_APPS, 0xC0000001);
+  HWND menu = shownMenu(r.pi.dwProcessId);
+  if (!menu) return nullptr;
+  for (int i = 0; i <= 2; ++i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 1);
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 1);
+  double t0 = now();
+  while (now() - t0 < 10000) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, nullptr, L"Игроки в сети"); w;
+         w = FindWindowExW(nullptr, w, nullptr, L"Игроки в сети")) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == r.pi.dwProcessId && IsWindowVisible(w)) return w;
+    }
+    Sleep(1);
+  }
+  return nullptr;
+}
+
+int rowCount(HWND list) {
+  DWORD_PTR n = 0;
+  SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 10000, &n);
+  return static_cast<int>(n);
+}
+
+// Waits up to 10 s for the list's row count to be n; the time it took.
+double rowsBecome(HWND list, int n) {
+  double t0 = now();
+  while (rowCount(list) != n && now() - t0 < 10000) Sleep(1);
+  return now() - t0;
+}
+
+void lanFigures(int seconds, int runs, const std::wstring& exe) {
+  Running open = start(exe), closed = start(exe);
+  HWND players = open.window ? openPlayers(open) : nullptr;
+  if (!players || !closed.window) return;
+  Sleep(1000);  // past the first announcements
+  double a0 = cpuMs(open.pi.dwProcessId), b0 = cpuMs(closed.pi.dwProcessId);
+  Sleep(seconds * 1000);
+  double a1 = cpuMs(open.pi.dwProcessId), b1 = cpuMs(closed.pi.dwProcessId);
+  std::printf("open %.1f\nclosed %.1f\n", a1 - a0, b1 - b0);
+  HWND list = findControl(players, "ListView1");
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    HWND other = openPlayers(closed);
+    if (!other) break;
+    double t0 = now();
+    rowsBecome(list, 1);
+    times.push_back(now() - t0);
+    PostMessageW(other, WM_CLOSE, 0, 0);
+    rowsBecome(list, 0);
+  }
+  std::printf("row %.1f\n", median(times));
+  stop(open);
+  stop(closed);
+}
+
 // One start to the code, in a folder of its own, and what its readers did meanwhile.
 struct CodeStart {
   double ms = -1, opened = -1, bytes = -1;
@@ -392,6 +457,11 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::wstring mode = argv[1];
   int n = _wtoi(argv[2]);
+  if (mode == L"lan") {
+    if (argc != 5) return 2;
+    lanFigures(n, _wtoi(argv[3]), argv[4]);
+    return 0;
+  }
   if ((mode == L"checkmark" || mode == L"makeup") && argc != 4) return 2;
   if (mode == L"refresh") {
     // Every program's window open side by side, their buttons clicked in turn.

@@ -242,6 +242,16 @@ row "the same 2 GiB without the digest file ($(read_by gib-nofile))" \
 source "$root/bench/headers.sh"
 header_rows
 
+# The players' window, in a network namespace of its own (bench/lan.sh): idle with the window
+# open beside a launcher with it closed, and a second launcher's row after its window opens.
+lan=$(bash "$root/bench/lan.sh" "$build")
+if [ -n "$lan" ]; then
+  row "idle CPU over 30 s with the players' window open, beside a launcher with it closed, under Wine" \
+    "$(value "$lan" open)" "$(value "$lan" closed)" ms "≤ 30 ms more"
+  row "from a second launcher's players' window opening to its row in the first's, beside one announcement period (median of 7)" \
+    "$(value "$lan" row)" 2000 ms "≤ 1.05"
+fi
+
 row '`Zandrel.exe` against the bare window built the same way' \
   "$(stat -c %s "$build/Zandrel.exe")" "$(stat -c %s "$build/bench/minimal.exe")" bytes "≤ 340 KB"
 

@@ -55,7 +55,7 @@ class TForm5 : public ui::Form {
       "Button3",
       {.caption = "Добавить по адресу"_cp, .bounds = {458, 280, 134, 25}, .tabOrder = 4}};
   // Timer1 takes the network's news while the window is open.
-  ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
+  ui::Timer Timer1{*this, "Timer1", {.intervalMs = 200, .enabled = false}};
 
   // Where the beacon listens; the tests keep it on loopback.
   lan::BeaconSetup Setup;

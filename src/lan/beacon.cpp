@@ -63,9 +63,13 @@ Beacon::~Beacon() {
   if (answering_.joinable()) answering_.join();
 }
 
+// A change goes out at the next glance rather than the next period: the first announcement
+// went before the window gave its own, and a player's choice should show at once.
 void Beacon::announce(Announcement own) {
   std::lock_guard lock(mutex_);
+  if (own == own_) return;
   own_ = std::move(own);
+  sendNow_ = true;
 }
 
 void Beacon::setMakeup(std::string text) {
@@ -78,6 +82,7 @@ void Beacon::setAdapters(std::vector<base::HostAddress> adapters) {
   if (adapters == adapters_) return;
   adapters_ = std::move(adapters);
   adaptersChanged_ = true;
+  sendNow_ = true;
 }
 
 void Beacon::add(std::uint32_t ip) {
@@ -104,7 +109,7 @@ void Beacon::hearing() {
   auto next = Clock::now();
   while (!stop_) {
     auto now = Clock::now();
-    if (now >= next) {
+    if (now >= next || sendNow_.exchange(false)) {
       sendAround(Kind::Announce);
       next = now + setup_.period;
     }

@@ -43,11 +43,12 @@ class Beacon {
 
   // A random id of this run, never 0.
   std::uint64_t instance() const { return instance_; }
-  // What the next announcements say; the instance and port are the beacon's own.
+  // What the next announcements say, sent at once when it changed; the instance and port are
+  // the beacon's own.
   void announce(Announcement own);
   // The text that answers a request for the make-up.
   void setMakeup(std::string text);
-  // This computer's adapters: whom to announce to and whom to hear.
+  // This computer's adapters: whom to announce to, at once when they changed, and whom to hear.
   void setAdapters(std::vector<base::HostAddress> adapters);
   // An address to ask directly every period, and to hear, from now on.
   void add(std::uint32_t ip);
@@ -67,7 +68,7 @@ class Beacon {
 
   const BeaconSetup setup_;
   const std::uint64_t instance_;
-  std::atomic<bool> stop_{false};
+  std::atomic<bool> stop_{false}, sendNow_{false};
   std::atomic<std::uint16_t> tcpPort_;
 
   std::mutex mutex_;  // guards what follows
