@@ -87,7 +87,9 @@ void Beacon::setAdapters(std::vector<base::HostAddress> adapters) {
 
 void Beacon::add(std::uint32_t ip) {
   std::lock_guard lock(mutex_);
-  if (std::find(added_.begin(), added_.end(), ip) == added_.end()) added_.push_back(ip);
+  if (std::find(added_.begin(), added_.end(), ip) != added_.end()) return;
+  added_.push_back(ip);
+  sendNow_ = true;
 }
 
 std::optional<std::vector<Peer>> Beacon::take() {

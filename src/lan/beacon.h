@@ -50,7 +50,7 @@ class Beacon {
   void setMakeup(std::string text);
   // This computer's adapters: whom to announce to, at once when they changed, and whom to hear.
   void setAdapters(std::vector<base::HostAddress> adapters);
-  // An address to ask directly every period, and to hear, from now on.
+  // An address to ask directly, at once and every period, and to hear, from now on.
   void add(std::uint32_t ip);
 
   // The rows, when they changed since the last take.

@@ -71,6 +71,23 @@ TEST(Beacon, TwoLaunchersAskingEachOtherSeeEachOtherAndTheGoodbye) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
+TEST(Beacon, AnAddressAddedAndAChangeGoOutAtOnceNotAtTheNextPeriod) {
+  auto port = freePort();
+  lan::BeaconSetup slow{kOne, port, std::chrono::minutes(1)};
+  lan::Beacon one(slow);
+  slow.bindIp = kTwo;
+  lan::Beacon two(slow);
+  one.announce(named("PC1"));
+  two.announce(named("PC2"));
+  one.add(kTwo);
+  two.add(kOne);
+  Rows onesRows{one, {}};
+  ASSERT_TRUE(waitFor([&] { return onesRows.find(two.instance()); }));
+  two.announce(named("PC2 renamed"));
+  EXPECT_TRUE(
+      waitFor([&] { return onesRows.find(two.instance())->last.computer == "PC2 renamed"; }));
+}
+
 TEST(Beacon, AnswersTheMakeupOnlyForItsOwnInstance) {
   auto port = freePort();
   lan::Beacon one(on(kOne, port));
