@@ -205,6 +205,39 @@ void underFlood() {
   expect(app.close(), "the launcher closes");
 }
 
+// Two launchers on one computer: two rows, one each, on the one address; the second answers its
+// make-up on the port after the first's, which its announcement names.
+void twoOnOneComputer() {
+  Launcher first;
+  HWND firstWindow = openPlayers(first);
+  Launcher second;
+  HWND secondWindow = openPlayers(second);
+  HWND firstList = first.control("ListView1", firstWindow);
+  HWND secondList = second.control("ListView1", secondWindow);
+  expect(waitFor([&] { return rowOf(first.listRows(firstList), 1) >= 0; }, kPatience) &&
+             waitFor([&] { return rowOf(second.listRows(secondList), 1) >= 0; }, kPatience),
+         "each shows the other");
+  expect(first.listRows(firstList).size() == 1 && second.listRows(secondList).size() == 1,
+         "and not itself");
+  first.selectRow(firstList, 0);
+  first.click(first.control("Button1", firstWindow));
+  HWND compared = first.window(L"Сравнение модов", kPatience);
+  expect(compared != nullptr, "the second's make-up is compared in the first");
+  if (compared) {
+    HWND files = first.control("ListView1", compared);
+    expect(waitFor([&] {
+             for (const auto& r : first.listRows(files))
+               if (!r.empty() && r[0] == L"patch1.bfs") return true;
+             return false;
+           }),
+           "with the second's archives");
+  }
+  expect(second.close(), "the second closes");
+  expect(waitFor([&] { return first.listRows(firstList).empty(); }, 5000),
+         "and its row goes at once");
+  expect(first.close(), "the first closes");
+}
+
 void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
@@ -225,3 +258,4 @@ void playRole(int computers) {
 SCENARIO(lan_two_launchers) { playRole(2); }
 SCENARIO(lan_three_launchers) { playRole(3); }
 SCENARIO(lan_hostile_sender) { underFlood(); }
+SCENARIO(lan_two_on_one_computer) { twoOnOneComputer(); }
