@@ -380,7 +380,6 @@ void TForm1::CheckListBox1ClickCheck(ui::Control&) { modsChanged(); }
 
 void TForm1::modsChanged() {
   session_.listChanged(modList(), shownMod());
-  Timer3.setEnabled(true);
   showMarks();
 }
 
@@ -424,6 +423,8 @@ void TForm1::Timer3Timer(ui::Timer&) {
   mods::CodeState progress = session_.progress();
   StatusBar1.setSection(CodeSection, mods::CodeText(progress), mods::CodeTip(progress));
 }
+
+void TForm1::codeStarted() { Timer3.setEnabled(true); }
 
 void TForm1::codeAnswered(const mods::CodeState& state) {
   Timer3.setEnabled(false);
@@ -472,15 +473,9 @@ void TForm1::CopyCodeClick(ui::Control&) {
 }
 
 // For a player who suspects a change that kept an archive's size and last write.
-void TForm1::RecountCodeClick(ui::Control&) {
-  session_.recount(modList());
-  Timer3.setEnabled(true);
-}
+void TForm1::RecountCodeClick(ui::Control&) { session_.recount(modList()); }
 
-void TForm1::CopyMakeupClick(ui::Control&) {
-  session_.copyMakeup(modList());
-  Timer3.setEnabled(true);
-}
+void TForm1::CopyMakeupClick(ui::Control&) { session_.copyMakeup(modList()); }
 
 // Nothing changes until a make-up is found: no file, no list.
 void TForm1::CompareMakeupClick(ui::Control&) {
@@ -497,7 +492,6 @@ void TForm1::CompareMakeupClick(ui::Control&) {
 
 void TForm1::CompareMakeup(mods::PastedMakeup theirs) {
   session_.compareMakeup(modList(), std::move(theirs));
-  Timer3.setEnabled(true);
 }
 
 void TForm1::LanClick(ui::Control&) {
@@ -520,7 +514,6 @@ std::string TForm1::LanMakeupText() { return lanMakeup_ ? mods::MakeupText(*lanM
 void TForm1::LanOpened() {
   LanCount(0);
   session_.withGame(true, modList());
-  Timer3.setEnabled(true);
 }
 
 void TForm1::LanClosed() {
@@ -552,10 +545,7 @@ void TForm1::JoinHost(const std::string& address, lan::Net net) {
   if (at != items.end()) ListBox1.setItemIndex(static_cast<int>(at - items.begin()));
 }
 
-void TForm1::LikeTheirs(const mods::Makeup& theirs) {
-  session_.likeTheirs(modList(), theirs);
-  Timer3.setEnabled(true);
-}
+void TForm1::LikeTheirs(const mods::Makeup& theirs) { session_.likeTheirs(modList(), theirs); }
 
 void TForm1::likedTheirs(const std::vector<mods::Mod>& list) {
   std::vector<ui::CheckEntry> entries;

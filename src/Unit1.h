@@ -253,6 +253,7 @@ class TForm1 : public ui::Form, private mods::Session::View {
   std::uint64_t lanGameDigest_ = 0;
   void showMarks() override;
   // The mod set's answers, as they arrive.
+  void codeStarted() override;
   void codeAnswered(const mods::CodeState& state) override;
   void filesRead(const mods::FilesView& view) override;
   void makeupReady(const mods::CodeState& state, const mods::PastedMakeup* theirs) override;

@@ -91,6 +91,7 @@ void Session::startCode(std::vector<std::string> files) {
     heldCode_.emplace(std::move(files), withGame);
   else
     codeRequest_ = code_.start(std::move(files), withGame);
+  view_.codeStarted();
 }
 
 void Session::startHeaders(const std::vector<Mod>& list, const std::string& shown) {

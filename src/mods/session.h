@@ -34,6 +34,7 @@ class Session {
   // request only.
   class View {
    public:
+    virtual void codeStarted() = 0;                         // its progress may show
     virtual void codeAnswered(const CodeState& state) = 0;  // Done or Failed
     virtual void showMarks() = 0;                           // see mark()
     // The shown archive's files; an error of the whole request as its archive's.

@@ -37,6 +37,7 @@ struct Session : testing::Test, mods::Session::View {
   std::vector<std::vector<mods::Mod>> liked;
   int marks = 0;
 
+  void codeStarted() override {}
   void codeAnswered(const CodeState& s) override { codes.push_back(s); }
   void showMarks() override { ++marks; }
   void filesRead(const mods::FilesView& v) override { files.push_back(v); }
