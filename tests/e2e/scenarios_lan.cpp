@@ -49,6 +49,24 @@ int rowOf(const Rows& rows, int of) {
   return -1;
 }
 
+// Сравнить моды on a row: the comparison window shows, with a row for the archive named; it is
+// closed again.
+void compareRow(const Launcher& app, HWND window, int row, const std::wstring& archive) {
+  app.selectRow(app.control("ListView1", window), row);
+  app.click(app.control("Button1", window));
+  HWND compared = app.window(L"Сравнение модов", kPatience);
+  expect(compared != nullptr, "the comparison window shows");
+  if (!compared) return;
+  HWND files = app.control("ListView1", compared);
+  expect(waitFor([&] {
+           for (const auto& r : app.listRows(files))
+             if (!r.empty() && r[0] == archive) return true;
+           return false;
+         }),
+         "with a row for " + cp1251(archive));
+  PostMessageW(compared, WM_CLOSE, 0, 0);
+}
+
 void host(int computers) {
   // One mod more than the others: the mods differ.
   writeFile("extra.bfs", "extra mod");
@@ -93,20 +111,7 @@ void joiner(int computers) {
   expectEq(rows[row][2], L"Сервер, Lan", "the host's mode");
 
   // Сравнить моды: the comparison shows the host's extra mod.
-  app.selectRow(list, row);
-  app.click(app.control("Button1", window));
-  HWND compared = app.window(L"Сравнение модов", kPatience);
-  expect(compared != nullptr, "the comparison window shows");
-  if (compared) {
-    HWND files = app.control("ListView1", compared);
-    expect(waitFor([&] {
-             for (const auto& r : app.listRows(files))
-               if (!r.empty() && r[0] == L"extra.bfs") return true;
-             return false;
-           }),
-           "with the host's extra mod");
-    PostMessageW(compared, WM_CLOSE, 0, 0);
-  }
+  compareRow(app, window, row, L"extra.bfs");
 
   // Подключиться, then Запуск: the game joins the host.
   app.selectRow(list, row);
@@ -219,19 +224,7 @@ void twoOnOneComputer() {
          "each shows the other");
   expect(first.listRows(firstList).size() == 1 && second.listRows(secondList).size() == 1,
          "and not itself");
-  first.selectRow(firstList, 0);
-  first.click(first.control("Button1", firstWindow));
-  HWND compared = first.window(L"Сравнение модов", kPatience);
-  expect(compared != nullptr, "the second's make-up is compared in the first");
-  if (compared) {
-    HWND files = first.control("ListView1", compared);
-    expect(waitFor([&] {
-             for (const auto& r : first.listRows(files))
-               if (!r.empty() && r[0] == L"patch1.bfs") return true;
-             return false;
-           }),
-           "with the second's archives");
-  }
+  compareRow(first, firstWindow, 0, L"patch1.bfs");
   expect(second.close(), "the second closes");
   expect(waitFor([&] { return first.listRows(firstList).empty(); }, 5000),
          "and its row goes at once");
