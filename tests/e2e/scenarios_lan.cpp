@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "driver.h"
+#include "shell.h"
 
 using namespace e2e;
 
@@ -106,6 +107,15 @@ void joiner(int computers) {
   const std::wstring count = L"В сети: " + std::to_wstring(computers - 1);
   expect(waitFor([&] { return app.statusText(2) == count; }, kPatience),
          "the status bar counts the others");
+  // The README's picture, when asked for, once every row's mods are known.
+  if (const char* shot = std::getenv("ZANDREL_SHOT")) {
+    waitFor([&] {
+      for (const auto& r : app.listRows(list))
+        if (r.size() == 5 && r[4] == L"считаются…") return false;
+      return true;
+    });
+    screenshot(window, shot);
+  }
   Rows rows = app.listRows(list);
   if (row < 0) return tell("joined"), tell("done");
   expectEq(rows[row][2], L"Сервер, Lan", "the host's mode");
