@@ -2,11 +2,9 @@
 // writer and the game's own header.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "bfs_writer.h"
 #include "launcher.h"
