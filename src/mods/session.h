@@ -65,7 +65,7 @@ class Session {
   void copyMakeup(const std::vector<Mod>& list);
   void compareMakeup(const std::vector<Mod>& list, PastedMakeup theirs);
   // The list ordered and checked like another player's (LikeTheirs), once the digests of the
-  // mods they load are read; a read that fails is a makeupFailed, and the code follows the
+  // mods they load are read; a read that fails is a failed makeupReady, and the code follows the
   // list again. A change of the list before then drops it.
   void likeTheirs(const std::vector<Mod>& list, Makeup theirs);
 
