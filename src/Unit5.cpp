@@ -17,17 +17,25 @@ const std::string& instanceOf(const ui::ListView& list, int row) {
   return list.rows()[static_cast<std::size_t>(row)][kInstanceCell];
 }
 
+// The archives that an ask may name: those of the make-up as announced.
+std::optional<lan::Shared> sharedOf(const std::string& text) {
+  auto read = mods::ReadMakeup(text);
+  if (!read || !read->intact) return std::nullopt;
+  return lan::SharedOf(read->makeup);
+}
+
 }  // namespace
 
 TForm5::TForm5(ui::Services& services)
     : ui::Form(services, "Form5",
-               {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 313}) {
+               {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 342}) {
   onShow = [this](ui::Control& s) { FormShow(s); };
   onClose = [this](ui::Control& s) { FormClose(s); };
   Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
   Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
   Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
   Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
+  CheckBox1.onClick = [this](ui::Control& s) { CheckBox1Click(s); };
   ListView1.onDblClick = [this](ui::Control& s) { Button1Click(s); };
   ListView1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) {
     ListView1KeyDown(s, key, alt);
@@ -73,10 +81,13 @@ void TForm5::Timer1Timer(ui::Timer&) {
   if (!beacon_) return;
   if (Form1) {
     lan::Announcement now = Form1->LanAnnouncement();
+    now.shares = CheckBox1.checked() && !now.code.empty();
     if (!(now == own_)) {
       own_ = now;
       beacon_->announce(own_);
-      beacon_->setMakeup(Form1->LanMakeupText());
+      auto text = Form1->LanMakeupText();
+      beacon_->share(own_.shares ? sharedOf(text) : std::nullopt);
+      beacon_->setMakeup(std::move(text));
       if (!peers_.empty()) showRows();  // the mods' column follows the own code
     }
   }
@@ -86,6 +97,11 @@ void TForm5::Timer1Timer(ui::Timer&) {
     showRows();
   }
   takeFetch();
+}
+
+// The announcements and the answers follow at once.
+void TForm5::CheckBox1Click(ui::Control&) {
+  if (beacon_) Timer1Timer(Timer1);
 }
 
 // A reading posted before the window closed finds no beacon.

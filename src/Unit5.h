@@ -54,6 +54,12 @@ class TForm5 : public ui::Form {
       *this,
       "Button3",
       {.caption = "Добавить по адресу"_cp, .bounds = {458, 280, 134, 25}, .tabOrder = 4}};
+  // CheckBox1: Раздавать мои моды, lets other launchers fetch the archives of this one's mod
+  // set while the window is open; off at every start.
+  ui::CheckBox CheckBox1{
+      *this,
+      "CheckBox1",
+      {.caption = "Раздавать мои моды"_cp, .bounds = {8, 313, 250, 21}, .tabOrder = 5}};
   // Timer1 takes the network's news while the window is open.
   ui::Timer Timer1{*this, "Timer1", {.intervalMs = 200, .enabled = false}};
 
@@ -66,6 +72,7 @@ class TForm5 : public ui::Form {
   void Button1Click(ui::Control& Sender);
   void Button2Click(ui::Control& Sender);
   void Button3Click(ui::Control& Sender);
+  void CheckBox1Click(ui::Control& Sender);
   void ListView1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
   void Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
 

@@ -5,6 +5,7 @@
 
 #include "base/cp1251.h"
 #include "lan/addresses.h"
+#include "lan/wire.h"
 
 namespace lan {
 
@@ -76,6 +77,8 @@ void Beacon::setMakeup(std::string text) {
   std::lock_guard lock(mutex_);
   makeup_ = std::move(text);
 }
+
+void Beacon::share(std::optional<Shared> shared) { sharer_.share(std::move(shared)); }
 
 void Beacon::setAdapters(std::vector<base::HostAddress> adapters) {
   std::lock_guard lock(mutex_);
@@ -210,18 +213,29 @@ void Beacon::answering() {
   }
 }
 
-// Reads one request within the time-out and answers it, if it asks for this instance.
+// Reads one request within the time-out and answers it: the make-up, if it asks for this
+// instance, or an archive, on a thread of the sharer's.
 void Beacon::serve(base::Socket connection) {
   auto deadline = Clock::now() + kTimeOut;
   std::string request;
-  try {
-    while (request.size() < kAskSize && !stop_ && Clock::now() < deadline) {
+  auto readTo = [&](std::size_t size) {
+    while (request.size() < size && !stop_ && Clock::now() < deadline) {
       if (!connection.readable(kGlance)) continue;
-      auto got = connection.receive(kAskSize - request.size());
-      if (!got || got->empty()) return;
+      auto got = connection.receive(size - request.size());
+      if (!got || got->empty()) return false;
       request += *got;
     }
-    if (ReadMakeupAsk(request) != instance_) return;
+    return request.size() == size;
+  };
+  try {
+    if (!readTo(wire::kHeadSize)) return;
+    if (IsFileAsk(request)) {
+      auto length = readTo(kFileAskHead) ? FileAskLength(request) : std::nullopt;
+      auto ask = length && readTo(*length) ? ReadFileAsk(request) : std::nullopt;
+      if (ask) sharer_.serve(std::move(connection), *ask);
+      return;
+    }
+    if (!readTo(kAskSize) || ReadMakeupAsk(request) != instance_) return;
     std::string text;
     {
       std::lock_guard lock(mutex_);

@@ -19,6 +19,7 @@
 #include "base/socket.h"
 #include "lan/peers.h"
 #include "lan/protocol.h"
+#include "lan/share.h"
 
 namespace lan {
 
@@ -48,6 +49,8 @@ class Beacon {
   void announce(Announcement own);
   // The text that answers a request for the make-up.
   void setMakeup(std::string text);
+  // What an archive's ask is answered from; none while the player does not share.
+  void share(std::optional<Shared> shared);
   // This computer's adapters: whom to announce to, at once when they changed, and whom to hear.
   void setAdapters(std::vector<base::HostAddress> adapters);
   // An address to ask directly, at once and every period, and to hear, from now on.
@@ -87,6 +90,7 @@ class Beacon {
   PeerTable table_;
   std::vector<std::pair<std::uint32_t, Clock::time_point>> answered_;
 
+  Sharer sharer_{kTimeOut};
   std::thread hearing_, answering_;
 };
 

@@ -56,6 +56,7 @@ std::string Datagram(const Announcement& a) {
   putInt(out, known ? a.gameDigest : 0, 8);
   putName(out, a.computer);
   putName(out, a.player);
+  if (a.shares) out += '\x01';  // the flags, left out while none is set
   return out;
 }
 
@@ -83,7 +84,10 @@ std::optional<Announcement> ReadDatagram(std::string_view bytes) {
   }
   a.computer = readName(in);
   a.player = readName(in);
-  if (!in.atEnd()) return std::nullopt;
+  if (!in.atEnd()) {
+    a.shares = true;
+    if (in.integer(1) != 1 || !in.atEnd()) return std::nullopt;
+  }
   return a;
 }
 

@@ -7,7 +7,7 @@
 //   instance id (u64, not 0), the make-up's TCP port (u16, not 0), mode (0..3), network (0..2),
 //   mods known (0 or 1), the code's eight digits (zero bytes while not known), the game files'
 //   digest (u64, 0 while not known), then the computer's and the player's names, each a length
-//   byte and that many Windows-1251 bytes.
+//   byte and that many Windows-1251 bytes, and the flags (1 shares its mods), left out while 0.
 // Make-up over TCP: the asker sends "ZLAN" 1, kind 4 and the instance id it asks; the answer is
 // "ZLAN" 1, kind 5, the text's length (u32, at most 4 MiB) and the make-up's text.
 #pragma once
@@ -42,6 +42,7 @@ struct Announcement {
   std::string code;              // "XXXX-XXXX", empty while still being computed
   std::uint64_t gameDigest = 0;  // of the game files, with the code
   std::string computer, player;  // Windows-1251
+  bool shares = false;           // answers an archive's ask
   bool operator==(const Announcement&) const = default;
 };
 

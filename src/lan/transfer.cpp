@@ -35,6 +35,10 @@ std::string FileAskBytes(const FileAsk& ask) {
   return out;
 }
 
+bool IsFileAsk(std::string_view head) {
+  return Cursor(head.substr(0, wire::kHeadSize)).head() == kFileAskKind;
+}
+
 std::optional<std::size_t> FileAskLength(std::string_view head) {
   Cursor in(head.substr(0, kFileAskHead));
   auto kind = in.head();

@@ -41,6 +41,8 @@ struct FileAsk {
 
 // The ask, for a name that ArchiveNameFault takes.
 std::string FileAskBytes(const FileAsk& ask);
+// Whether the message's head, its first six bytes, is a file ask's.
+bool IsFileAsk(std::string_view head);
 // The whole ask's length from its first kFileAskHead bytes; none when they begin no file ask.
 std::optional<std::size_t> FileAskLength(std::string_view head);
 // None for anything but one whole ask whose name ArchiveNameFault takes.

@@ -188,6 +188,42 @@ TEST_F(Players, CompareAsksTheMakeupDirectlyAndSaysWhyItCouldNot) {
   }));
 }
 
+// Off at every start; checked, the announcements say so and an archive of the make-up comes.
+TEST_F(Players, SharingIsAnnouncedAndAnswersAnArchiveOfTheMakeup) {
+  EXPECT_FALSE(players.CheckBox1.checked());
+  startOther();
+  openAndAsk();
+  auto sharing = [](bool on) {
+    return [on](const std::vector<lan::Peer>& rows) {
+      return rows.size() == 1 && !rows[0].last.code.empty() && rows[0].last.shares == on;
+    };
+  };
+  ASSERT_TRUE(otherHears(sharing(false)));
+  auto at = base::Endpoint{kOne, heard[0].last.port};
+  auto got = lan::FetchMakeup(at, heard[0].last.instance);
+  auto makeup = mods::ReadMakeup(got.text);
+  ASSERT_TRUE(makeup && makeup->intact) << got.fault;
+  auto a = makeup->makeup.archives[1];
+  ASSERT_EQ(a.file, "a.bfs");
+  std::string file;
+  auto fetch = [&] {
+    file.clear();
+    return lan::FetchArchive(
+        at, {lan::MakeupDigest(makeup->makeup), a.file}, a,
+        [&](std::string_view bytes) { return file += bytes, true; }, kBound);
+  };
+  EXPECT_EQ(fetch(), "другой игрок не раздаёт моды"_cp);
+
+  players.CheckBox1.click();
+  ASSERT_TRUE(otherHears(sharing(true)));
+  EXPECT_EQ(fetch(), "");
+  EXPECT_EQ(file, "alpha");
+
+  players.CheckBox1.click();
+  ASSERT_TRUE(otherHears(sharing(false)));
+  EXPECT_EQ(fetch(), "другой игрок не раздаёт моды"_cp);
+}
+
 TEST_F(Players, APortInUseAndAWrongAddressAreOneLineEach) {
   auto held = Socket::Udp({kOne, port}, false);
   players.show();

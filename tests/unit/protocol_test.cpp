@@ -36,6 +36,9 @@ const std::string kSampleBytes =
 TEST(Datagram, IsThePublishedLayout) {
   EXPECT_EQ(lan::Datagram(sample()), kSampleBytes);
   EXPECT_EQ(lan::ReadDatagram(kSampleBytes), sample());
+  auto sharing = sample();
+  sharing.shares = true;
+  EXPECT_EQ(lan::Datagram(sharing), kSampleBytes + '\x01');
 }
 
 TEST(Datagram, EveryFieldReadsBackAtItsBounds) {
@@ -60,6 +63,7 @@ TEST(Datagram, EveryFieldReadsBackAtItsBounds) {
       {"code not known", with([](Announcement& a) { a.code.clear(), a.gameDigest = 0; })},
       {"code's last digits", with([](Announcement& a) { a.code = "ZZZZ-0000"; })},
       {"digest max", with([](Announcement& a) { a.gameDigest = ~0ull; })},
+      {"sharing", with([](Announcement& a) { a.shares = true; })},
       {"empty names", with([](Announcement& a) { a.computer.clear(), a.player.clear(); })},
       {"names of 64 bytes",
        with([](Announcement& a) { a.computer = std::string(64, 'x'), a.player = a.computer; })},
@@ -137,6 +141,8 @@ TEST(Datagram, DamagedInputIsRefused) {
       {"digits while not known", change(unknown, 19, "0")},
       {"a digest while not known", change(unknown, 32, "\x01")},
       {"a trailing byte", kSampleBytes + '\0'},
+      {"a flag of a later version", kSampleBytes + '\x02'},
+      {"a byte after the flags", kSampleBytes + "\x01\x01"},
       {"a name longer than what is left", at(39, "\x05")},
       {"longer than a datagram may be",
        kSampleBytes.substr(0, 36) + std::string(lan::kMaxDatagram, 'x')},

@@ -1,0 +1,129 @@
+#include "lan/share.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
+#include "base/cp1251.h"
+#include "base/filestream.h"
+#include "mods/archivename.h"
+#include "mods/xxh3.h"
+
+namespace lan {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The archive the ask names, byte for byte as the make-up writes it; or why not.
+std::optional<mods::FileFacts> asked(const FileAsk& ask, const std::optional<Shared>& shared,
+                                     Refusal& refusal) {
+  if (!shared) return refusal = Refusal::NotShared, std::nullopt;
+  if (ask.makeup != shared->makeup) return refusal = Refusal::OtherMakeup, std::nullopt;
+  auto found = std::find_if(shared->archives.begin(), shared->archives.end(),
+                            [&](const mods::FileFacts& f) { return f.file == ask.name; });
+  if (found == shared->archives.end() ||
+      mods::ArchiveNameFault(found->file) != mods::NameFault::None)
+    return refusal = Refusal::NotInMakeup, std::nullopt;
+  return *found;
+}
+
+}  // namespace
+
+Shared SharedOf(const mods::Makeup& makeup) { return {MakeupDigest(makeup), makeup.archives}; }
+
+void ShareArchive(base::Socket& connection, const FileAsk& ask, const std::optional<Shared>& shared,
+                  std::chrono::milliseconds timeOut, const std::atomic<bool>& stop) {
+  auto refuse = [&](Refusal why) { connection.sendAll(FileRefusal(why), Clock::now() + timeOut); };
+  Refusal refusal = Refusal::None;
+  auto facts = asked(ask, shared, refusal);
+  if (!facts) return refuse(refusal);
+  base::FileReader file(facts->file);
+  if (!file.stamp()) return refuse(Refusal::Unreadable);
+  if (file.stamp()->size != facts->size) return refuse(Refusal::Changed);
+  connection.sendAll(FileAnswerHead(facts->size), Clock::now() + timeOut);
+  auto buffer = std::make_unique<char[]>(kPiece);
+  mods::Xxh3 hash;
+  std::uint64_t sent = 0;
+  while (sent < facts->size && !stop) {
+    auto got = file.read({buffer.get(), kPiece});
+    if (!got || *got == 0 || *got > facts->size - sent) return;
+    std::string_view piece(buffer.get(), *got);
+    hash.update(piece);
+    // The last piece goes only when the whole file is the one the make-up names.
+    bool last = sent + *got == facts->size;
+    if (last && (hash.digest() != facts->digest || !file.unchanged())) return;
+    connection.sendAll(piece, Clock::now() + timeOut);
+    sent += *got;
+  }
+}
+
+std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::FileFacts& facts,
+                         const std::function<bool(std::string_view)>& write,
+                         std::chrono::milliseconds timeOut, const std::atomic<bool>* stop) {
+  constexpr auto kGlance = std::chrono::milliseconds(100);
+  auto late = "нет ответа за "_cp + std::to_string((timeOut.count() + 999) / 1000) + " с"_cp;
+  try {
+    auto deadline = Clock::now() + timeOut;
+    auto connection = base::Socket::Connect(at, deadline);
+    connection.sendAll(FileAskBytes(ask), deadline);
+    FileReader reader(facts.size, facts.digest);
+    deadline = Clock::now() + timeOut;
+    while (reader.state() != FileReader::State::Failed) {
+      if (stop && *stop) return "отменено"_cp;
+      if (Clock::now() >= deadline) return late;
+      if (!connection.readable(kGlance)) continue;
+      auto got = connection.receive(kPiece);
+      if (!got) continue;
+      if (got->empty()) break;
+      deadline = Clock::now() + timeOut;
+      auto bytes = reader.take(*got);
+      if (!bytes.empty() && !write(bytes)) return "не удалось записать файл"_cp;
+    }
+    reader.end();
+    return reader.fault();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+Sharer::~Sharer() {
+  stop_ = true;
+  for (auto& t : transfers_) t.thread.join();
+}
+
+void Sharer::share(std::optional<Shared> shared) {
+  std::lock_guard lock(mutex_);
+  shared_ = std::move(shared);
+}
+
+void Sharer::serve(base::Socket connection, const FileAsk& ask) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(transfers_, [](Transfer& t) {
+    if (!*t.done) return false;
+    t.thread.join();
+    return true;
+  });
+  auto answer = [this, ask, shared = shared_](base::Socket& to) {
+    try {
+      ShareArchive(to, ask, shared, timeOut_, stop_);
+    } catch (const std::exception&) {
+      // The asker went away or stalled; it sees why on its side.
+    }
+  };
+  if (transfers_.size() >= kMaxTransfers) {
+    try {
+      connection.sendAll(FileRefusal(Refusal::Busy), Clock::now() + timeOut_);
+    } catch (const std::exception&) {
+    }
+    return;
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  transfers_.push_back({std::thread([answer, done, to = std::move(connection)]() mutable {
+                          answer(to);
+                          *done = true;
+                        }),
+                        done});
+}
+
+}  // namespace lan

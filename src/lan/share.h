@@ -1,0 +1,72 @@
+// The sharing side of an archive's transfer: answers one ask on a connection with the bytes of
+// one archive of the make-up that this launcher announces, or with a refusal. It sends nothing
+// but such a file of the game folder (the current directory): no path, no listing. The file is
+// read with the sharing of the launcher's other reads, and a file that no longer has the size
+// and digest of its make-up is refused, or cut before its last piece when it changes midway.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "base/socket.h"
+#include "lan/transfer.h"
+#include "mods/makeup.h"
+
+namespace lan {
+
+inline constexpr std::size_t kMaxTransfers = 4;
+
+// What a launcher shares while its player lets it: the make-up it announces.
+struct Shared {
+  std::uint64_t makeup = 0;  // MakeupDigest
+  std::vector<mods::FileFacts> archives;
+};
+Shared SharedOf(const mods::Makeup& makeup);
+
+// Answers the ask: none for a launcher that does not share now. Each piece is sent within the
+// time-out; stop ends the transfer early, as a cut one.
+void ShareArchive(base::Socket& connection, const FileAsk& ask, const std::optional<Shared>& shared,
+                  std::chrono::milliseconds timeOut, const std::atomic<bool>& stop);
+
+// Asks the launcher at that endpoint for the archive and hands its bytes to write, in order, as
+// they come: the fault in Russian, empty once the whole file came with the size and digest of
+// the make-up. Each wait has the time-out; write's false (the disk is full) and stop end it.
+std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::FileFacts& facts,
+                         const std::function<bool(std::string_view)>& write,
+                         std::chrono::milliseconds timeOut,
+                         const std::atomic<bool>* stop = nullptr);
+
+// The transfers of a launcher, each on a thread of its own, at most kMaxTransfers at once.
+class Sharer {
+ public:
+  explicit Sharer(std::chrono::milliseconds timeOut) : timeOut_(timeOut) {}
+  // Stops the transfers running, each after its piece in progress, and waits for them.
+  ~Sharer();
+  Sharer(const Sharer&) = delete;
+  Sharer& operator=(const Sharer&) = delete;
+
+  // What the next asks are answered from; none while the player does not share.
+  void share(std::optional<Shared> shared);
+  // Answers the ask on a thread of its own, or refuses it at once while kMaxTransfers run.
+  void serve(base::Socket connection, const FileAsk& ask);
+
+ private:
+  struct Transfer {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  const std::chrono::milliseconds timeOut_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;  // guards what follows
+  std::optional<Shared> shared_;
+  std::vector<Transfer> transfers_;
+};
+
+}  // namespace lan
