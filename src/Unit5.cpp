@@ -84,10 +84,11 @@ void TForm5::Timer1Timer(ui::Timer&) {
     now.shares = CheckBox1.checked() && !now.code.empty();
     if (!(now == own_)) {
       own_ = now;
-      beacon_->announce(own_);
+      // What is announced is answered from the first announcement on.
       auto text = Form1->LanMakeupText();
       beacon_->share(own_.shares ? sharedOf(text) : std::nullopt);
       beacon_->setMakeup(std::move(text));
+      beacon_->announce(own_);
       if (!peers_.empty()) showRows();  // the mods' column follows the own code
     }
   }
