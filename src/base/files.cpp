@@ -17,68 +17,6 @@ constexpr int kTempAttempts = 100;
 constexpr int kReplaceRetries = 20;
 constexpr int kReplacePauseMs = 50;
 
-// One save in progress: the temporary file goes away unless it replaced the target.
-class Save {
- public:
-  Save(FileOps& ops, std::string target) : ops_(ops), target_(std::move(target)) {}
-  ~Save() {
-    if (open_) ops_.close(handle_);
-    if (created_) ops_.remove(temp_);
-  }
-
-  void run(std::string_view content) {
-    if (auto r = ops_.checkWritable(target_); !r.ok) cannotCreate(r.error);
-    create();
-    while (!content.empty()) {
-      std::size_t written = 0;
-      auto r = ops_.write(handle_, content, written);
-      // A full disk can report success with fewer bytes, and then nothing more.
-      if (!r.ok || written == 0 || written > content.size()) throw Error("Stream write error");
-      content.remove_prefix(written);
-    }
-    if (!ops_.flush(handle_).ok) throw Error("Stream write error");
-    open_ = false;
-    if (!ops_.close(handle_).ok) throw Error("Stream write error");
-    if (auto r = ops_.keepAttributes(target_, temp_); !r.ok) cannotCreate(r.error);
-    replace();
-    created_ = false;
-  }
-
- private:
-  // A name of this process's own: another launcher saving the same file, or a stale file
-  // that a crash left, keeps its temporary file, which is not ours to remove.
-  void create() {
-    std::string prefix = target_ + "." + std::to_string(processId()) + "-";
-    FileOps::Result r{};
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-      temp_ = prefix + std::to_string(attempt) + ".tmp";
-      r = ops_.createNew(temp_, handle_);
-      if (r.ok || !ops_.nameTaken(r.error)) break;
-    }
-    if (!r.ok) cannotCreate(r.error);
-    created_ = open_ = true;
-  }
-
-  // Under Wine a target that any handle holds cannot be replaced, whatever it shares.
-  void replace() {
-    FileOps::Result r = ops_.replace(temp_, target_);
-    for (int retry = 0; !r.ok && ops_.inUse(r.error) && retry < kReplaceRetries; ++retry) {
-      ops_.pause(kReplacePauseMs);
-      r = ops_.replace(temp_, target_);
-    }
-    if (!r.ok) cannotCreate(r.error);
-  }
-
-  [[noreturn]] void cannotCreate(int error) {
-    throw Error("Cannot create file \"" + fullPath(target_) + "\". " + ops_.reason(error));
-  }
-
-  FileOps& ops_;
-  std::string target_, temp_;
-  FileOps::Handle handle_ = 0;
-  bool created_ = false, open_ = false;
-};
-
 }  // namespace
 
 std::mutex& fileTurn() {
@@ -86,9 +24,68 @@ std::mutex& fileTurn() {
   return turn;
 }
 
+StreamedSave::StreamedSave(std::string target) : ops_(fileOps()), target_(std::move(target)) {
+  if (auto r = ops_.checkWritable(target_); !r.ok) cannotCreate(r.error);
+  create();
+}
+
+StreamedSave::~StreamedSave() {
+  if (open_) ops_.close(handle_);
+  if (created_) ops_.remove(temp_);
+}
+
+void StreamedSave::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t written = 0;
+    auto r = ops_.write(handle_, bytes, written);
+    // A full disk can report success with fewer bytes, and then nothing more.
+    if (!r.ok || written == 0 || written > bytes.size()) throw Error("Stream write error");
+    bytes.remove_prefix(written);
+  }
+}
+
+void StreamedSave::commit() {
+  if (auto r = ops_.flush(handle_); !r.ok) throw Error("Stream write error");
+  open_ = false;
+  if (auto r = ops_.close(handle_); !r.ok) throw Error("Stream write error");
+  if (auto r = ops_.keepAttributes(target_, temp_); !r.ok) cannotCreate(r.error);
+  replace();
+  created_ = false;
+}
+
+// A name of this process's own: another launcher saving the same file, or a stale file that a
+// crash left, keeps its temporary file, which is not ours to remove.
+void StreamedSave::create() {
+  std::string prefix = target_ + "." + std::to_string(processId()) + "-";
+  FileOps::Result r{};
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    temp_ = prefix + std::to_string(attempt) + ".tmp";
+    r = ops_.createNew(temp_, handle_);
+    if (r.ok || !ops_.nameTaken(r.error)) break;
+  }
+  if (!r.ok) cannotCreate(r.error);
+  created_ = open_ = true;
+}
+
+// Under Wine a target that any handle holds cannot be replaced, whatever it shares.
+void StreamedSave::replace() {
+  FileOps::Result r = ops_.replace(temp_, target_);
+  for (int retry = 0; !r.ok && ops_.inUse(r.error) && retry < kReplaceRetries; ++retry) {
+    ops_.pause(kReplacePauseMs);
+    r = ops_.replace(temp_, target_);
+  }
+  if (!r.ok) cannotCreate(r.error);
+}
+
+void StreamedSave::cannotCreate(int error) {
+  throw Error("Cannot create file \"" + fullPath(target_) + "\". " + ops_.reason(error));
+}
+
 void saveFile(const std::string& name, std::string_view content) {
   std::lock_guard turn(fileTurn());
-  Save(fileOps(), name).run(content);
+  StreamedSave save(name);
+  save.write(content);
+  save.commit();
 }
 
 AnsiConversion ansiConversion(unsigned codePage) {

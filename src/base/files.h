@@ -121,6 +121,30 @@ FileOps& systemFileOps();
 FileOps& fileOps();
 void setFileOps(FileOps* ops);
 
+// A save written piece by piece, for content too large to hold: the temporary file is made at
+// once, and moved over the target by commit(); dropped uncommitted, or after any failure, it is
+// removed and the target stays as it was. Throws as saveFile does. The caller takes fileTurn()
+// around the construction and the commit, not the writes, which touch only its own file.
+class StreamedSave {
+ public:
+  explicit StreamedSave(std::string target);
+  ~StreamedSave();
+  StreamedSave(const StreamedSave&) = delete;
+  StreamedSave& operator=(const StreamedSave&) = delete;
+  void write(std::string_view bytes);
+  void commit();
+
+ private:
+  void create();
+  void replace();
+  [[noreturn]] void cannotCreate(int error);
+
+  FileOps& ops_;
+  std::string target_, temp_;
+  FileOps::Handle handle_ = 0;
+  bool created_ = false, open_ = false;
+};
+
 // This process's id: it makes the names of its temporary files its own.
 unsigned long processId();
 
