@@ -5,6 +5,7 @@
 #include <span>
 
 #include "base/cp1251.h"
+#include "base/files.h"
 #include "base/filestream.h"
 #include "mods/archivename.h"
 #include "mods/xxh3.h"
@@ -84,6 +85,40 @@ std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::File
     return reader.fault();
   } catch (const std::exception& e) {
     return e.what();
+  }
+}
+
+std::string FetchInto(base::Endpoint at, std::uint64_t makeup, const mods::FileFacts& facts,
+                      std::chrono::milliseconds timeOut, const std::atomic<bool>* stop,
+                      const std::function<void(std::uint64_t)>& progress) {
+  if (mods::ArchiveNameFault(facts.file) != mods::NameFault::None)
+    return "имя архива не годится для файла: "_cp + facts.file;
+  try {
+    std::optional<base::StreamedSave> save;
+    {
+      std::lock_guard turn(base::fileTurn());
+      save.emplace(facts.file);
+    }
+    std::uint64_t done = 0;
+    std::string writeFault;
+    auto write = [&](std::string_view bytes) {
+      try {
+        save->write(bytes);
+      } catch (const std::exception& e) {
+        writeFault = "не удалось записать архив: "_cp + e.what();
+        return false;
+      }
+      if (progress) progress(done += bytes.size());
+      return true;
+    };
+    auto fault = FetchArchive(at, {makeup, facts.file}, facts, write, timeOut, stop);
+    if (!writeFault.empty()) return writeFault;
+    if (!fault.empty()) return fault;
+    std::lock_guard turn(base::fileTurn());
+    save->commit();
+    return "";
+  } catch (const std::exception& e) {
+    return "не удалось записать архив: "_cp + e.what();
   }
 }
 

@@ -43,6 +43,14 @@ std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::File
                          std::chrono::milliseconds timeOut,
                          const std::atomic<bool>* stop = nullptr);
 
+// Fetches the archive into the game folder under its name, which ArchiveNameFault must take:
+// into a temporary file of its own, moved into place only once its size and digest are those
+// of the make-up. After any fault the folder holds what it held before. progress hears the
+// bytes done so far. The fault in Russian, empty once the archive is in place.
+std::string FetchInto(base::Endpoint at, std::uint64_t makeup, const mods::FileFacts& facts,
+                      std::chrono::milliseconds timeOut, const std::atomic<bool>* stop = nullptr,
+                      const std::function<void(std::uint64_t)>& progress = {});
+
 // The transfers of a launcher, each on a thread of its own, at most kMaxTransfers at once.
 class Sharer {
  public:

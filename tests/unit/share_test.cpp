@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "base/cp1251.h"
+#include "faulty_files.h"
 #include "game_folder.h"
 #include "lan/beacon.h"
 #include "loopback.h"
@@ -150,6 +152,117 @@ TEST(Share, AtMostFourTransfersRunAtOnce) {
             "другой игрок уже раздаёт моды другим, попробуйте позже"_cp);
   stalled.pop_back();
   EXPECT_TRUE(waitFor([&] { return fetch(sharing.port, {ask.makeup, "a.bfs"}, a).fault.empty(); }));
+}
+
+// Each entry of the game folder with its content.
+std::map<std::string, std::string> folderNow() {
+  std::map<std::string, std::string> now;
+  for (const auto& name : GameFolder::names()) now[name] = GameFolder::read(name);
+  return now;
+}
+
+// A sender of the test's own that answers every ask with the same bytes, then closes.
+struct PlainSender {
+  Socket listener = Socket::Listen({kOne, 0});
+  std::string answer;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+  explicit PlainSender(std::string bytes) : answer(std::move(bytes)) {
+    thread = std::thread([this] {
+      while (!stop) {
+        if (!listener.readable(20ms)) continue;
+        auto connection = listener.accept();
+        if (!connection) continue;
+        try {
+          readAsk(connection->first);
+          connection->first.sendAll(answer, std::chrono::steady_clock::now() + kBound);
+        } catch (const base::Error&) {
+        }
+      }
+    });
+  }
+  // The whole ask, so that closing with none of it unread sends no reset.
+  static void readAsk(Socket& connection) {
+    std::string ask;
+    auto whole = [&] {
+      auto length = lan::FileAskLength(ask);
+      return length && ask.size() >= *length;
+    };
+    for (auto end = std::chrono::steady_clock::now() + kBound;
+         !whole() && std::chrono::steady_clock::now() < end;)
+      if (connection.readable(20ms))
+        if (auto got = connection.receive(300); got && !got->empty()) ask += *got;
+  }
+  ~PlainSender() {
+    stop = true;
+    thread.join();
+  }
+  Endpoint at() const { return listener.local(); }
+};
+
+TEST(FetchInto, AnArchiveLandsWholeUnderItsNameWithNothingElseLeft) {
+  GameFolder mine;
+  GameFolder::write("own.bfs", "mine");
+  GameFolder::write("other.bfs", "the old content");
+  std::string content = contentOf(3 * lan::kPiece + 5, 'n');
+  std::uint64_t lastDone = 0;
+  for (const auto* name : {"new.bfs", "other.bfs"}) {
+    PlainSender sender(lan::FileAnswerHead(content.size()) + content);
+    auto fault = lan::FetchInto(sender.at(), 1, factsOf(name, content), kBound, nullptr,
+                                [&](std::uint64_t done) { lastDone = done; });
+    EXPECT_EQ(fault, "") << name;
+    EXPECT_EQ(lastDone, content.size()) << name;
+  }
+  EXPECT_EQ(folderNow(), (std::map<std::string, std::string>{
+                             {"new.bfs", content}, {"other.bfs", content}, {"own.bfs", "mine"}}));
+}
+
+TEST(FetchInto, AfterEveryFaultTheFolderHoldsWhatItHeldBefore) {
+  GameFolder mine;
+  std::string content = contentOf(200000, 'c'), wrong = content;
+  wrong[100] ^= 1;
+  auto facts = factsOf("new.bfs", content);
+  auto head = lan::FileAnswerHead(content.size());
+  GameFolder::write("own.bfs", "mine");
+  GameFolder::write("other.bfs", "the old content");
+  auto before = folderNow();
+  struct Case {
+    const char* what;
+    std::string answer;
+    mods::FileFacts facts;
+    std::string fault;
+  } cases[] = {
+      {"cut midway", head + content.substr(0, 70000), facts,
+       "передача прервана: получено 70000 из 200000 байт"_cp},
+      {"wrong bytes", head + wrong, facts, "содержимое не совпадает с составом модов"_cp},
+      {"more bytes", head + content + "x", facts, "байт больше, чем сказано"_cp},
+      {"a refusal", lan::FileRefusal(lan::Refusal::Busy), facts,
+       "другой игрок уже раздаёт моды другим, попробуйте позже"_cp},
+      {"over other content, wrong", lan::FileAnswerHead(content.size()) + wrong,
+       factsOf("other.bfs", content), "содержимое не совпадает с составом модов"_cp},
+      {"a hostile name", head + content, factsOf("..\\own.bfs", content),
+       "имя архива не годится для файла: ..\\own.bfs"_cp},
+      {"a game archive", head + content, factsOf("fo2a.bfs", content),
+       "имя архива не годится для файла: fo2a.bfs"_cp},
+  };
+  for (const auto& c : cases) {
+    PlainSender sender(c.answer);
+    EXPECT_EQ(lan::FetchInto(sender.at(), 1, c.facts, kBound), c.fault) << c.what;
+    EXPECT_EQ(folderNow(), before) << c.what;
+  }
+  {
+    PlainSender sender(head + content);
+    FaultyFiles full({Fault::DiskFull, 100000});
+    EXPECT_EQ(lan::FetchInto(sender.at(), 1, facts, kBound),
+              "не удалось записать архив: Stream write error"_cp);
+    EXPECT_EQ(folderNow(), before) << "a full disk";
+  }
+  {
+    PlainSender sender(head + content);
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(lan::FetchInto(sender.at(), 1, facts, kBound, &cancel), "отменено"_cp);
+    EXPECT_EQ(folderNow(), before) << "cancelled";
+  }
 }
 
 }  // namespace
