@@ -212,6 +212,8 @@ row "the make-up of the same 1,000 archives copied from the mod list's menu, bes
   "$(ms MakeupCompare/1000)" "" ms "< 50 ms"
 [ -n "$(ms LanMakeupCompare/1000/real_time)" ] && row "the same make-up asked of another launcher over loopback and compared, beside its comparison from the clipboard" \
   "$(ms LanMakeupCompare/1000/real_time)" "$(ms MakeupCompare/1000)" ms "< 100 ms"
+[ -n "$(ms FetchArchive/real_time)" ] && row "an archive of 1 GiB fetched from another launcher over loopback, size and digest checked, beside a plain socket copy of its bytes saved the same way (flushed, then moved into place)" \
+  "$(ms FetchArchive/real_time)" "$(ms PlainSocketCopy/real_time)" ms "≤ 1.43 (≥ 0.7× its speed)"
 
 # A start to the code over 16 checked archives of 128 MiB whose digests are on file, beside one
 # over as many empty archives with theirs, and the same 2 GiB without the file; the marks build
