@@ -241,6 +241,60 @@ void twoOnOneComputer() {
   expect(first.close(), "the first closes");
 }
 
+// Раздавать мои моды: the host shares two archives, and lan_fetcher.exe on the other computer
+// fetches each, byte for byte, into its game folder; what it must refuse it gets nothing of.
+void sharer() {
+  writeFile("extra.bfs", "extra mod");
+  writeFile("second.bfs", std::string(3 << 20, 's') + "the end");
+  writeFile("patch", "patch1.bfs\r\nextra.bfs\r\nsecond.bfs\r\n");
+  Launcher app;
+  HWND window = openPlayers(app);
+  HWND box = app.control("CheckBox1", window);
+  expect(!app.checked(box), "off at the start");
+  app.click(box);
+  expect(waitFor([&] { return app.checked(box); }), "checked");
+  tell("sharing");
+  expect(heard("fetched"), "the other computer fetched");
+  expect(app.close(), "the launcher closes");
+}
+
+// The fetcher beside this driver, in the game folder: its exit code, or -1 when it did not end.
+int runFetcher(const std::wstring& host) {
+  wchar_t self[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring exe(self, n);
+  exe = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"lan_fetcher.exe";
+  std::wstring command = L"\"" + exe + L"\" " + host;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(pi.hProcess, 90000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(pi.hProcess, &code);
+  else
+    TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return static_cast<int>(code);
+}
+
+void fetcher() {
+  expect(heard("sharing"), "the host shares");
+  int code = runFetcher(L"10.77.0.1");
+  expect(code == 0, "the fetcher's exit code: " + std::to_string(code));
+  expectBytes(readFile("extra.bfs"), "extra mod", "the first archive");
+  expectBytes(readFile("second.bfs"), std::string(3 << 20, 's') + "the end", "the second");
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(L"*.tmp", &found);
+  expect(search == INVALID_HANDLE_VALUE, "no temporary file is left");
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  expect(!exists("Zandrel.exe.bfs") && !exists("absent.bfs"), "nothing refused is written");
+  tell("fetched");
+}
+
 void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
@@ -262,3 +316,4 @@ SCENARIO(lan_two_launchers) { playRole(2); }
 SCENARIO(lan_three_launchers) { playRole(3); }
 SCENARIO(lan_hostile_sender) { underFlood(); }
 SCENARIO(lan_two_on_one_computer) { twoOnOneComputer(); }
+SCENARIO(lan_share_mods) { role() == 1 ? sharer() : fetcher(); }
