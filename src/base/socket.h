@@ -56,6 +56,8 @@ class Socket {
   std::optional<std::string> receive(std::size_t max);
   // Sends every byte by the deadline, or throws.
   void sendAll(std::string_view bytes, Clock::time_point deadline);
+  // Ends the connection both ways: a wait or a send on it in another thread ends at once.
+  void shutdown();
 
  private:
   static constexpr std::intptr_t kNone = -1;

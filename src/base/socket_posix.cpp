@@ -169,6 +169,10 @@ void Socket::sendAll(std::string_view bytes, Clock::time_point deadline) {
   }
 }
 
+void Socket::shutdown() {
+  if (handle_ != kNone) ::shutdown(static_cast<int>(handle_), SHUT_RDWR);
+}
+
 }  // namespace base
 
 #endif

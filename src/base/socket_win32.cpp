@@ -34,6 +34,7 @@ struct Winsock {
   decltype(&::sendto) sendTo;
   decltype(&::recv) receive;
   decltype(&::send) send;
+  decltype(&::shutdown) shutdown;
 };
 
 template <class F>
@@ -66,6 +67,7 @@ Winsock load() {
   find(dll, w.sendTo, "sendto");
   find(dll, w.receive, "recv");
   find(dll, w.send, "send");
+  find(dll, w.shutdown, "shutdown");
   WSADATA data;
   if (int r = w.startup(MAKEWORD(2, 2), &data); r != 0) throw Error(systemReason(r));
   return w;
@@ -255,6 +257,10 @@ void Socket::sendAll(std::string_view bytes, Clock::time_point deadline) {
       fail(WSAETIMEDOUT);
     }
   }
+}
+
+void Socket::shutdown() {
+  if (handle_ != kNone) ws().shutdown(handleOf(handle_), SD_BOTH);
 }
 
 }  // namespace base

@@ -124,7 +124,10 @@ std::string FetchInto(base::Endpoint at, std::uint64_t makeup, const mods::FileF
 
 Sharer::~Sharer() {
   stop_ = true;
-  for (auto& t : transfers_) t.thread.join();
+  for (auto& t : transfers_) {
+    t.connection->shutdown();
+    t.thread.join();
+  }
 }
 
 void Sharer::share(std::optional<Shared> shared) {
@@ -154,11 +157,13 @@ void Sharer::serve(base::Socket connection, const FileAsk& ask) {
     return;
   }
   auto done = std::make_shared<std::atomic<bool>>(false);
-  transfers_.push_back({std::thread([answer, done, to = std::move(connection)]() mutable {
-                          answer(to);
+  auto to = std::make_shared<base::Socket>(std::move(connection));
+  transfers_.push_back({std::thread([answer, done, to] {
+                          answer(*to);
+                          to->shutdown();  // the asker sees the end now; the reaping closes it
                           *done = true;
                         }),
-                        done});
+                        to, done});
 }
 
 }  // namespace lan

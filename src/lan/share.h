@@ -55,7 +55,7 @@ std::string FetchInto(base::Endpoint at, std::uint64_t makeup, const mods::FileF
 class Sharer {
  public:
   explicit Sharer(std::chrono::milliseconds timeOut) : timeOut_(timeOut) {}
-  // Stops the transfers running, each after its piece in progress, and waits for them.
+  // Ends the transfers running, at once, and waits for their threads.
   ~Sharer();
   Sharer(const Sharer&) = delete;
   Sharer& operator=(const Sharer&) = delete;
@@ -68,6 +68,7 @@ class Sharer {
  private:
   struct Transfer {
     std::thread thread;
+    std::shared_ptr<base::Socket> connection;  // shut down at the end, for an asker that stalls
     std::shared_ptr<std::atomic<bool>> done;
   };
   const std::chrono::milliseconds timeOut_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 #include <memory>
 
@@ -263,6 +264,24 @@ TEST(FetchInto, AfterEveryFaultTheFolderHoldsWhatItHeldBefore) {
     EXPECT_EQ(lan::FetchInto(sender.at(), 1, facts, kBound, &cancel), "отменено"_cp);
     EXPECT_EQ(folderNow(), before) << "cancelled";
   }
+}
+
+// An asker that stops reading holds its transfer; the sharer's end, as the window closes, does
+// not wait for the time-out of its piece in progress.
+TEST(Share, ItsEndDoesNotWaitForAnAskerThatStalls) {
+  GameFolder folder;
+  std::string huge = contentOf(64u << 20, 'h');
+  GameFolder::write("huge.bfs", huge);
+  mods::Makeup makeup{"", {factsOf("huge.bfs", huge)}, {}};
+  auto listener = Socket::Listen({kOne, 0});
+  auto asker = Socket::Connect(listener.local(), std::chrono::steady_clock::now() + kBound);
+  ASSERT_TRUE(waitFor([&] { return listener.readable(0ms); }));
+  auto sharer = std::make_unique<lan::Sharer>(6 * kBound);
+  sharer->share(lan::SharedOf(makeup));
+  sharer->serve(std::move(listener.accept()->first), {lan::MakeupDigest(makeup), "huge.bfs"});
+  ASSERT_TRUE(waitFor([&] { return asker.readable(0ms); })) << "the transfer runs";
+  auto ended = std::async(std::launch::async, [&] { sharer.reset(); });
+  EXPECT_EQ(ended.wait_for(kBound), std::future_status::ready);
 }
 
 }  // namespace
