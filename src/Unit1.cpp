@@ -29,6 +29,12 @@ constexpr bool kEnableMatrix[3][5] = {
 constexpr cp1251::Text kLanClosed = "Игроки в сети…"_cp;
 constexpr cp1251::Text kLanTip = "Другие игроки в локальной сети. Щелчок открывает окно"_cp;
 
+std::vector<ui::CheckEntry> entriesOf(const std::vector<mods::Mod>& list) {
+  std::vector<ui::CheckEntry> entries;
+  for (const auto& mod : list) entries.push_back({mod.name, mod.checked});
+  return entries;
+}
+
 }  // namespace
 
 TForm1::TForm1(ui::Services& services)
@@ -342,26 +348,9 @@ void TForm1::Button4Click(ui::Control&) { checkAll(false); }
 void TForm1::Button5Click(ui::Control&) {
   CheckListBox1.clear();
   std::vector<std::string> unnamed;
-  bool loaded = guard([&] { CheckListBox1.setEntries(loadedMods(unnamed)); });
+  bool loaded = guard([&] { CheckListBox1.setEntries(entriesOf(mods::FolderMods(unnamed))); });
   modsChanged();
-  if (!loaded || unnamed.empty()) return;
-  std::string message =
-      "Игра не сможет открыть эти архивы: в их именах есть буквы, которых нет в кодировке "
-      "системы. Переименуйте их:"_cp;
-  for (const auto& name : unnamed) message += "\r\n" + name;
-  services().showMessage(message);
-}
-
-// The merge of the folder's archives with "patch"; unnamed gets the archives that the game
-// could not open by their names.
-std::vector<ui::CheckEntry> TForm1::loadedMods(std::vector<std::string>& unnamed) {
-  std::vector<std::string> found = mods::BfsNames(&unnamed);
-  std::optional<base::Lines> patch;
-  if (base::fileExists(mods::kPatchFile)) patch = base::loadLines(mods::kPatchFile);
-  std::vector<ui::CheckEntry> entries;
-  for (auto& mod : mods::LoadMods(found, patch))
-    entries.push_back({std::move(mod.name), mod.checked});
-  return entries;
+  if (loaded && !unnamed.empty()) services().showMessage(mods::UnnamedText(unnamed));
 }
 
 // The saved list is the one shown: the code loses its mark of a list not saved.
@@ -402,12 +391,7 @@ void TForm1::Timer4Timer(ui::Timer&) {
   session_.release();
 }
 
-// The window may show another mod by now, or none.
-void TForm1::filesRead(const mods::FilesView& view) {
-  if (!Form4->visible() || view.archive.file != Form4->ModName + ".bfs") return;
-  if (!view.archive.listing) return Form4->ShowError(view.archive.error);
-  Form4->ShowFiles(view.sources, view.which, view.report);
-}
+void TForm1::filesRead(const mods::FilesView& view) { Form4->FilesRead(view); }
 
 void TForm1::ModFilesClick(ui::Control&) {
   int i = CheckListBox1.itemIndex();
@@ -429,11 +413,7 @@ void TForm1::codeStarted() { Timer3.setEnabled(true); }
 void TForm1::codeAnswered(const mods::CodeState& state) {
   Timer3.setEnabled(false);
   StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
-  lanMakeup_.reset();
-  if (state.phase == mods::CodeState::Phase::Done && state.withGame) {
-    lanMakeup_ = mods::Makeup{state.code, state.archives, state.game};
-    lanGameDigest_ = lan::GameDigest(state.game);
-  }
+  if (Form5) Form5->CodeAnswered(state);
 }
 
 void TForm1::makeupReady(const mods::CodeState& state, const mods::PastedMakeup* theirs) {
@@ -498,19 +478,6 @@ void TForm1::LanClick(ui::Control&) {
   if (Form5) Form5->show();
 }
 
-lan::Announcement TForm1::LanAnnouncement() {
-  lan::Announcement a;
-  int mode = RadioGroup1.itemIndex(), net = RadioGroup2.itemIndex();
-  if (mode >= 0 && mode <= 2) a.mode = static_cast<lan::Mode>(mode + 1);
-  if (net >= 0 && net <= 1) a.net = static_cast<lan::Net>(net + 1);
-  if (lanMakeup_) a.code = lanMakeup_->code, a.gameDigest = lanGameDigest_;
-  a.computer = CompStr;
-  a.player = ProfilePlayer(ComboBox2.text(), ComboBox2.items());
-  return a;
-}
-
-std::string TForm1::LanMakeupText() { return lanMakeup_ ? mods::MakeupText(*lanMakeup_) : ""; }
-
 void TForm1::LanOpened() {
   LanCount(0);
   session_.withGame(true, modList());
@@ -525,32 +492,10 @@ void TForm1::LanCount(int count) {
   StatusBar1.setSection(LanSection, "В сети: "_cp + std::to_string(count), kLanTip);
 }
 
-void TForm1::JoinHost(const std::string& address, lan::Net net) {
-  int provider = RadioGroup4.itemIndex() == 1 ? 1 : 0;
-  std::string file = servers::ServFile(provider);
-  base::Lines lines;
-  if (base::fileExists(file)) lines = base::loadLines(file);
-  if (std::find(lines.begin(), lines.end(), address) == lines.end()) {
-    lines.push_back(address);
-    base::saveLines(file, lines);
-  }
-  RadioGroup1.setItemIndex(1);
-  RadioGroup2.setItemIndex(net == lan::Net::Internet ? 1 : 0);
-  if (RadioGroup4.itemIndex() != provider)
-    RadioGroup4.setItemIndex(provider);
-  else
-    AddServ(file);
-  const auto& items = ListBox1.items();
-  auto at = std::find(items.begin(), items.end(), address);
-  if (at != items.end()) ListBox1.setItemIndex(static_cast<int>(at - items.begin()));
-}
-
 void TForm1::LikeTheirs(const mods::Makeup& theirs) { session_.likeTheirs(modList(), theirs); }
 
 void TForm1::likedTheirs(const std::vector<mods::Mod>& list) {
-  std::vector<ui::CheckEntry> entries;
-  for (const auto& mod : list) entries.push_back({mod.name, mod.checked});
-  CheckListBox1.setEntries(std::move(entries));
+  CheckListBox1.setEntries(entriesOf(list));
   modsChanged();
   if (Form3->visible()) CompareMakeup(Form3->Theirs);
 }

@@ -216,19 +216,11 @@ class TForm1 : public ui::Form, private mods::Session::View {
   void Timer4Timer(ui::Timer& Sender);
   // Игроки в сети…: the players on the LAN, in Form5, which asks the rest of these.
   void LanClick(ui::Control& Sender);
-  // What the players' window announces: the mode and network chosen, the code with the game
-  // files' digest once both are known, the computer's and the player's names.
-  lan::Announcement LanAnnouncement();
-  // The make-up's text that answers another launcher; empty while it is not known.
-  std::string LanMakeupText();
   // The players' window opened or closed: while open, the code comes with the game's files.
   void LanOpened();
   void LanClosed();
   // The players' window shows this many other launchers.
   void LanCount(int count);
-  // Подключиться: mode "Подключение" on the host's network, its address in the provider's
-  // server list (written to the list file unless it is there) and selected.
-  void JoinHost(const std::string& address, lan::Net net);
   // Another player's make-up compared with this one's in Form3.
   void CompareMakeup(mods::PastedMakeup theirs);
 
@@ -243,14 +235,11 @@ class TForm1 : public ui::Form, private mods::Session::View {
   void restoreChoices();
   void restoreLine(int number, const std::string& line);
   void checkAll(bool on);
-  std::vector<ui::CheckEntry> loadedMods(std::vector<std::string>& unnamed);
   std::vector<mods::Mod> modList();
   // The code and the marks follow the list as shown; Timer3 shows the code's progress.
   void modsChanged();
   // The mod that the files window shows, "" while it is hidden.
   std::string shownMod();
-  std::optional<mods::Makeup> lanMakeup_;  // the latest with the game's files
-  std::uint64_t lanGameDigest_ = 0;
   void showMarks() override;
   // The mod set's answers, as they arrive.
   void codeStarted() override;

@@ -37,4 +37,10 @@ void TForm4::ShowError(const std::string& reason) {
   Label1.setText(UnreadNote(reason));
 }
 
+void TForm4::FilesRead(const mods::FilesView& view) {
+  if (!visible() || view.archive.file != ModName + ".bfs") return;
+  if (!view.archive.listing) return ShowError(view.archive.error);
+  ShowFiles(view.sources, view.which, view.report);
+}
+
 std::string UnreadNote(const std::string& reason) { return "не удалось прочитать: "_cp + reason; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "mods/headerworker.h"
 #include "mods/overlap.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -35,6 +36,8 @@ class TForm4 : public ui::Form {
   void ShowFiles(const std::vector<mods::Source>& sources, std::size_t which,
                  const mods::Report& report);
   void ShowError(const std::string& reason);
+  // The files read for the window, shown unless it shows another mod by now, or none.
+  void FilesRead(const mods::FilesView& view);
 };
 
 // The note of an archive that cannot be read, in the list and in the window.

@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "lan/addresses.h"
 #include "mods/makeup.h"
+#include "servers/servers.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ void TForm5::FormClose(ui::Control&) {
 void TForm5::Timer1Timer(ui::Timer&) {
   if (!beacon_) return;
   if (Form1) {
-    lan::Announcement now = Form1->LanAnnouncement();
+    lan::Announcement now = announcement();
     now.shares = CheckBox1.checked() && !now.code.empty();
     if (!(now == own_)) {
       own_ = now;
       // What is announced is answered from the first announcement on.
-      auto text = Form1->LanMakeupText();
+      auto text = makeup_ ? mods::MakeupText(*makeup_) : "";
       beacon_->share(own_.shares ? sharedOf(text) : std::nullopt);
       beacon_->setMakeup(std::move(text));
       beacon_->announce(own_);
@@ -197,7 +198,40 @@ void TForm5::Button2Click(ui::Control&) {
   if (!peer || peer->last.mode != lan::Mode::Server || !Form1) return;
   auto ip =
       lan::JoinAddress(*peer, [&](std::uint32_t a) { return lan::Heard(a, ownAdapters_, {}); });
-  Form1->JoinHost(lan::Dotted(ip), peer->last.net);
+  join(lan::Dotted(ip), peer->last.net);
+}
+
+void TForm5::join(const std::string& address, lan::Net net) {
+  int provider = Form1->RadioGroup4.itemIndex() == 1 ? 1 : 0;
+  std::string file = servers::ServFile(provider);
+  servers::KeepServer(file, address);
+  Form1->RadioGroup1.setItemIndex(1);
+  Form1->RadioGroup2.setItemIndex(net == lan::Net::Internet ? 1 : 0);
+  if (Form1->RadioGroup4.itemIndex() != provider)
+    Form1->RadioGroup4.setItemIndex(provider);
+  else
+    Form1->AddServ(file);
+  const auto& items = Form1->ListBox1.items();
+  auto at = std::find(items.begin(), items.end(), address);
+  if (at != items.end()) Form1->ListBox1.setItemIndex(static_cast<int>(at - items.begin()));
+}
+
+void TForm5::CodeAnswered(const mods::CodeState& state) {
+  makeup_.reset();
+  if (state.phase != mods::CodeState::Phase::Done || !state.withGame) return;
+  makeup_ = mods::Makeup{state.code, state.archives, state.game};
+  gameDigest_ = lan::GameDigest(state.game);
+}
+
+lan::Announcement TForm5::announcement() const {
+  lan::Announcement a;
+  int mode = Form1->RadioGroup1.itemIndex(), net = Form1->RadioGroup2.itemIndex();
+  if (mode >= 0 && mode <= 2) a.mode = static_cast<lan::Mode>(mode + 1);
+  if (net >= 0 && net <= 1) a.net = static_cast<lan::Net>(net + 1);
+  if (makeup_) a.code = makeup_->code, a.gameDigest = gameDigest_;
+  a.computer = Form1->CompStr;
+  a.player = ProfilePlayer(Form1->ComboBox2.text(), Form1->ComboBox2.items());
+  return a;
 }
 
 void TForm5::Button3Click(ui::Control&) {

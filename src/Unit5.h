@@ -15,6 +15,8 @@
 #include "base/cp1251.h"
 #include "lan/beacon.h"
 #include "lan/watch.h"
+#include "mods/codeworker.h"
+#include "mods/makeup.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -76,6 +78,10 @@ class TForm5 : public ui::Form {
   void ListView1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
   void Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool Alt);
 
+  // The main window's latest code: one with the game's files is the make-up announced; any
+  // other answer forgets it.
+  void CodeAnswered(const mods::CodeState& state);
+
   // The number of other launchers, for the main window's status bar.
   int PeerCount() const { return static_cast<int>(peers_.size()); }
 
@@ -89,6 +95,12 @@ class TForm5 : public ui::Form {
     std::thread thread;
   };
   const lan::Peer* selected() const;
+  // What is announced: the main window's mode and network, the code with the game files'
+  // digest once both are known, the computer's and the player's names.
+  lan::Announcement announcement() const;
+  // Подключиться: mode "Подключение" on the host's network, its address in the provider's
+  // server list (written to the list file unless it is there) and selected.
+  void join(const std::string& address, lan::Net net);
   void showRows();
   void say(const std::string& line);
   void stopFetch();
@@ -103,6 +115,8 @@ class TForm5 : public ui::Form {
   std::vector<base::HostAddress> ownAdapters_;
   std::vector<lan::Peer> peers_;
   lan::Announcement own_;
+  std::optional<mods::Makeup> makeup_;  // the latest with the game's files
+  std::uint64_t gameDigest_ = 0;
   std::unique_ptr<Fetch> fetch_;
   bool firewallSaid_ = false;
 };

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/cp1251.h"
 #include "base/files.h"
 
 namespace mods {
@@ -47,6 +48,21 @@ std::vector<Mod> LoadMods(const std::vector<std::string>& found,
   for (const auto& name : found)
     if (listed.insert(name).second) list.push_back({name, false});
   return list;
+}
+
+std::vector<Mod> FolderMods(std::vector<std::string>& unnamed) {
+  std::vector<std::string> found = BfsNames(&unnamed);
+  std::optional<base::Lines> patch;
+  if (base::fileExists(kPatchFile)) patch = base::loadLines(kPatchFile);
+  return LoadMods(found, patch);
+}
+
+std::string UnnamedText(const std::vector<std::string>& unnamed) {
+  std::string text =
+      "Игра не сможет открыть эти архивы: в их именах есть буквы, которых нет в кодировке "
+      "системы. Переименуйте их:"_cp;
+  for (const auto& name : unnamed) text += "\r\n" + name;
+  return text;
 }
 
 std::vector<std::string> LoadOrder(const std::vector<Mod>& list) {

@@ -34,6 +34,13 @@ std::vector<std::string> BfsNames(std::vector<std::string>* unnamed = nullptr);
 std::vector<Mod> LoadMods(const std::vector<std::string>& found,
                           const std::optional<base::Lines>& patch);
 
+// The game folder's mods: its archives merged with its "patch" file, read if it exists.
+// unnamed gets the archives that the game could not open by their names.
+std::vector<Mod> FolderMods(std::vector<std::string>& unnamed);
+
+// What the player is told of the archives that the game could not open by their names.
+std::string UnnamedText(const std::vector<std::string>& unnamed);
+
 // The files the game loads, in order: "patch1.bfs", then each checked mod's file.
 std::vector<std::string> LoadOrder(const std::vector<Mod>& list);
 

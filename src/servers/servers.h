@@ -27,4 +27,8 @@ std::string ServFile(int provider);
 // network's tag for any other name.
 std::string ServCaption(const std::string& fileName);
 
+// Adds an address as the last line of a server list file, made if missing, unless a line of
+// it is that address already.
+void KeepServer(const std::string& fileName, const std::string& address);
+
 }  // namespace servers

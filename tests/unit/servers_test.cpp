@@ -32,6 +32,24 @@ TEST(Servers, FileAndCaptionOfEachProvider) {
   for (const auto& c : captions) EXPECT_EQ(servers::ServCaption(c.file), c.caption) << c.file;
 }
 
+TEST(KeepServer, AddsTheAddressOnceAsTheLastLine) {
+  struct Case {
+    std::optional<std::string> before;  // none: no file
+    std::string after;
+  } cases[] = {
+      {std::nullopt, "10.0.0.2\r\n"},
+      {"1.2.3.4", "1.2.3.4\r\n10.0.0.2\r\n"},
+      {"10.0.0.2\r\n1.2.3.4", "10.0.0.2\r\n1.2.3.4"},                        // untouched
+      {"10.0.0.2 \r\n10.0.0.20", "10.0.0.2 \r\n10.0.0.20\r\n10.0.0.2\r\n"},  // whole lines only
+  };
+  for (const auto& c : cases) {
+    GameFolder folder;
+    if (c.before) GameFolder::write("list.txt", *c.before);
+    servers::KeepServer("list.txt", "10.0.0.2");
+    EXPECT_EQ(GameFolder::read("list.txt"), c.after) << c.before.value_or("(no file)");
+  }
+}
+
 struct ServersTest : testing::Test, Launcher {
   // A regular file whose every read fails.
   static void unreadable(const std::string& name) { fs::create_symlink("/proc/self/mem", name); }
