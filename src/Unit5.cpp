@@ -59,12 +59,13 @@ void TForm5::FormShow(ui::Control&) {
   firewallSaid_ = true;
   peers_.clear();
   showRows();
-  beacon_ = std::make_unique<lan::Beacon>(Setup);
+  beacon_ = std::make_unique<lan::Beacon>(Setup, [this] { post([this] { beaconNews(); }); });
   own_ = {};
   adapters_.setActive(true);
   Timer1.setEnabled(true);
   if (Form1) Form1->LanOpened();
   Timer1Timer(Timer1);
+  beaconNews();
 }
 
 // Closing stops both at once: the beacon says goodbye as it ends.
@@ -93,12 +94,17 @@ void TForm5::Timer1Timer(ui::Timer&) {
       if (!peers_.empty()) showRows();  // the mods' column follows the own code
     }
   }
+}
+
+// A news posted before the window closed finds no beacon; one posted by an earlier beacon
+// takes the news of the current one, whose own post then finds none.
+void TForm5::beaconNews() {
+  if (!beacon_) return;
   for (const auto& line : beacon_->takeLines()) say(line);
   if (auto rows = beacon_->take()) {
     peers_ = std::move(*rows);
     showRows();
   }
-  takeFetch();
 }
 
 // The announcements and the answers follow at once.
@@ -148,7 +154,7 @@ void TForm5::say(const std::string& line) {
   Label1.setText(text.empty() ? line : text + "\r\n" + line);
 }
 
-// Сравнить моды: one request at a time; the answer arrives on a later tick.
+// Сравнить моды: one request at a time; the answer is posted to the window.
 void TForm5::Button1Click(ui::Control&) {
   const lan::Peer* peer = selected();
   if (!peer) return;
@@ -160,13 +166,17 @@ void TForm5::Button1Click(ui::Control&) {
   Fetch* f = fetch_.get();
   base::Endpoint at{ip, peer->last.port};
   std::uint64_t instance = peer->last.instance;
-  f->thread = std::thread([f, at, instance] {
+  f->thread = std::thread([this, f, at, instance] {
     auto got = lan::FetchMakeup(at, instance, lan::kTimeOut, &f->stop);
-    std::lock_guard lock(f->mutex);
-    f->result = std::move(got);
+    {
+      std::lock_guard lock(f->mutex);
+      f->result = std::move(got);
+    }
+    post([this] { takeFetch(); });
   });
 }
 
+// An answer posted before a newer request, or the window's close, finds no result of its own.
 void TForm5::takeFetch() {
   if (!fetch_) return;
   std::optional<lan::Fetched> got;

@@ -62,7 +62,9 @@ class TForm5 : public ui::Form {
       *this,
       "CheckBox1",
       {.caption = "Раздавать мои моды"_cp, .bounds = {8, 313, 250, 21}, .tabOrder = 5}};
-  // Timer1 takes the network's news while the window is open.
+  // Timer1 follows the main window's choices into the announcement while the window is open:
+  // the main window does not tell when they change. The network's news and a fetched make-up
+  // are posted to the window instead.
   ui::Timer Timer1{*this, "Timer1", {.intervalMs = 200, .enabled = false}};
 
   // Where the beacon listens; the tests keep it on loopback.
@@ -105,6 +107,8 @@ class TForm5 : public ui::Form {
   void say(const std::string& line);
   void stopFetch();
   void takeFetch();
+  // What the beacon heard since its last news: the rows and the lines for Label1.
+  void beaconNews();
 
   std::unique_ptr<lan::Beacon> beacon_;
   lan::AddressWatch adapters_{[this] { return services().hostAddresses(); },

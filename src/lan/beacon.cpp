@@ -34,8 +34,12 @@ std::string portLine(std::uint16_t port, const std::exception& e) {
 
 // The sockets are opened before the threads start, so that the first announcement already
 // names the port that answers.
-Beacon::Beacon(BeaconSetup setup)
-    : setup_(setup), instance_(randomInstance()), tcpPort_(setup.port), table_(instance_) {
+Beacon::Beacon(BeaconSetup setup, std::function<void()> news)
+    : news_(std::move(news)),
+      setup_(setup),
+      instance_(randomInstance()),
+      tcpPort_(setup.port),
+      table_(instance_) {
   try {
     udp_ = base::Socket::Udp({setup_.bindIp, setup_.port}, true);
     hearing_ = std::thread([this] { hearing(); });
@@ -56,6 +60,7 @@ Beacon::Beacon(BeaconSetup setup)
     answering_ = std::thread([this] { answering(); });
   else
     lines_.push_back(fault);
+  publish(false);
 }
 
 Beacon::~Beacon() {
@@ -97,11 +102,13 @@ void Beacon::add(std::uint32_t ip) {
 
 std::optional<std::vector<Peer>> Beacon::take() {
   std::lock_guard lock(mutex_);
+  newsTold_ = false;
   return std::exchange(fresh_, std::nullopt);
 }
 
 std::vector<std::string> Beacon::takeLines() {
   std::lock_guard lock(mutex_);
+  newsTold_ = false;
   return std::exchange(lines_, {});
 }
 
@@ -121,9 +128,7 @@ void Beacon::hearing() {
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
     if (udp_.readable(std::clamp<std::chrono::milliseconds>(wait, 0ms, kGlance)))
       receiveAll(Clock::now());
-    bool changed = table_.expire(Clock::now());
-    std::lock_guard lock(mutex_);
-    if (changed) fresh_ = table_.rows();
+    publish(table_.expire(Clock::now()));
   }
   sendAround(Kind::Goodbye);
 }
@@ -201,8 +206,19 @@ void Beacon::receiveAll(Clock::time_point now) {
     own.kind = Kind::Announce, own.instance = instance_, own.port = tcpPort_;
     udp_.sendTo(from, Datagram(own));
   }
-  std::lock_guard lock(mutex_);
-  if (changed) fresh_ = table_.rows();
+  publish(changed);
+}
+
+// The news is told outside the lock, so that the window's thread may take meanwhile.
+void Beacon::publish(bool changed) {
+  bool tell = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (changed) fresh_ = table_.rows();
+    tell = news_ && !newsTold_ && (fresh_ || !lines_.empty());
+    if (tell) newsTold_ = true;
+  }
+  if (tell) news_();
 }
 
 void Beacon::answering() {

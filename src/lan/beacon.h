@@ -3,12 +3,14 @@
 // at once), asks each address added by hand directly, hears the announcements of others into
 // the peer table, and answers a request for the make-up over TCP on the same port. Only
 // sources that lie on an adapter's subnet, addresses added by hand and loopback are heard. Its
-// end sends a goodbye. The window gives it what to announce and takes the rows on its timer.
+// end sends a goodbye. The window gives it what to announce and takes the rows and lines when
+// the beacon tells it there is news.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,7 +39,10 @@ struct BeaconSetup {
 
 class Beacon {
  public:
-  explicit Beacon(BeaconSetup setup = {});
+  // news is called on one of the beacon's threads when rows or lines came up: once, and not
+  // again before the next take() or takeLines(), so that a flood of datagrams calls it no more
+  // often than the window takes them. It must not call back into the beacon.
+  explicit Beacon(BeaconSetup setup = {}, std::function<void()> news = {});
   ~Beacon();
   Beacon(const Beacon&) = delete;
   Beacon& operator=(const Beacon&) = delete;
@@ -68,6 +73,10 @@ class Beacon {
   void receiveAll(Clock::time_point now);
   void serve(base::Socket connection);
   bool heard(std::uint32_t ip);
+  // Publishes the rows when they changed and tells the news, if untold; takes the lock.
+  void publish(bool changed);
+
+  const std::function<void()> news_;
 
   const BeaconSetup setup_;
   const std::uint64_t instance_;
@@ -82,6 +91,7 @@ class Beacon {
   bool adaptersChanged_ = true;
   std::optional<std::vector<Peer>> fresh_;
   std::vector<std::string> lines_;
+  bool newsTold_ = false;  // news_ called since the last take
 
   base::Socket udp_, listener_;
   // The hearing thread's own.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "base/cp1251.h"
@@ -152,6 +153,18 @@ TEST(Beacon, HostileDatagramsAreIgnoredAndAFloodKeepsTheRowsBounded) {
     return sender.sendTo({kOne, port}, lan::Datagram(good)), rows.find(7);
   }));
   EXPECT_LE(rows.rows.size(), lan::kMaxPeers);
+}
+
+TEST(Beacon, ItsNewsIsToldOnceUntilTakenHoweverManyDatagramsCome) {
+  auto port = freePort();
+  std::atomic<int> told{0};
+  lan::Beacon one(on(kOne, port), [&] { ++told; });
+  ASSERT_TRUE(floodThenAsk({kOne, port}, 20000));
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(one.take());
+  EXPECT_EQ(told, 1) << "a take tells nothing";
+  ASSERT_TRUE(floodThenAsk({kOne, port}, 1));
+  EXPECT_TRUE(waitFor([&] { return told == 2; })) << "news after a take is told again";
 }
 
 // A make-up server that reads the request and then misbehaves in one way, on a thread of the

@@ -237,6 +237,14 @@ TEST_F(Players, APortInUseAndAWrongAddressAreOneLineEach) {
   EXPECT_EQ(players.Edit1.text(), "10.0.0.300") << "kept to be corrected";
 }
 
+TEST_F(Players, AFloodPostsTheWindowOneNewsAtATime) {
+  players.show();
+  ASSERT_TRUE(floodThenAsk({kOne, port}, 20000));
+  // The news once, and at most the adapters' first reading beside it.
+  EXPECT_LE(app.services.runPosted(), 2);
+  EXPECT_GT(players.ListView1.count(), 1) << "the flood's launchers show, with no tick";
+}
+
 TEST(TypedAddress, FourDecimalPartsOfAUnicastAddress) {
   struct Case {
     const char* text;

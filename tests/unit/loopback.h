@@ -44,4 +44,23 @@ bool waitFor(Check check) {
   return false;
 }
 
+// Sends a beacon at `to` count announcements of new launchers, then asks it directly until
+// it answers: by then it has read the flood, or what its buffers could not hold was dropped.
+// True once answered; bounded.
+inline bool floodThenAsk(Endpoint to, int count) {
+  auto sender = Socket::Udp({kTwo, 0}, false);
+  lan::Announcement a;
+  a.computer = "FLOOD";
+  for (int i = 0; i < count; ++i) {
+    a.instance = 1000 + static_cast<std::uint64_t>(i);
+    sender.sendTo(to, lan::Datagram(a));
+  }
+  a.kind = lan::Kind::Ask;
+  a.instance = 7;
+  return waitFor([&] {
+    sender.sendTo(to, lan::Datagram(a));
+    return sender.readable(200ms) && sender.receiveFrom(lan::kMaxDatagram);
+  });
+}
+
 }  // namespace
