@@ -234,6 +234,9 @@ void twoOnOneComputer() {
          "each shows the other");
   expect(first.listRows(firstList).size() == 1 && second.listRows(secondList).size() == 1,
          "and not itself");
+  // Compared once the other's make-up is known: the same folder, the same mods.
+  expect(waitFor([&] { return first.listRows(firstList)[0][4] == L"совпадают"; }, kPatience),
+         "the other's mods are the same");
   compareRow(first, firstWindow, 0, L"patch1.bfs");
   expect(second.close(), "the second closes");
   expect(waitFor([&] { return first.listRows(firstList).empty(); }, 5000),
