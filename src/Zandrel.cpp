@@ -26,22 +26,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::mark("windows");
   form1.create();
   win32::mark("create");
+  // A window the main window owns: known to the program by its reference, closed first when
+  // the main window closes, and made.
+  auto owned = [&](auto& form, auto*& reference) {
+    reference = &form;
+    form1.own(form);
+    app.build(form);
+  };
   TForm2 form2(app);
-  Form2 = &form2;
-  form1.own(form2);
-  app.build(form2);
+  owned(form2, Form2);
   TForm3 form3(app);
-  Form3 = &form3;
-  form1.own(form3);
-  app.build(form3);
+  owned(form3, Form3);
   TForm4 form4(app);
-  Form4 = &form4;
-  form1.own(form4);
-  app.build(form4);
+  owned(form4, Form4);
   TForm5 form5(app);
-  Form5 = &form5;
-  form1.own(form5);
-  app.build(form5);
+  owned(form5, Form5);
   win32::mark("editor");
   form1.show();
   win32::mark("show");

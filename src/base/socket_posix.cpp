@@ -1,7 +1,6 @@
 // The POSIX twin of the sockets, for the native build.
 #ifndef _WIN32
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "base/socket.h"
+#include "base/socket_address.h"
 
 namespace base {
 
@@ -19,15 +19,8 @@ namespace {
 
 [[noreturn]] void fail(int error) { throw Error(std::strerror(error)); }
 
-sockaddr_in address(Endpoint e) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(e.port);
-  a.sin_addr.s_addr = htonl(e.ip);
-  return a;
-}
-
-Endpoint endpoint(const sockaddr_in& a) { return {ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)}; }
+using inet::address;
+using inet::endpoint;
 
 int opened(int type) {
   int fd = socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

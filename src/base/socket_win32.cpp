@@ -9,13 +9,14 @@
 #include <algorithm>
 
 #include "base/socket.h"
+#include "base/socket_address.h"
 
 namespace base {
 
 namespace {
 
-// The calls used, by name from ws2_32.dll; byte order is swapped by hand, as the library's
-// own htons would be one more import.
+// The calls used, by name from ws2_32.dll; byte order is made by hand (socket_address.h), as the
+// library's own htons would be one more import.
 struct Winsock {
   decltype(&::WSAStartup) startup;
   decltype(&::WSAGetLastError) lastError;
@@ -81,20 +82,8 @@ const Winsock& ws() {
 [[noreturn]] void fail(int error) { throw Error(systemReason(static_cast<unsigned long>(error))); }
 [[noreturn]] void failLast() { fail(ws().lastError()); }
 
-std::uint16_t swap16(std::uint16_t v) { return static_cast<std::uint16_t>(v << 8 | v >> 8); }
-std::uint32_t swap32(std::uint32_t v) {
-  return v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | v << 24;
-}
-
-sockaddr_in address(Endpoint e) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = swap16(e.port);
-  a.sin_addr.s_addr = swap32(e.ip);
-  return a;
-}
-
-Endpoint endpoint(const sockaddr_in& a) { return {swap32(a.sin_addr.s_addr), swap16(a.sin_port)}; }
+using inet::address;
+using inet::endpoint;
 
 SOCKET handleOf(std::intptr_t h) { return static_cast<SOCKET>(h); }
 
