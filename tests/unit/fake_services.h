@@ -108,6 +108,11 @@ class FakeServices : public ui::Services {
     for (auto task = takePosted(); task; task = takePosted(), ++ran) task();
     return ran;
   }
+  // How many posted tasks wait.
+  std::size_t pendingPosts() {
+    std::lock_guard lock(postLock_);
+    return posted_.size();
+  }
   // Waits, bounded, until a task is posted; true when one waits.
   bool waitPosted() {
     std::unique_lock lock(postLock_);

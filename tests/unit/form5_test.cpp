@@ -241,7 +241,8 @@ TEST_F(Players, AFloodPostsTheWindowOneNewsAtATime) {
   players.show();
   ASSERT_TRUE(floodThenAsk({kOne, port}, 20000));
   // The news once, and at most the adapters' first reading beside it.
-  EXPECT_LE(app.services.runPosted(), 2);
+  EXPECT_LE(app.services.pendingPosts(), 2u);
+  app.services.runPosted();
   EXPECT_GT(players.ListView1.count(), 1) << "the flood's launchers show, with no tick";
 }
 
