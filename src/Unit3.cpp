@@ -1,11 +1,21 @@
 #include "Unit3.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "Unit1.h"
+#include "base/files.h"
 
 TForm3::TForm3(ui::Services& services)
     : ui::Form(services, "Form3",
-               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 353}) {
+               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 395}),
+      fetcher_([this](std::function<void()> task) { post(std::move(task)); },
+               [this](lan::FetchNews news) { fetchNews(news); },
+               [this](lan::FetchResult result) { fetchDone(result); }) {
   Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
+  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
+  Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
+  showFetching(false);
 }
 
 void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
@@ -20,10 +30,80 @@ void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& 
   Label3.setText(theirs.intact ? std::string()
                                : "Список повреждён или неполон: его код не сходится"_cp);
   ListView1.setRows(std::move(shown));
-  // A cut paste would leave out the mods of its lost lines.
-  Button1.setEnabled(theirs.intact);
   Theirs = theirs;
+  rows_ = std::move(rows);
+  showFetching(fetching_);
   show();
 }
 
 void TForm3::Button1Click(ui::Control&) { Form1->LikeTheirs(Theirs.makeup); }
+
+// The archives replaced wait for the player's word, once for all of them; without it only
+// the others come.
+void TForm3::Button2Click(ui::Control&) {
+  auto missing = lan::MissingOf(rows_, Theirs.makeup, base::fileExists);
+  auto replaces = std::count_if(missing.begin(), missing.end(),
+                                [](const lan::Missing& m) { return !m.replaces.empty(); });
+  if (replaces > 0 &&
+      !services().askYesNo("Заменить архивы с другим содержимым ("_cp + std::to_string(replaces) +
+                           ")? Прежние будут перенесены в папку «"_cp + lan::OldModsFolder() +
+                           "»."_cp))
+    std::erase_if(missing, [](const lan::Missing& m) { return !m.replaces.empty(); });
+  if (missing.empty() || !Theirs.source) return;
+  fetching_ = true;
+  showFetching(true);
+  ProgressBar1.setPosition(0);
+  Label4.setText("Получение архивов…"_cp);
+  fetcher_.start({Theirs.source->ip, Theirs.source->port}, lan::MakeupDigest(Theirs.makeup),
+                 std::move(missing));
+}
+
+// What was put in place stays; the archive under way leaves nothing.
+void TForm3::Button3Click(ui::Control&) {
+  if (!fetching_) return;
+  fetcher_.cancel();
+  fetching_ = false;
+  showFetching(false);
+  Label4.setText("Получение отменено"_cp);
+  listAgain();
+}
+
+void TForm3::fetchNews(const lan::FetchNews& news) {
+  if (!fetching_) return;
+  ProgressBar1.setPosition(ui::ProgressBar::partOf(news.done, news.total));
+  double seconds = std::chrono::duration<double>(news.spent).count();
+  std::string speed =
+      seconds > 0.2
+          ? ", "_cp + lan::SizeText(static_cast<std::uint64_t>(news.done / seconds)) + "/с"_cp
+          : std::string();
+  Label4.setText(news.file + ": " + lan::SizeText(news.done) + " из "_cp +
+                 lan::SizeText(news.total) + speed);
+}
+
+// The list is read again, so that the archives fetched are in it, and the comparison follows.
+void TForm3::fetchDone(const lan::FetchResult& result) {
+  if (!fetching_) return;
+  fetching_ = false;
+  showFetching(false);
+  std::string got = "Получено архивов: "_cp + std::to_string(result.fetched.size()) + ". ";
+  if (!result.fault.empty()) {
+    Label4.setText(got + "Не удалось получить "_cp + result.fault);
+  } else {
+    ProgressBar1.setPosition(ui::ProgressBar::kWhole);
+    Label4.setText(got + "Теперь нажмите «Сделать как у другого игрока»."_cp);
+  }
+  if (!result.fetched.empty()) listAgain();
+}
+
+void TForm3::listAgain() {
+  Form1->Button5Click(Form1->Button5);
+  Form1->CompareMakeup(Theirs);
+}
+
+void TForm3::showFetching(bool on) {
+  // A cut paste would leave out the mods of its lost lines.
+  Button1.setEnabled(Theirs.intact && !on);
+  bool shares = Theirs.source && Theirs.source->shares && Theirs.intact;
+  Button2.setEnabled(shares && !on);
+  Button3.setEnabled(on);
+}

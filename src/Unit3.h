@@ -5,10 +5,12 @@
 #pragma once
 
 #include "base/cp1251.h"
+#include "lan/fetchmissing.h"
 #include "mods/makeup.h"
 #include "ui/button.h"
 #include "ui/form.h"
 #include "ui/listview.h"
+#include "ui/progressbar.h"
 
 class TForm3 : public ui::Form {
  public:
@@ -33,11 +35,37 @@ class TForm3 : public ui::Form {
       "Button1",
       {.caption = "Сделать как у другого игрока"_cp, .bounds = {8, 320, 220, 25}, .tabOrder = 1}};
 
+  // Button2: Получить недостающие, fetches the archives that this player lacks or holds with
+  // other content from the other player's launcher; enabled when that launcher shares them.
+  ui::Button Button2{
+      *this,
+      "Button2",
+      {.caption = "Получить недостающие"_cp, .bounds = {236, 320, 170, 25}, .tabOrder = 2}};
+  // Button3: Отмена, stops the fetch; enabled while one runs.
+  ui::Button Button3{
+      *this, "Button3", {.caption = "Отмена"_cp, .bounds = {412, 320, 100, 25}, .tabOrder = 3}};
+  // ProgressBar1 and Label4: how far the fetch has come, then how it ended.
+  ui::ProgressBar ProgressBar1{*this, "ProgressBar1", {.bounds = {8, 353, 504, 17}}};
+  ui::Label Label4{
+      *this, "Label4", {.caption = "", .bounds = {8, 376, 504, 13}, .autoSize = false}};
+
   mods::PastedMakeup Theirs;  // the other player's make-up shown
 
   // Fills the window with the comparison of the two sets and shows it.
   void ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs);
   void Button1Click(ui::Control& Sender);
+  void Button2Click(ui::Control& Sender);
+  void Button3Click(ui::Control& Sender);
+
+ private:
+  void fetchNews(const lan::FetchNews& news);
+  void fetchDone(const lan::FetchResult& result);
+  void showFetching(bool on);
+  void listAgain();
+
+  std::vector<mods::CompareRow> rows_;
+  bool fetching_ = false;
+  lan::MissingFetcher fetcher_;
 };
 
 // The comparison window, set by the entry routine once the main window exists.

@@ -165,6 +165,7 @@ void TForm5::Button1Click(ui::Control&) {
   fetch_->name = peer->last.computer;
   Fetch* f = fetch_.get();
   base::Endpoint at{ip, peer->last.port};
+  f->source = {ip, peer->last.port, peer->last.shares};
   std::uint64_t instance = peer->last.instance;
   f->thread = std::thread([this, f, at, instance] {
     auto got = lan::FetchMakeup(at, instance, lan::kTimeOut, &f->stop);
@@ -186,12 +187,14 @@ void TForm5::takeFetch() {
   }
   if (!got) return;
   std::string name = fetch_->name;
+  mods::MakeupSource source = fetch_->source;
   stopFetch();
   auto found = got->fault.empty() ? mods::ReadMakeup(got->text) : std::nullopt;
   if (!got->fault.empty() || !found) {
     std::string why = got->fault.empty() ? "в ответе нет состава модов"_cp : got->fault;
     return say("Не удалось получить состав модов от "_cp + name + ": " + why);
   }
+  found->source = source;
   if (Form1) Form1->CompareMakeup(std::move(*found));
 }
 

@@ -91,6 +91,7 @@ class TForm5 : public ui::Form {
   // A make-up being fetched off the window's thread.
   struct Fetch {
     std::string name;
+    mods::MakeupSource source;
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::optional<lan::Fetched> result;

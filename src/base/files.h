@@ -8,7 +8,9 @@
 // the old file stays whole, the temporary file is removed and an Error is thrown.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,15 @@ std::string fullPath(const std::string& name);
 // The full path for the W API, from the current folder's real name.
 std::wstring widePath(const std::string& name);
 #endif
+
+// The bytes free to this process on the current folder's drive; none when the system cannot
+// tell.
+std::optional<std::uint64_t> freeSpace();
+// Moves the file into the subfolder of the current folder, made when missing, under the same
+// name, over an older file of that name there; and back again. Throws with the system's reason
+// and then leaves the file where it was.
+void moveIntoFolder(const std::string& name, const std::string& folder);
+void moveOutOfFolder(const std::string& name, const std::string& folder);
 
 // The whole file. shareable=false opens it sharing only deleting, so it fails while another
 // program has the file open; either way the player may delete or rename it meanwhile. Throws

@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -80,6 +82,31 @@ FileOps& systemFileOps() {
 bool fileExists(const std::string& name) {
   struct stat st;
   return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::uint64_t> freeSpace() {
+  struct statvfs fs;
+  if (statvfs(".", &fs) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+namespace {
+
+void moveFile(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0)
+    throw Error("Cannot move file \"" + fullPath(from) + "\". " + std::strerror(errno));
+}
+
+}  // namespace
+
+void moveIntoFolder(const std::string& name, const std::string& folder) {
+  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+    throw Error("Cannot create folder \"" + fullPath(folder) + "\". " + std::strerror(errno));
+  moveFile(name, folder + "/" + name);
+}
+
+void moveOutOfFolder(const std::string& name, const std::string& folder) {
+  moveFile(folder + "/" + name, name);
 }
 
 std::string fullPath(const std::string& name) {

@@ -162,6 +162,36 @@ std::wstring widePath(const std::string& name) {
 
 std::string fullPath(const std::string& name) { return shown(widePath(name)); }
 
+std::optional<std::uint64_t> freeSpace() {
+  ULARGE_INTEGER free{};
+  if (!GetDiskFreeSpaceExW(widePath(".").c_str(), &free, nullptr, nullptr)) return std::nullopt;
+  return free.QuadPart;
+}
+
+namespace {
+
+void moveFile(const std::string& from, const std::string& to) {
+  if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DWORD error = GetLastError();
+    throw Error("Cannot move file \"" + fullPath(from) + "\". " + systemReason(error));
+  }
+}
+
+}  // namespace
+
+void moveIntoFolder(const std::string& name, const std::string& folder) {
+  if (!CreateDirectoryW(widePath(folder).c_str(), nullptr)) {
+    DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS)
+      throw Error("Cannot create folder \"" + fullPath(folder) + "\". " + systemReason(error));
+  }
+  moveFile(name, folder + "\\" + name);
+}
+
+void moveOutOfFolder(const std::string& name, const std::string& folder) {
+  moveFile(folder + "\\" + name, name);
+}
+
 bool fileExists(const std::string& name) {
   DWORD attr = GetFileAttributesW(widePath(name).c_str());
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);

@@ -47,11 +47,19 @@ struct Makeup {
 // The text, lines ending with CR LF.
 std::string MakeupText(const Makeup& makeup);
 
+// Where a make-up came from: a launcher on the LAN, which may share its archives; none for a
+// paste.
+struct MakeupSource {
+  std::uint32_t ip = 0;
+  std::uint16_t port = 0;
+  bool shares = false;
+};
 struct PastedMakeup {
   Makeup makeup;
   // False when the paste was damaged or cut: its own code does not match its archives, its
   // end line is missing, or a line could not be read.
   bool intact = false;
+  std::optional<MakeupSource> source = std::nullopt;
 };
 // The first make-up in the text; none when it holds no make-up's first line.
 std::optional<PastedMakeup> ReadMakeup(std::string_view text);

@@ -82,17 +82,30 @@ enum class Kind {
   PageControl,
   TabSheet,
   StatusBar,
-  ListView
+  ListView,
+  ProgressBar
 };
 
 // The kinds' names, in the same order: a control is named after its kind and a number.
 inline constexpr std::string_view kKindNames[] = {
-    "Form",     "Button", "Edit",         "ListBox",     "ComboBox", "CheckBox",  "RadioGroup",
-    "GroupBox", "Label",  "CheckListBox", "PageControl", "TabSheet", "StatusBar", "ListView"};
-static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::ListView) + 1);
+    "Form",        "Button",     "Edit",      "ListBox",  "ComboBox",
+    "CheckBox",    "RadioGroup", "GroupBox",  "Label",    "CheckListBox",
+    "PageControl", "TabSheet",   "StatusBar", "ListView", "ProgressBar"};
+static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::ProgressBar) + 1);
 
 // What a peer is told; index names the item for Item, -1 otherwise.
-enum class Change { Text, Enabled, Visible, Items, Item, ItemIndex, Checked, Shown, Notes };
+enum class Change {
+  Text,
+  Enabled,
+  Visible,
+  Items,
+  Item,
+  ItemIndex,
+  Checked,
+  Shown,
+  Notes,
+  Position
+};
 
 class Peer {
  public:

@@ -17,7 +17,7 @@ namespace {
 
 PeerPtr makeAnyPeer(ui::Control& c, HWND parent, const Look& look) {
   for (const auto* peers : {&kContainerPeers, &kButtonPeers, &kTextPeers, &kListPeers,
-                            &kStatusBarPeers, &kListViewPeers})
+                            &kStatusBarPeers, &kListViewPeers, &kProgressPeers})
     for (const KindPeer& peer : *peers)
       if (peer.kind == c.kind()) return peer.make(c, parent, look);
   return nullptr;

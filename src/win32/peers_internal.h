@@ -96,6 +96,6 @@ struct KindPeer {
   PeerMaker make;
 };
 extern const std::span<const KindPeer> kContainerPeers, kButtonPeers, kTextPeers, kListPeers,
-    kStatusBarPeers, kListViewPeers;
+    kStatusBarPeers, kListViewPeers, kProgressPeers;
 
 }  // namespace win32
