@@ -107,6 +107,7 @@ void moveIntoFolder(const std::string& name, const std::string& folder) {
 
 void moveOutOfFolder(const std::string& name, const std::string& folder) {
   moveFile(folder + "/" + name, name);
+  rmdir(folder.c_str());  // only when nothing else is kept there
 }
 
 std::string fullPath(const std::string& name) {

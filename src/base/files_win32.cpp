@@ -190,6 +190,7 @@ void moveIntoFolder(const std::string& name, const std::string& folder) {
 
 void moveOutOfFolder(const std::string& name, const std::string& folder) {
   moveFile(folder + "\\" + name, name);
+  RemoveDirectoryW(widePath(folder).c_str());  // only when nothing else is kept there
 }
 
 bool fileExists(const std::string& name) {

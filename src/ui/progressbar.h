@@ -31,7 +31,9 @@ class ProgressBar : public Control {
   // The part done of a total, for totals of any size; an empty total is done.
   static int partOf(std::uint64_t done, std::uint64_t total) {
     if (total == 0 || done >= total) return kWhole;
-    return static_cast<int>(done / (total / kWhole + 1));
+    // done * kWhole would overflow for totals past 2^54 bytes.
+    if (total < (std::uint64_t{1} << 54)) return static_cast<int>(done * kWhole / total);
+    return static_cast<int>(done / (total / kWhole));
   }
 
  private:

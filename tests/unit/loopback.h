@@ -20,7 +20,7 @@ constexpr std::uint32_t kOne = 0x7F000001, kTwo = 0x7F000002;
 constexpr auto kBound = 10s;  // many times what any wait here takes
 
 // A port free for UDP and TCP on both loopback addresses, and the next 15 for TCP too.
-std::uint16_t freePort() {
+inline std::uint16_t freePort() {
   for (int attempt = 0; attempt < 50; ++attempt) {
     auto port = Socket::Udp({kOne, 0}, false).local().port;
     try {

@@ -11,6 +11,7 @@
 #include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/lists.h"
+#include "ui/progressbar.h"
 #include "ui/radiogroup.h"
 #include "ui/statusbar.h"
 #include "ui/timer.h"
@@ -134,6 +135,33 @@ TEST_F(Widgets, AnUnchangedTextReachesNoPeer) {
   button.setText("new");
   button.setEnabled(true);
   EXPECT_EQ(peer.updates, 1);
+}
+
+// A part of a total of any size, kept inside the bar; only a move reaches the peer.
+TEST_F(Widgets, AProgressBarTakesPartsOfAnyTotalAndTellsOnlyAMove) {
+  struct Case {
+    std::uint64_t done, total;
+    int position;
+  };
+  for (auto [done, total, position] : std::initializer_list<Case>{{0, 100, 0},
+                                                                  {50, 100, 500},
+                                                                  {100, 100, 1000},
+                                                                  {7, 0, 1000},
+                                                                  {1ull << 62, 1ull << 63, 500},
+                                                                  {~0ull, ~0ull, 1000},
+                                                                  {200, 100, 1000}})
+    EXPECT_EQ(ui::ProgressBar::partOf(done, total), position) << done << " of " << total;
+  ui::ProgressBar bar{form, "ProgressBar1", {}};
+  CountingPeer peer;
+  bar.attach(&peer);
+  bar.setPosition(0);
+  EXPECT_EQ(peer.updates, 0);
+  bar.setPosition(2000);
+  bar.setPosition(ui::ProgressBar::kWhole);
+  EXPECT_EQ(bar.position(), ui::ProgressBar::kWhole);
+  bar.setPosition(-5);
+  EXPECT_EQ(bar.position(), 0);
+  EXPECT_EQ(peer.updates, 2);
 }
 
 TEST_F(Widgets, ListBoxDeletionAndSelection) {
