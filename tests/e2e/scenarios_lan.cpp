@@ -6,6 +6,8 @@
 
 #include "driver.h"
 #include "shell.h"
+// After windows.h, which the driver's header brings.
+#include <commctrl.h>
 
 using namespace e2e;
 
@@ -298,6 +300,98 @@ void fetcher() {
   tell("fetched");
 }
 
+// The mod-set code that the status bar shows, once it shows one: "XXXX-XXXX".
+std::wstring shownCode(const Launcher& app) {
+  std::wstring code;
+  waitFor(
+      [&] {
+        std::wstring text = app.statusText(0);
+        const std::wstring head = L"Моды: ";
+        if (!text.starts_with(head) || text.size() < head.size() + 9) return false;
+        code = text.substr(head.size(), 9);
+        return code[4] == L'-';
+      },
+      kPatience);
+  return code;
+}
+
+std::string readWide(const std::wstring& name) {
+  std::string bytes;
+  FILE* f = _wfopen(name.c_str(), L"rb");
+  if (!f) return bytes;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
+const std::string kLarge = std::string(3 << 20, 'l') + "the end";
+
+// Получить недостающие: the other player shares extra.bfs, other.bfs and large.bfs.
+void missingSharer() {
+  writeFile("extra.bfs", "extra mod");
+  writeFile("other.bfs", "their other");
+  writeFile("large.bfs", kLarge);
+  writeFile("patch", "patch1.bfs\r\nextra.bfs\r\nother.bfs\r\nlarge.bfs\r\n");
+  Launcher app;
+  std::wstring code = shownCode(app);
+  expect(!code.empty(), "the sharer's code shows");
+  writeFile(shared("code"), cp1251(code));
+  HWND window = openPlayers(app);
+  app.click(app.control("CheckBox1", window));
+  expect(waitFor([&] { return app.checked(app.control("CheckBox1", window)); }), "it shares");
+  tell("sharing");
+  expect(heard("fetched"), "the other computer fetched");
+  expect(app.close(), "the launcher closes");
+}
+
+// This player lacks two of them and holds other.bfs with other content: all three come, byte for
+// byte, the old other.bfs kept aside once the player said yes; then the list made like theirs
+// has their code.
+void missingFetcher() {
+  writeFile("other.bfs", "my other");
+  writeFile("mine.bfs", "mine");
+  writeFile("patch", "patch1.bfs\r\nother.bfs\r\nmine.bfs\r\n");
+  Launcher app;
+  expect(heard("sharing"), "the other computer shares");
+  HWND players = openPlayers(app);
+  HWND list = app.control("ListView1", players);
+  expect(waitFor([&] { return rowOf(app.listRows(list), 1) >= 0; }, kPatience), "it shows");
+  // Compared again until an announcement that says it shares has come.
+  HWND compared = nullptr, fetch = nullptr;
+  expect(waitFor(
+             [&] {
+               app.selectRow(list, rowOf(app.listRows(list), 1));
+               app.click(app.control("Button1", players));
+               compared = app.window(L"Сравнение модов", kPatience);
+               fetch = compared ? app.control("Button2", compared) : nullptr;
+               return fetch && waitFor([&] { return app.enabled(fetch); }, 2000);
+             },
+             kPatience),
+         "the fetch is enabled");
+  if (!fetch) return tell("fetched");
+  app.clickAsync(fetch);
+  HWND box = app.messageBox();
+  expect(box != nullptr, "the replacement is asked about");
+  if (box) app.answer(box, true);
+  HWND said = app.control("Label4", compared);
+  expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 3."); }, kPatience),
+         "three archives came: " + utf8(app.text(said)));
+  expect(SendMessageW(app.control("ProgressBar1", compared), PBM_GETPOS, 0, 0) == 1000,
+         "the progress bar is full");
+  expectBytes(readFile("extra.bfs"), "extra mod", "the first missing archive");
+  expectBytes(readFile("large.bfs"), kLarge, "the second");
+  expectBytes(readFile("other.bfs"), "their other", "the archive of other content");
+  expectBytes(readWide(L"Старые моды\\other.bfs"), "my other", "the old one kept aside");
+  expectBytes(readFile("mine.bfs"), "mine", "this player's own mod stays");
+  app.click(app.control("Button1", compared));
+  std::wstring theirs = fromCp1251(readFile(shared("code")));
+  expect(waitFor([&] { return app.statusText(0).starts_with(L"Моды: " + theirs); }, kPatience),
+         "the code is theirs: " + utf8(app.statusText(0)));
+  tell("fetched");
+  expect(app.close(), "the launcher closes");
+}
+
 void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
@@ -320,3 +414,4 @@ SCENARIO(lan_three_launchers) { playRole(3); }
 SCENARIO(lan_hostile_sender) { underFlood(); }
 SCENARIO(lan_two_on_one_computer) { twoOnOneComputer(); }
 SCENARIO(lan_share_mods) { role() == 1 ? sharer() : fetcher(); }
+SCENARIO(lan_fetch_missing) { role() == 1 ? missingSharer() : missingFetcher(); }
