@@ -58,14 +58,12 @@ void TForm3::Button2Click(ui::Control&) {
                  std::move(missing));
 }
 
-// What was put in place stays; the archive under way leaves nothing.
+// What was put in place stays; the archive under way leaves nothing, and the answer follows.
 void TForm3::Button3Click(ui::Control&) {
   if (!fetching_) return;
   fetcher_.cancel();
-  fetching_ = false;
-  showFetching(false);
-  Label4.setText("Получение отменено"_cp);
-  listAgain();
+  Button3.setEnabled(false);
+  Label4.setText("Отмена…"_cp);
 }
 
 void TForm3::fetchNews(const lan::FetchNews& news) {
@@ -86,7 +84,9 @@ void TForm3::fetchDone(const lan::FetchResult& result) {
   fetching_ = false;
   showFetching(false);
   std::string got = "Получено архивов: "_cp + std::to_string(result.fetched.size()) + ". ";
-  if (!result.fault.empty()) {
+  if (result.cancelled) {
+    Label4.setText(got + "Получение отменено"_cp);
+  } else if (!result.fault.empty()) {
     Label4.setText(got + "Не удалось получить "_cp + result.fault);
   } else {
     ProgressBar1.setPosition(ui::ProgressBar::kWhole);
@@ -104,6 +104,7 @@ void TForm3::showFetching(bool on) {
   // A cut paste would leave out the mods of its lost lines.
   Button1.setEnabled(Theirs.intact && !on);
   bool shares = Theirs.source && Theirs.source->shares && Theirs.intact;
-  Button2.setEnabled(shares && !on);
+  auto none = [](const std::string&) { return false; };
+  Button2.setEnabled(shares && !on && !lan::MissingOf(rows_, Theirs.makeup, none).empty());
   Button3.setEnabled(on);
 }

@@ -51,11 +51,13 @@ std::string SizeText(std::uint64_t bytes) {
 
 // What the worker's thread leaves for the window: the latest news, posted once until read.
 struct MissingFetcher::Shared {
+  Shared(PostTask p, std::function<void(FetchNews)> n) : post(std::move(p)), news(std::move(n)) {}
   PostTask post;
   std::function<void(FetchNews)> news;
   std::mutex mutex;
   FetchNews latest;
   bool posted = false;
+  std::atomic<bool> stop{false};  // the player's cancel, or the fetcher's end
 
   void tell(FetchNews now) {
     std::lock_guard lock(mutex);
@@ -78,27 +80,27 @@ struct MissingFetcher::Shared {
 MissingFetcher::MissingFetcher(PostTask post, std::function<void(FetchNews)> news,
                                std::function<void(FetchResult)> done)
     : shared_(std::make_shared<Shared>(std::move(post), std::move(news))),
-      worker_(
-          [shared = shared_](Job& job, const std::atomic<bool>& cancelled) {
-            return run(*shared, job, cancelled);
-          },
-          [post = shared_->post, done = std::move(done)](base::Reply<FetchResult> reply) {
-            FetchResult result;
-            if (reply.answer) result = std::move(*reply.answer);
-            if (reply.error) result.fault = "сбой при получении архивов"_cp;
-            post([done, result = std::move(result)] { done(result); });
-          }) {}
+      worker_([shared = shared_](Job& job, const std::atomic<bool>&) { return run(*shared, job); },
+              [post = shared_->post, done = std::move(done)](base::Reply<FetchResult> reply) {
+                FetchResult result;
+                if (reply.answer) result = std::move(*reply.answer);
+                if (reply.error) result.fault = "сбой при получении архивов"_cp;
+                post([done, result = std::move(result)] { done(result); });
+              }) {}
 
-MissingFetcher::~MissingFetcher() { worker_.cancel(); }
+MissingFetcher::~MissingFetcher() {
+  shared_->stop = true;
+  worker_.cancel();
+}
 
 void MissingFetcher::start(base::Endpoint at, std::uint64_t makeup, std::vector<Missing> archives) {
+  shared_->stop = false;
   worker_.start({at, makeup, std::move(archives)});
 }
 
-void MissingFetcher::cancel() { worker_.cancel(); }
+void MissingFetcher::cancel() { shared_->stop = true; }
 
-FetchResult MissingFetcher::run(Shared& shared, const Job& job,
-                                const std::atomic<bool>& cancelled) {
+FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
   FetchResult result;
   std::uint64_t total = 0;
   for (const auto& m : job.archives) total += m.facts.size;
@@ -120,7 +122,11 @@ FetchResult MissingFetcher::run(Shared& shared, const Job& job,
       result.fault = name + ": " + e.what();
       return result;
     }
-    std::string fault = FetchInto(job.at, job.makeup, m.facts, kTimeOut, &cancelled, tell);
+    std::string fault = FetchInto(job.at, job.makeup, m.facts, kTimeOut, &shared.stop, tell);
+    if (shared.stop) {
+      result.cancelled = true;
+      fault = "отменено"_cp;
+    }
     if (!fault.empty()) {
       try {
         if (!m.replaces.empty()) base::moveOutOfFolder(m.replaces, OldModsFolder());

@@ -45,6 +45,7 @@ struct FetchNews {
 struct FetchResult {
   std::vector<std::string> fetched;  // the archives put in place, in order
   std::string fault;                 // why the rest did not come, in Russian; empty when all came
+  bool cancelled = false;            // then the fault is the cut transfer's
 };
 
 // Posts a task to the window's thread.
@@ -61,7 +62,8 @@ class MissingFetcher {
   MissingFetcher& operator=(const MissingFetcher&) = delete;
 
   void start(base::Endpoint at, std::uint64_t makeup, std::vector<Missing> archives);
-  // The transfer under way stops within a second and leaves nothing partial; done is not called.
+  // The transfer under way stops within a second and leaves nothing partial; done then hears
+  // of it once the archive moved aside is back, so that the folder can be read again.
   void cancel();
 
  private:
@@ -71,7 +73,7 @@ class MissingFetcher {
     std::vector<Missing> archives;
   };
   struct Shared;
-  static FetchResult run(Shared& shared, const Job& job, const std::atomic<bool>& cancelled);
+  static FetchResult run(Shared& shared, const Job& job);
 
   std::shared_ptr<Shared> shared_;
   base::Worker<Job, FetchResult> worker_;

@@ -55,16 +55,17 @@ TEST(SizeText, ShowsBytesThenTheLargestUnitWithADecimalComma) {
   EXPECT_EQ(lan::SizeText(3ull << 30), "3,0 ГБ"_cp);
 }
 
-// A launcher of the test's own on 127.0.0.1 that answers each ask for an archive of its map;
-// with stall set it sends half of each file and then waits until it ends.
+// A launcher of the test's own on 127.0.0.1 that answers each ask for an archive of its map,
+// whole, or only its first half and then it closes (Cut) or waits until it ends (Stall).
+enum class Sends { Whole, Cut, Stall };
 struct Sender {
   Socket listener = Socket::Listen({kOne, 0});
   Folder files;
-  bool stall = false;
+  Sends sends;
   std::atomic<bool> stop{false};
   std::atomic<int> asked{0};
   std::thread thread;
-  explicit Sender(Folder f, bool stalls = false) : files(std::move(f)), stall(stalls) {
+  explicit Sender(Folder f, Sends how = Sends::Whole) : files(std::move(f)), sends(how) {
     thread = std::thread([this] {
       while (!stop) {
         if (!listener.readable(20ms)) continue;
@@ -87,9 +88,9 @@ struct Sender {
         return to.sendAll(lan::FileRefusal(lan::Refusal::NotInMakeup), end);
       const std::string& content = files[read->name];
       std::string bytes = lan::FileAnswerHead(content.size()) + content;
-      if (stall) bytes.resize(bytes.size() / 2);
+      if (sends != Sends::Whole) bytes.resize(bytes.size() / 2);
       to.sendAll(bytes, end);
-      while (stall && !stop && std::chrono::steady_clock::now() < end)
+      while (sends == Sends::Stall && !stop && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(5ms);
     } catch (const base::Error&) {
     }
@@ -156,6 +157,9 @@ TEST_F(FetchMissing, OnlyAMakeupFromALauncherThatSharesCanBeFetched) {
   compare(sender.source());
   EXPECT_TRUE(comparison.Button2.enabled());
   EXPECT_FALSE(comparison.Button3.enabled());
+  theirs = *mods::ReadMakeup(copiedMakeup());  // nothing to fetch
+  compare(sender.source());
+  EXPECT_FALSE(comparison.Button2.enabled());
 }
 
 // The other content replaces this player's only after one yes for all, and the old archive is
@@ -199,13 +203,20 @@ TEST_F(FetchMissing, DeclinedTheArchiveOfOtherContentStaysAndTheMissingOnesCome)
 }
 
 // After each fault the folder holds what it held, the archive moved aside back in its place.
-TEST_F(FetchMissing, AfterARefusalOrAFullDiskTheFolderHoldsWhatItHeld) {
-  Sender refusing({});
-  compare(refusing.source());
-  comparison.Button2.click();
-  ASSERT_TRUE(until([&] { return ended(); }));
-  EXPECT_EQ(folderNow(), before);
-  EXPECT_NE(comparison.Label4.text().find("Не удалось получить "_cp), std::string::npos);
+TEST_F(FetchMissing, AfterARefusalACutOrAFullDiskTheFolderHoldsWhatItHeld) {
+  std::vector<std::unique_ptr<Sender>> senders;
+  senders.push_back(std::make_unique<Sender>(Folder{}));  // refuses every ask
+  senders.push_back(std::make_unique<Sender>(theirFiles, Sends::Cut));
+  for (const auto& sender : senders) {
+    compare(sender->source());
+    comparison.Button2.click();
+    ASSERT_TRUE(until([&] { return ended(); }));
+    EXPECT_EQ(folderNow(), before);
+    EXPECT_FALSE(std::filesystem::exists(lan::OldModsFolder()));
+    EXPECT_TRUE(
+        comparison.Label4.text().starts_with("Получено архивов: 0. Не удалось получить c.bfs: "_cp))
+        << comparison.Label4.text();
+  }
 
   theirs.makeup.archives[1].size = 1ull << 60;  // more than any disk holds
   Sender sender(theirFiles);
@@ -219,15 +230,16 @@ TEST_F(FetchMissing, AfterARefusalOrAFullDiskTheFolderHoldsWhatItHeld) {
 
 // The window answers at once, and the transfer under way ends without leaving anything.
 TEST_F(FetchMissing, ACancelStopsAtOnceAndLeavesTheFolderAsItWas) {
-  Sender stalling(theirFiles, true);
+  Sender stalling(theirFiles, Sends::Stall);
   compare(stalling.source());
   comparison.Button2.click();
   ASSERT_TRUE(waitFor([&] { return stalling.asked > 0; }));
   comparison.Button3.click();
-  EXPECT_EQ(comparison.Label4.text(), "Получение отменено"_cp);
-  EXPECT_TRUE(comparison.Button2.enabled());
-  EXPECT_TRUE(waitFor([&] { return folderNow() == before; }));
-  EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(lan::OldModsFolder()); }));
+  EXPECT_FALSE(comparison.Button3.enabled());
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(comparison.Label4.text(), "Получено архивов: 0. Получение отменено"_cp);
+  EXPECT_EQ(folderNow(), before);
+  EXPECT_FALSE(std::filesystem::exists(lan::OldModsFolder()));
 }
 
 }  // namespace
