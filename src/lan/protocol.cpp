@@ -19,16 +19,10 @@ constexpr std::uint8_t kAskKind = 4, kAnswerKind = 5;
 constexpr std::size_t kAnswerHead = 10;
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
-void putName(std::string& out, std::string_view name) {
-  name = name.substr(0, kMaxName);
-  out += static_cast<char>(name.size());
-  out += name;
-}
-
 bool isLetter(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0x98; }
 
 std::string readName(Cursor& in) {
-  std::string name(in.bytes(in.integer(1)).substr(0, kMaxName));
+  std::string name(in.shortText().substr(0, kMaxName));
   for (char& c : name)
     if (!isLetter(static_cast<unsigned char>(c))) c = '?';
   return name;
@@ -54,8 +48,8 @@ std::string Datagram(const Announcement& a) {
   out += static_cast<char>(known);
   out += known ? a.code.substr(0, 4) + a.code.substr(5) : std::string(8, '\0');
   putInt(out, known ? a.gameDigest : 0, 8);
-  putName(out, a.computer);
-  putName(out, a.player);
+  wire::putShort(out, a.computer, kMaxName);
+  wire::putShort(out, a.player, kMaxName);
   if (a.shares) out += '\x01';  // the flags, left out while none is set
   return out;
 }

@@ -1,6 +1,7 @@
 #include "lan/transfer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/cp1251.h"
 #include "lan/wire.h"
@@ -15,7 +16,6 @@ using wire::putHead;
 using wire::putInt;
 
 constexpr std::uint8_t kFileAskKind = 6, kFileAnswerKind = 7;
-constexpr std::size_t kMaxNameBytes = 255;
 
 std::string bytesOf(std::uint64_t n) { return std::to_string(n) + " байт"_cp; }
 
@@ -29,9 +29,7 @@ std::string FileAskBytes(const FileAsk& ask) {
   std::string out;
   putHead(out, kFileAskKind);
   putInt(out, ask.makeup, 8);
-  auto name = std::string_view(ask.name).substr(0, kMaxNameBytes);
-  out += static_cast<char>(name.size());
-  out += name;
+  wire::putShort(out, ask.name);
   return out;
 }
 
@@ -55,21 +53,25 @@ std::optional<FileAsk> ReadFileAsk(std::string_view bytes) {
   Cursor in(bytes);
   in.head();
   ask.makeup = in.integer(8);
-  ask.name = in.bytes(in.integer(1));
+  ask.name = in.shortText();
   if (!in.atEnd() || mods::ArchiveNameFault(ask.name) != mods::NameFault::None) return std::nullopt;
   return ask;
 }
 
+// The refusal's byte picks its words; a byte of a later version is named by its number.
 std::string RefusalText(std::uint8_t refusal) {
-  switch (static_cast<Refusal>(refusal)) {
-    case Refusal::None: return "";
-    case Refusal::NotShared: return "другой игрок не раздаёт моды"_cp;
-    case Refusal::OtherMakeup: return "состав модов другого игрока изменился"_cp;
-    case Refusal::NotInMakeup: return "такого архива нет в составе модов другого игрока"_cp;
-    case Refusal::Busy: return "другой игрок уже раздаёт моды другим, попробуйте позже"_cp;
-    case Refusal::Changed: return "архив у другого игрока изменился"_cp;
-    case Refusal::Unreadable: return "другой игрок не может прочесть архив"_cp;
-  }
+  constexpr cp1251::Text kTexts[] = {
+      ""_cp,
+      "другой игрок не раздаёт моды"_cp,
+      "состав модов другого игрока изменился"_cp,
+      "такого архива нет в составе модов другого игрока"_cp,
+      "другой игрок уже раздаёт моды другим, попробуйте позже"_cp,
+      "архив у другого игрока изменился"_cp,
+      "другой игрок не может прочесть архив"_cp,
+  };
+  static_assert(std::size(kTexts) == static_cast<std::size_t>(Refusal::Unreadable) + 1,
+                "a text a refusal");
+  if (refusal < std::size(kTexts)) return std::string(kTexts[refusal].view);
   return "другой игрок отказал (код "_cp + std::to_string(refusal) + ")";
 }
 

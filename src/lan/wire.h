@@ -25,6 +25,13 @@ inline void putHead(std::string& out, std::uint8_t kind) {
   out += static_cast<char>(kind);
 }
 
+// A short text: a byte of its length, then its bytes, cut to max (at most 255).
+inline void putShort(std::string& out, std::string_view text, std::size_t max = 255) {
+  text = text.substr(0, max < 255 ? max : 255);
+  out += static_cast<char>(text.size());
+  out += text;
+}
+
 // Takes bytes from the front of a message; any read past its end marks the cursor bad.
 class Cursor {
  public:
@@ -43,6 +50,8 @@ class Cursor {
     for (std::size_t i = b.size(); i-- > 0;) value = value << 8 | static_cast<unsigned char>(b[i]);
     return value;
   }
+  // A text as putShort writes it.
+  std::string_view shortText() { return bytes(static_cast<std::size_t>(integer(1))); }
   // The head "ZLAN", version, kind: the kind, or none for another magic or version.
   std::optional<std::uint8_t> head() {
     if (bytes(kMagic.size()) != kMagic || integer(1) != kVersion || !ok_) return std::nullopt;
