@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a scenario on several computers of one LAN of its own, one run of the driver each in its
 # role 1..N; the role given as a fourth argument runs the plain sender lan_sender.py instead.
-# An outer namespace (unshare -rn) holds a bridge, and each computer is a child network
+# An outer namespace (unshare -rnm) holds a bridge, and each computer is a child network
 # namespace linked to it by a veth pair, e<i> with 10.77.0.<i>/24 and a default route through
-# it, so that 255.255.255.255 goes out too. Nothing leaves the outer namespace.
+# it, so that 255.255.255.255 goes out too. Nothing leaves the outer namespace. A size given
+# as a fifth argument (after a sender role, 0 for none) puts role 2's game folder on a tmpfs
+# of that size, in the run's own mount namespace.
 #
 # Wine reads the adapters in its own server, so each computer has its own copy of the
 # prefix, whose server starts in its namespace, and its own display. They share one folder
@@ -16,9 +18,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 tools=$(cd "$here/../../tools" && pwd)
 
 if [ "${4:-}" = computer ]; then
-  # One computer, inside its namespace: $5 its role, $6 the run's folder, $7 the sender's role.
+  # One computer, inside its namespace: $5 its role, $6 the run's folder, $7 the sender's role,
+  # $8 the size of role 2's own disk.
   role=$5
   run=$6
+  disk=${8:-}
   if [ "$role" = "${7:-}" ]; then
     exec timeout 100 python3 "$here/lan_sender.py" "10.77.0.$role" "$run/shared" \
       >"$run/driver$role.log" 2>&1
@@ -35,6 +39,9 @@ if [ "${4:-}" = computer ]; then
   trap cleanup EXIT
   game="$run/game$role"
   mkdir "$game"
+  if [ "$role" = 2 ] && [ -n "$disk" ]; then
+    mount -t tmpfs -o "size=$disk" zandrel-own-disk "$game"
+  fi
   fill_game_folder "$build" "$game"
   export ZANDREL_LAN_ROLE=$role ZANDREL_LAN_SHARED="$run/shared"
   run_driver "$build" "$game" "$scenario" >"$run/driver$role.log" 2>&1
@@ -42,13 +49,14 @@ if [ "${4:-}" = computer ]; then
 fi
 
 if [ "${4:-}" != inside ]; then
-  if ! unshare -rn true 2>/dev/null; then
+  if ! unshare -rnm true 2>/dev/null; then
     echo "cannot make a network namespace here: skipped" >&2
     exit 77
   fi
-  exec unshare -rn "$0" "$build" "$scenario" "$computers" inside "${4:-}"
+  exec unshare -rnm "$0" "$build" "$scenario" "$computers" inside "${4:-}" "${5:-}"
 fi
 sender=${5:-}
+disk=${6:-}
 
 source "$tools/wine-env.sh"
 shared_prefix=$WINEPREFIX
@@ -58,6 +66,7 @@ holders=()
 cleanup() {
   for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  umount "$run/game2" 2>/dev/null || true
   rm -rf "$run"
 }
 trap cleanup EXIT
@@ -84,7 +93,7 @@ done
 drivers=()
 for i in $(seq 1 "$computers"); do
   nsenter -t "${holders[$((i - 1))]}" -n "$0" "$build" "$scenario" "$computers" computer "$i" \
-    "$run" "$sender" &
+    "$run" "$sender" "$disk" &
   drivers+=($!)
 done
 status=0

@@ -2,12 +2,15 @@
 // is a network namespace on one bridge, 10.77.0.<role>/24, with its own Wine prefix and
 // display, and runs this scenario in its role. Role 1 hosts; role 2 joins it; a third, where
 // there is one, only looks. They take turns through files in a folder all of them share.
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 
 #include "driver.h"
 #include "shell.h"
 // After windows.h, which the driver's header brings.
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 using namespace e2e;
 
@@ -345,6 +348,43 @@ void missingSharer() {
   expect(app.close(), "the launcher closes");
 }
 
+// Раздавать мои моды, in the players' window, once the launcher's code shows.
+HWND shareMods(const Launcher& app) {
+  expect(!shownCode(app).empty(), "the code shows");
+  HWND window = openPlayers(app);
+  app.click(app.control("CheckBox1", window));
+  expect(waitFor([&] { return app.checked(app.control("CheckBox1", window)); }), "it shares");
+  return window;
+}
+
+// The comparison with the launcher of a role's computer, opened again until an announcement
+// that says it shares has come: the window, or nullptr when its fetch never became enabled.
+HWND compareSharing(const Launcher& app, HWND players, int of) {
+  HWND list = app.control("ListView1", players);
+  expect(waitFor([&] { return rowOf(app.listRows(list), of) >= 0; }, kPatience), "it shows");
+  HWND compared = nullptr, fetch = nullptr;
+  expect(waitFor(
+             [&] {
+               app.selectRow(list, rowOf(app.listRows(list), of));
+               app.click(app.control("Button1", players));
+               compared = app.window(L"Сравнение модов", kPatience);
+               fetch = compared ? app.control("Button2", compared) : nullptr;
+               return fetch && waitFor([&] { return app.enabled(fetch); }, 2000);
+             },
+             kPatience),
+         "the fetch is enabled");
+  return fetch ? compared : nullptr;
+}
+
+// Получить недостающие, said yes to when it asks about a replacement.
+void fetchAll(const Launcher& app, HWND compared, bool replaces) {
+  app.clickAsync(app.control("Button2", compared));
+  if (!replaces) return;
+  HWND box = app.messageBox();
+  expect(box != nullptr, "the replacement is asked about");
+  if (box) app.answer(box, true);
+}
+
 // This player lacks two of them and holds other.bfs with other content: all three come, byte for
 // byte, the old other.bfs kept aside once the player said yes; then the list made like theirs
 // has their code.
@@ -354,26 +394,9 @@ void missingFetcher() {
   writeFile("patch", "patch1.bfs\r\nother.bfs\r\nmine.bfs\r\n");
   Launcher app;
   expect(heard("sharing"), "the other computer shares");
-  HWND players = openPlayers(app);
-  HWND list = app.control("ListView1", players);
-  expect(waitFor([&] { return rowOf(app.listRows(list), 1) >= 0; }, kPatience), "it shows");
-  // Compared again until an announcement that says it shares has come.
-  HWND compared = nullptr, fetch = nullptr;
-  expect(waitFor(
-             [&] {
-               app.selectRow(list, rowOf(app.listRows(list), 1));
-               app.click(app.control("Button1", players));
-               compared = app.window(L"Сравнение модов", kPatience);
-               fetch = compared ? app.control("Button2", compared) : nullptr;
-               return fetch && waitFor([&] { return app.enabled(fetch); }, 2000);
-             },
-             kPatience),
-         "the fetch is enabled");
-  if (!fetch) return tell("fetched");
-  app.clickAsync(fetch);
-  HWND box = app.messageBox();
-  expect(box != nullptr, "the replacement is asked about");
-  if (box) app.answer(box, true);
+  HWND compared = compareSharing(app, openPlayers(app), 1);
+  if (!compared) return tell("fetched");
+  fetchAll(app, compared, true);
   HWND said = app.control("Label4", compared);
   expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 3."); }, kPatience),
          "three archives came: " + utf8(app.text(said)));
@@ -389,6 +412,147 @@ void missingFetcher() {
   expect(waitFor([&] { return app.statusText(0).starts_with(L"Моды: " + theirs); }, kPatience),
          "the code is theirs: " + utf8(app.statusText(0)));
   tell("fetched");
+  expect(app.close(), "the launcher closes");
+}
+
+// Every file under a folder, by its path, with its bytes; the large ones by their size alone.
+std::map<std::wstring, std::string> folderBytes(const std::wstring& folder = L".") {
+  std::map<std::wstring, std::string> files;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring path = folder + L"\\" + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      files[path + L"\\"] = "";
+      files.merge(folderBytes(path));
+    } else if (found.nFileSizeHigh || found.nFileSizeLow > (1u << 20)) {
+      files[path] =
+          "size " + std::to_string((std::uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+    } else {
+      files[path] = readWide(path);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return files;
+}
+
+void expectSameFolder(const std::map<std::wstring, std::string>& before) {
+  auto after = folderBytes();
+  for (const auto& [path, bytes] : before) {
+    auto it = after.find(path);
+    expect(it != after.end(), "still there: " + utf8(path));
+    if (it != after.end()) expectBytes(it->second, bytes, "as before: " + utf8(path));
+  }
+  for (const auto& [path, bytes] : after)
+    expect(before.contains(path), "not there before: " + utf8(path));
+}
+
+// A sparse archive of 1 GiB, long enough under way that the disk fills midway.
+void writeHuge(const char* name) {
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  LARGE_INTEGER at{};
+  at.QuadPart = (1ll << 30) - 7;
+  SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+  DWORD wrote = 0;
+  WriteFile(file, "the end", 7, &wrote, nullptr);
+  CloseHandle(file);
+  expect(wrote == 7, "the large archive is written");
+}
+
+// The sharer of large.bfs, until the other computer is done.
+void hugeSharer() {
+  writeHuge("large.bfs");
+  writeFile("patch", "patch1.bfs\r\nlarge.bfs\r\n");
+  Launcher app;
+  shareMods(app);
+  tell("sharing");
+  expect(heard("fetched"), "the other computer is done");
+  expect(app.close(), "the launcher closes");
+}
+
+// Holds or lets go every thread of a process, so that the disk fills between two of its writes.
+void holdThreads(DWORD pid, bool hold) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+    if (!thread) continue;
+    hold ? SuspendThread(thread) : ResumeThread(thread);
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+}
+
+// Fills the folder's disk, 4 MiB at a time until a write fails: then none is left.
+void fillDisk(const char* name) {
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const std::string block(4 << 20, 'f');
+  DWORD wrote = 0;
+  for (int i = 0; i < 1024 && WriteFile(file, block.data(), DWORD(block.size()), &wrote, nullptr) &&
+                  wrote == block.size();
+       ++i) {
+  }
+  CloseHandle(file);
+}
+
+// This player's folder is on a disk of its own with room for the archive, until the disk fills
+// while it comes: the window says why, and the folder, the filler gone, is as it was.
+void fullDiskFetcher() {
+  writeFile("patch", "patch1.bfs\r\n");
+  Launcher app;
+  expect(!shownCode(app).empty(), "the code shows");
+  expect(heard("sharing"), "the other computer shares");
+  HWND compared = compareSharing(app, openPlayers(app), 1);
+  if (!compared) return tell("fetched");
+  auto before = folderBytes();
+  fetchAll(app, compared, false);
+  HWND bar = app.control("ProgressBar1", compared);
+  expect(waitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }, kPatience),
+         "the progress shows");
+  holdThreads(app.pid(), true);
+  fillDisk("filler");
+  holdThreads(app.pid(), false);
+  HWND said = app.control("Label4", compared);
+  const std::wstring fault = L"Получено архивов: 0. Не удалось получить large.bfs: ";
+  expect(waitFor([&] { return app.text(said).starts_with(fault + L"не удалось записать архив"); },
+                 kPatience),
+         "the window says the archive could not be written: " + utf8(app.text(said)));
+  expect(DeleteFileA("filler"), "the filler goes");
+  expectSameFolder(before);
+  tell("fetched");
+  expect(app.close(), "the launcher closes");
+}
+
+// Both share, and each fetches the other's archive at the same time: both come whole.
+void crossFetcher() {
+  const int other = 3 - role();
+  const std::string mine = "mine" + std::to_string(role()) + ".bfs";
+  const std::string theirs = "mine" + std::to_string(other) + ".bfs";
+  auto bytesOf = [](int of) { return std::string(8 << 20, char('a' + of)) + "the end"; };
+  writeFile(mine, bytesOf(role()));
+  writeFile("patch", "patch1.bfs\r\n" + mine + "\r\n");
+  Launcher app;
+  HWND players = shareMods(app);
+  tell("sharing" + std::to_string(role()));
+  expect(heard("sharing" + std::to_string(other)), "the other shares");
+  HWND compared = compareSharing(app, players, other);
+  tell("ready" + std::to_string(role()));
+  expect(heard("ready" + std::to_string(other)), "the other is ready");
+  if (compared) {
+    fetchAll(app, compared, false);
+    HWND said = app.control("Label4", compared);
+    expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, kPatience),
+           "the other's archive came: " + utf8(app.text(said)));
+  }
+  expectBytes(readFile(theirs), bytesOf(other), "the other's archive, whole");
+  expectBytes(readFile(mine), bytesOf(role()), "this player's own, as it was");
+  tell("fetched" + std::to_string(role()));
+  expect(heard("fetched" + std::to_string(other)), "the other is done");
   expect(app.close(), "the launcher closes");
 }
 
@@ -415,3 +579,5 @@ SCENARIO(lan_hostile_sender) { underFlood(); }
 SCENARIO(lan_two_on_one_computer) { twoOnOneComputer(); }
 SCENARIO(lan_share_mods) { role() == 1 ? sharer() : fetcher(); }
 SCENARIO(lan_fetch_missing) { role() == 1 ? missingSharer() : missingFetcher(); }
+SCENARIO(lan_fetch_from_each_other) { crossFetcher(); }
+SCENARIO(lan_fetch_onto_a_full_disk) { role() == 1 ? hugeSharer() : fullDiskFetcher(); }
