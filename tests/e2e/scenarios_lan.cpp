@@ -450,7 +450,7 @@ void expectSameFolder(const std::map<std::wstring, std::string>& before) {
     expect(before.contains(path), "not there before: " + utf8(path));
 }
 
-// A sparse archive of 1 GiB, long enough under way that the disk fills midway.
+// A sparse archive of 1 GiB, long enough under way that the sender ends midway.
 void writeHuge(const char* name) {
   HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   LARGE_INTEGER at{};
@@ -462,14 +462,54 @@ void writeHuge(const char* name) {
   expect(wrote == 7, "the large archive is written");
 }
 
-// The sharer of large.bfs, until the other computer is done.
+// The sharer of large.bfs; once the fetch is under way, it ends by its own process where the
+// other asks for that.
 void hugeSharer() {
   writeHuge("large.bfs");
   writeFile("patch", "patch1.bfs\r\nlarge.bfs\r\n");
   Launcher app;
   shareMods(app);
   tell("sharing");
+  expect(waitFor([] { return exists(shared("under-way")) || exists(shared("fetched")); }, 90000),
+         "the fetch is under way");
+  if (exists(shared("under-way"))) {
+    app.terminate();
+    tell("ended");
+  }
   expect(heard("fetched"), "the other computer is done");
+  if (!exists(shared("ended"))) expect(app.close(), "the launcher closes");
+}
+
+// This player holds large.bfs of other content: the cut fetch leaves the folder as it was, the
+// old archive back in its place, and the window says why.
+void cutFetcher() {
+  writeFile("large.bfs", "my large");
+  writeFile("patch", "patch1.bfs\r\nlarge.bfs\r\n");
+  Launcher app;
+  expect(!shownCode(app).empty(), "the code shows");
+  expect(heard("sharing"), "the other computer shares");
+  HWND compared = compareSharing(app, openPlayers(app), 1);
+  if (!compared) return tell("fetched");
+  auto before = folderBytes();
+  fetchAll(app, compared, true);
+  HWND bar = app.control("ProgressBar1", compared);
+  expect(waitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }, kPatience),
+         "the progress shows");
+  tell("under-way");
+  HWND said = app.control("Label4", compared);
+  const std::wstring fault = L"Получено архивов: 0. Не удалось получить large.bfs: ";
+  // Wine's server may hold the ended sender's socket open: then the cut shows as a silence.
+  auto saysCut = [&] {
+    std::wstring text = app.text(said);
+    return text.starts_with(fault + L"передача прервана") ||
+           text.starts_with(fault + L"нет ответа за 5 с");
+  };
+  expect(waitFor(saysCut, kPatience), "the window says the transfer was cut");
+  expect(saysCut(), "it says: " + utf8(app.text(said)));
+  expect(SendMessageW(bar, PBM_GETPOS, 0, 0) < 1000, "midway: the progress bar is not full");
+  expect(heard("ended"), "the sharer ended");
+  expectSameFolder(before);
+  tell("fetched");
   expect(app.close(), "the launcher closes");
 }
 
@@ -579,5 +619,6 @@ SCENARIO(lan_hostile_sender) { underFlood(); }
 SCENARIO(lan_two_on_one_computer) { twoOnOneComputer(); }
 SCENARIO(lan_share_mods) { role() == 1 ? sharer() : fetcher(); }
 SCENARIO(lan_fetch_missing) { role() == 1 ? missingSharer() : missingFetcher(); }
+SCENARIO(lan_fetch_cut_by_the_sender) { role() == 1 ? hugeSharer() : cutFetcher(); }
 SCENARIO(lan_fetch_from_each_other) { crossFetcher(); }
 SCENARIO(lan_fetch_onto_a_full_disk) { role() == 1 ? hugeSharer() : fullDiskFetcher(); }
