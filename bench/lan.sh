@@ -30,7 +30,7 @@ cleanup() {
   rm -rf "$run"
 }
 trap cleanup EXIT
-cp -a "$shared" "$WINEPREFIX"
+copy_prefix "$shared" "$WINEPREFIX"
 "$tools/demo-folder.sh" "$run/game" "$build" >/dev/null
 cp "$build/bench/measure.exe" "$run/game/"
 export STANDIN_QUIET=1

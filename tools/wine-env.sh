@@ -33,3 +33,14 @@ else
   wine_locale=("${russian[@]}")
 fi
 in_wine=("${wine_locale[@]}" wine)
+# A copy of the build's prefix for a run of its own. A server of the shared prefix that is still
+# ending may be saving the registry (a temporary file, then a rename), so a copy that saw such a
+# file vanish is made again, a few times at most.
+copy_prefix() {
+  for _ in 1 2 3 4 5; do
+    rm -rf "$2"
+    cp -a "$1" "$2" 2>/dev/null && return 0
+  done
+  rm -rf "$2"
+  cp -a "$1" "$2"
+}

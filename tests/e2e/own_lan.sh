@@ -87,7 +87,7 @@ for i in $(seq 1 "$computers"); do
   ip link set "e$i" netns "$pid"
   nsenter -t "$pid" -n sh -c "ip link set lo up && ip link set e$i up &&
     ip addr add 10.77.0.$i/24 dev e$i && ip route add default dev e$i"
-  [ "$i" = "$sender" ] || cp -a "$shared_prefix" "$run/prefix$i"
+  [ "$i" = "$sender" ] || copy_prefix "$shared_prefix" "$run/prefix$i"
 done
 
 drivers=()

@@ -42,7 +42,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp -a "$build/wine" "$WINEPREFIX"
+copy_prefix "$build/wine" "$WINEPREFIX"
 if ! mount -t tmpfs -o size=1m zandrel-own-mount "$game"; then
   echo "cannot mount a tmpfs here: skipped" >&2
   exit 77

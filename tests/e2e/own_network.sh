@@ -41,7 +41,7 @@ cleanup() {
   rm -rf "$run"
 }
 trap cleanup EXIT
-cp -a "$shared" "$WINEPREFIX"
+copy_prefix "$shared" "$WINEPREFIX"
 
 fill_game_folder "$build" "$game"
 run_driver "$build" "$game" "$scenario"
