@@ -480,21 +480,34 @@ void hugeSharer() {
   if (!exists(shared("ended"))) expect(app.close(), "the launcher closes");
 }
 
+// The comparison window of a fetch from the sharing computer, once its progress shows, with the
+// folder as it was before; no window when the comparison did not open.
+struct FetchUnderWay {
+  HWND compared = nullptr, bar = nullptr;
+  std::map<std::wstring, std::string> before;
+};
+FetchUnderWay startFetch(const Launcher& app, bool replaces) {
+  expect(!shownCode(app).empty(), "the code shows");
+  expect(heard("sharing"), "the other computer shares");
+  FetchUnderWay fetch;
+  fetch.compared = compareSharing(app, openPlayers(app), 1);
+  if (!fetch.compared) return fetch;
+  fetch.before = folderBytes();
+  fetchAll(app, fetch.compared, replaces);
+  fetch.bar = app.control("ProgressBar1", fetch.compared);
+  expect(waitFor([&] { return SendMessageW(fetch.bar, PBM_GETPOS, 0, 0) > 0; }, kPatience),
+         "the progress shows");
+  return fetch;
+}
+
 // This player holds large.bfs of other content: the cut fetch leaves the folder as it was, the
 // old archive back in its place, and the window says why.
 void cutFetcher() {
   writeFile("large.bfs", "my large");
   writeFile("patch", "patch1.bfs\r\nlarge.bfs\r\n");
   Launcher app;
-  expect(!shownCode(app).empty(), "the code shows");
-  expect(heard("sharing"), "the other computer shares");
-  HWND compared = compareSharing(app, openPlayers(app), 1);
+  auto [compared, bar, before] = startFetch(app, true);
   if (!compared) return tell("fetched");
-  auto before = folderBytes();
-  fetchAll(app, compared, true);
-  HWND bar = app.control("ProgressBar1", compared);
-  expect(waitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }, kPatience),
-         "the progress shows");
   tell("under-way");
   HWND said = app.control("Label4", compared);
   const std::wstring fault = L"Получено архивов: 0. Не удалось получить large.bfs: ";
@@ -545,15 +558,8 @@ void fillDisk(const char* name) {
 void fullDiskFetcher() {
   writeFile("patch", "patch1.bfs\r\n");
   Launcher app;
-  expect(!shownCode(app).empty(), "the code shows");
-  expect(heard("sharing"), "the other computer shares");
-  HWND compared = compareSharing(app, openPlayers(app), 1);
+  auto [compared, bar, before] = startFetch(app, false);
   if (!compared) return tell("fetched");
-  auto before = folderBytes();
-  fetchAll(app, compared, false);
-  HWND bar = app.control("ProgressBar1", compared);
-  expect(waitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }, kPatience),
-         "the progress shows");
   holdThreads(app.pid(), true);
   fillDisk("filler");
   holdThreads(app.pid(), false);
