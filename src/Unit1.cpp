@@ -9,7 +9,6 @@
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
-#include "lan/addresses.h"
 #include "launch/stats.h"
 #include "mods/mods.h"
 #include "mods/overlap.h"
@@ -40,55 +39,26 @@ std::vector<ui::CheckEntry> entriesOf(const std::vector<mods::Mod>& list) {
 TForm1::TForm1(ui::Services& services)
     : ui::Form(services, "Form1", {.caption = "Zandrel", .clientWidth = 494, .clientHeight = 292}),
       session_([this](std::function<void()> task) { post(std::move(task)); }, *this) {
-  onCreate = [this](ui::Control& s) { FormCreate(s); };
-  onClose = [this](ui::Control& s) { FormClose(s); };
-  RadioGroup1.onClick = [this](ui::Control& s) { RadioGroup1Click(s); };
-  Label3.onClick = [this](ui::Control& s) { Label3Click(s); };
-  ListBox1.onKeyPress = [this](ui::Control& s, char& key) { ListBox1KeyPress(s, key); };
-  ListBox1.onDblClick = [this](ui::Control& s) { Button9Click(s); };
-  Button8.onClick = [this](ui::Control& s) { Button8Click(s); };
-  Button9.onClick = [this](ui::Control& s) { Button9Click(s); };
-  CheckBox3.onClick = [this](ui::Control& s) { CheckBox3Click(s); };
-  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
-  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
-  CheckListBox1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) {
-    CheckListBox1KeyDown(s, key, alt);
-  };
-  CheckListBox1.onDragDrop = [this](ui::Control& s, int from, int to) {
-    CheckListBox1DragDrop(s, from, to);
-  };
-  Button9.popupMenu = {
-      {"Копировать строку запуска"_cp, [this](ui::Control& s) { CopyParamsClick(s); }},
-      {"Создать ярлык на рабочем столе"_cp, [this](ui::Control& s) { DesktopShortcutClick(s); }},
-      {"Игроки в сети…"_cp, [this](ui::Control& s) { LanClick(s); }},
-  };
-  Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
-  Button4.onClick = [this](ui::Control& s) { Button4Click(s); };
-  Button5.onClick = [this](ui::Control& s) { Button5Click(s); };
-  Button6.onClick = [this](ui::Control& s) { Button6Click(s); };
-  Timer2.onTimer = [this](ui::Timer& s) { Timer2Timer(s); };
-  RadioGroup4.onClick = [this](ui::Control& s) { RadioGroup4Click(s); };
-  Button7.onClick = [this](ui::Control& s) { Button7Click(s); };
-  Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
-  CheckListBox1.onClickCheck = [this](ui::Control& s) { CheckListBox1ClickCheck(s); };
-  StatusBar1.onClick = [this](ui::Control& s, int section) { StatusBar1Click(s, section); };
-  const std::vector<ui::MenuItem> modSetMenu = {
-      {"Копировать код"_cp, [this](ui::Control& s) { CopyCodeClick(s); }},
-      {"Копировать состав модов"_cp, [this](ui::Control& s) { CopyMakeupClick(s); }},
-      {"Сравнить с составом из буфера обмена"_cp,
-       [this](ui::Control& s) { CompareMakeupClick(s); }},
-      {"Пересчитать код"_cp, [this](ui::Control& s) { RecountCodeClick(s); }},
-  };
-  StatusBar1.popupMenu = modSetMenu;
-  StatusBar1.menuSection = CodeSection;
-  CheckListBox1.popupMenu = modSetMenu;
-  CheckListBox1.popupMenu.push_back(
-      {"Файлы мода…"_cp, [this](ui::Control& s) { ModFilesClick(s); }});
-  onActivate = [this](ui::Control& s) { FormActivate(s); };
-  Timer3.onTimer = [this](ui::Timer& s) { Timer3Timer(s); };
-  Timer4.onTimer = [this](ui::Timer& s) { Timer4Timer(s); };
+  onCreate = on(&TForm1::FormCreate);
+  onClose = on(&TForm1::FormClose);
+  onActivate = on(&TForm1::FormActivate);
   Edit2.setEnabled(false);
   StatusBar1.setSection(LanSection, kLanClosed, kLanTip);
+}
+
+std::vector<ui::MenuItem> TForm1::modSetMenu() {
+  return {
+      {"Копировать код"_cp, on(&TForm1::CopyCodeClick)},
+      {"Копировать состав модов"_cp, on(&TForm1::CopyMakeupClick)},
+      {"Сравнить с составом из буфера обмена"_cp, on(&TForm1::CompareMakeupClick)},
+      {"Пересчитать код"_cp, on(&TForm1::RecountCodeClick)},
+  };
+}
+
+std::vector<ui::MenuItem> TForm1::modListMenu() {
+  std::vector<ui::MenuItem> menu = modSetMenu();
+  menu.push_back({"Файлы мода…"_cp, on(&TForm1::ModFilesClick)});
+  return menu;
 }
 
 // Each step, and each line of the settings, stands on its own: a failure is reported and
@@ -182,7 +152,7 @@ void TForm1::RadioGroup1Click(ui::Control&) {
   if (mode < 0 || mode > 2) return;
   ui::Control* controls[] = {&GroupBox1, &Button7, &ListBox1, &RadioGroup3, &RadioGroup2};
   for (int i = 0; i < 5; ++i) controls[i]->setEnabled(kEnableMatrix[mode][i]);
-  watchAddresses(mode == 0);
+  addresses_.watch(mode == 0);
 }
 
 void TForm1::Label3Click(ui::Control&) { services().showMessage("Чо тыкаешь везде?"_cp); }
@@ -293,12 +263,7 @@ void TForm1::Timer1Timer(ui::Timer&) {
 }
 
 void TForm1::Replace(int a, int b) {
-  std::string text = CheckListBox1.itemText(a);
-  bool checked = CheckListBox1.checked(a);
-  CheckListBox1.setItemText(a, CheckListBox1.itemText(b));
-  CheckListBox1.setItemText(b, text);
-  CheckListBox1.setChecked(a, CheckListBox1.checked(b));
-  CheckListBox1.setChecked(b, checked);
+  CheckListBox1.exchange(a, b);
   CheckListBox1.setItemIndex(b);
 }
 
@@ -424,27 +389,11 @@ void TForm1::makeupReady(const mods::CodeState& state, const mods::PastedMakeup*
   services().copyText(mods::MakeupText(mine));
 }
 
-void TForm1::watchAddresses(bool on) {
-  addresses_.setActive(on);
-  if (on) return;
-  shownAddresses_.clear();
-  StatusBar1.setSection(AddressSection, "", "");
-}
-
 void TForm1::FormActivate(ui::Control&) { addresses_.refresh(); }
-
-// A reading posted before the watch stopped shows nothing.
-void TForm1::addressesRead(const std::vector<base::HostAddress>& found) {
-  if (!addresses_.active()) return;
-  shownAddresses_ = lan::HostOrder(found);
-  StatusBar1.setSection(AddressSection, lan::AddrText(shownAddresses_),
-                        lan::AddrTip(shownAddresses_));
-}
 
 void TForm1::StatusBar1Click(ui::Control& Sender, int Section) {
   if (Section == CodeSection) CopyCodeClick(Sender);
-  if (Section == AddressSection && !shownAddresses_.empty())
-    services().copyText(lan::Dotted(shownAddresses_.front().ip));
+  if (Section == AddressSection) addresses_.copyFirst();
   if (Section == LanSection) LanClick(Sender);
 }
 
@@ -461,13 +410,10 @@ void TForm1::CopyMakeupClick(ui::Control&) { session_.copyMakeup(modList()); }
 void TForm1::CompareMakeupClick(ui::Control&) {
   std::optional<std::string> text = services().pasteText();
   std::optional<mods::PastedMakeup> found = text ? mods::ReadMakeup(*text) : std::nullopt;
-  if (!found) {
-    services().showMessage(
-        "В буфере обмена нет состава модов.\r\nДругой игрок копирует его командой «Копировать "
-        "состав модов» в меню списка модов или кода в строке состояния."_cp);
-    return;
-  }
-  CompareMakeup(std::move(*found));
+  if (found) return CompareMakeup(std::move(*found));
+  services().showMessage(
+      "В буфере обмена нет состава модов.\r\nДругой игрок копирует его командой «Копировать "
+      "состав модов» в меню списка модов или кода в строке состояния."_cp);
 }
 
 void TForm1::CompareMakeup(mods::PastedMakeup theirs) {

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "addressstatus.h"
 #include "base/cp1251.h"
 #include "lan/protocol.h"
-#include "lan/watch.h"
 #include "launch/params.h"
 #include "mods/mods.h"
 #include "mods/session.h"
@@ -31,19 +31,34 @@ class TForm1 : public ui::Form, private mods::Session::View {
 
   ui::TabSheet TabSheet1{PageControl1, "TabSheet1", {.caption = "Запуск"_cp}};
   // Button9: Запуск, starts the game with the command line it shows.
-  ui::Button Button9{
-      TabSheet1,
-      "Button9",
-      {.caption = "Запуск"_cp, .bounds = {5, 215, 476, 45}, .tabOrder = 0, .wrap = true}};
+  ui::Button Button9{TabSheet1,
+                     "Button9",
+                     {.caption = "Запуск"_cp,
+                      .bounds = {5, 215, 476, 45},
+                      .tabOrder = 0,
+                      .wrap = true,
+                      .onClick = on(&TForm1::Button9Click),
+                      .popupMenu = {
+                          {"Копировать строку запуска"_cp, on(&TForm1::CopyParamsClick)},
+                          {"Создать ярлык на рабочем столе"_cp, on(&TForm1::DesktopShortcutClick)},
+                          {"Игроки в сети…"_cp, on(&TForm1::LanClick)},
+                      }}};
   ui::GroupBox GroupBox1{TabSheet1,
                          "GroupBox1",
                          {.caption = "Сервер"_cp, .bounds = {222, 5, 259, 204}, .tabOrder = 1}};
   // Button7: Добавить/Удалить, opens the server editor on the provider's list.
-  ui::Button Button7{
-      GroupBox1,
-      "Button7",
-      {.caption = "Добавить/Удалить"_cp, .bounds = {13, 165, 233, 25}, .tabOrder = 0}};
-  ui::ListBox ListBox1{GroupBox1, "ListBox1", {.bounds = {13, 16, 233, 143}, .tabOrder = 1}};
+  ui::Button Button7{GroupBox1,
+                     "Button7",
+                     {.caption = "Добавить/Удалить"_cp,
+                      .bounds = {13, 165, 233, 25},
+                      .tabOrder = 0,
+                      .onClick = on(&TForm1::Button7Click)}};
+  ui::ListBox ListBox1{GroupBox1,
+                       "ListBox1",
+                       {.bounds = {13, 16, 233, 143},
+                        .tabOrder = 1,
+                        .onKeyPress = on(&TForm1::ListBox1KeyPress),
+                        .onDblClick = on(&TForm1::Button9Click)}};
   ui::GroupBox GroupBox2{TabSheet1,
                          "GroupBox2",
                          {.caption = "Профиль"_cp, .bounds = {5, 142, 209, 67}, .tabOrder = 2}};
@@ -56,7 +71,8 @@ class TForm1 : public ui::Form, private mods::Session::View {
                              {.text = "Режим"_cp,
                               .bounds = {5, 5, 106, 67},
                               .tabOrder = 3,
-                              .items = {"Сервер"_cp, "Подключение"_cp, "Одиночная"_cp}}};
+                              .items = {"Сервер"_cp, "Подключение"_cp, "Одиночная"_cp},
+                              .onClick = on(&TForm1::RadioGroup1Click)}};
   ui::RadioGroup RadioGroup2{
       TabSheet1,
       "RadioGroup2",
@@ -70,30 +86,55 @@ class TForm1 : public ui::Form, private mods::Session::View {
 
   ui::TabSheet TabSheet2{PageControl1, "TabSheet2", {.caption = "Моды"_cp}};
   // Button1: Вверх, moves the selected mod up one place.
-  ui::Button Button1{
-      TabSheet2, "Button1", {.caption = "Вверх"_cp, .bounds = {370, 10, 111, 25}, .tabOrder = 0}};
+  ui::Button Button1{TabSheet2,
+                     "Button1",
+                     {.caption = "Вверх"_cp,
+                      .bounds = {370, 10, 111, 25},
+                      .tabOrder = 0,
+                      .onClick = on(&TForm1::Button1Click)}};
   // Button2: Вниз, moves the selected mod down one place.
-  ui::Button Button2{
-      TabSheet2, "Button2", {.caption = "Вниз"_cp, .bounds = {370, 40, 111, 25}, .tabOrder = 1}};
+  ui::Button Button2{TabSheet2,
+                     "Button2",
+                     {.caption = "Вниз"_cp,
+                      .bounds = {370, 40, 111, 25},
+                      .tabOrder = 1,
+                      .onClick = on(&TForm1::Button2Click)}};
   // Button3: Выделить все, checks every mod.
   ui::Button Button3{TabSheet2,
                      "Button3",
-                     {.caption = "Выделить все"_cp, .bounds = {370, 107, 111, 25}, .tabOrder = 2}};
+                     {.caption = "Выделить все"_cp,
+                      .bounds = {370, 107, 111, 25},
+                      .tabOrder = 2,
+                      .onClick = on(&TForm1::Button3Click)}};
   // Button4: Снять выделение, unchecks every mod.
-  ui::Button Button4{
-      TabSheet2,
-      "Button4",
-      {.caption = "Снять выделение"_cp, .bounds = {370, 137, 111, 25}, .tabOrder = 3}};
+  ui::Button Button4{TabSheet2,
+                     "Button4",
+                     {.caption = "Снять выделение"_cp,
+                      .bounds = {370, 137, 111, 25},
+                      .tabOrder = 3,
+                      .onClick = on(&TForm1::Button4Click)}};
   // Button5: Обновить, rescans the archives.
   ui::Button Button5{TabSheet2,
                      "Button5",
-                     {.caption = "Обновить"_cp, .bounds = {370, 202, 111, 25}, .tabOrder = 4}};
+                     {.caption = "Обновить"_cp,
+                      .bounds = {370, 202, 111, 25},
+                      .tabOrder = 4,
+                      .onClick = on(&TForm1::Button5Click)}};
   // Button6: Сохранить, writes the mods' order and check marks to "patch".
   ui::Button Button6{TabSheet2,
                      "Button6",
-                     {.caption = "Сохранить"_cp, .bounds = {370, 232, 111, 25}, .tabOrder = 5}};
-  ui::CheckListBox CheckListBox1{
-      TabSheet2, "CheckListBox1", {.bounds = {10, 10, 348, 247}, .tabOrder = 6}};
+                     {.caption = "Сохранить"_cp,
+                      .bounds = {370, 232, 111, 25},
+                      .tabOrder = 5,
+                      .onClick = on(&TForm1::Button6Click)}};
+  ui::CheckListBox CheckListBox1{TabSheet2,
+                                 "CheckListBox1",
+                                 {.bounds = {10, 10, 348, 247},
+                                  .tabOrder = 6,
+                                  .onClickCheck = on(&TForm1::CheckListBox1ClickCheck),
+                                  .onDragDrop = on(&TForm1::CheckListBox1DragDrop),
+                                  .onKeyDown = on(&TForm1::CheckListBox1KeyDown),
+                                  .popupMenu = modListMenu()}};
 
   ui::TabSheet TabSheet3{PageControl1, "TabSheet3", {.caption = "Настройки"_cp}};
   ui::GroupBox GroupBox3{
@@ -113,10 +154,12 @@ class TForm1 : public ui::Form, private mods::Session::View {
       GroupBox4,
       "CheckBox2",
       {.caption = "Добавить имя компьютера"_cp, .bounds = {16, 41, 241, 17}, .tabOrder = 1}};
-  ui::CheckBox CheckBox3{
-      GroupBox4,
-      "CheckBox3",
-      {.caption = "Добавить дополнительно"_cp, .bounds = {16, 62, 169, 17}, .tabOrder = 2}};
+  ui::CheckBox CheckBox3{GroupBox4,
+                         "CheckBox3",
+                         {.caption = "Добавить дополнительно"_cp,
+                          .bounds = {16, 62, 169, 17},
+                          .tabOrder = 2,
+                          .onClick = on(&TForm1::CheckBox3Click)}};
   ui::Edit Edit2{GroupBox4, "Edit2", {.text = "", .bounds = {16, 85, 292, 21}, .tabOrder = 3}};
   ui::Label Label2{
       GroupBox4, "Label2", {.caption = "", .bounds = {16, 109, 3, 11}, .fontHeight = 9}};
@@ -126,15 +169,21 @@ class TForm1 : public ui::Form, private mods::Session::View {
                               .bounds = {5, 67, 144, 66},
                               .tabOrder = 2,
                               .items = {std::string(servers::kProviders[0].name),
-                                        std::string(servers::kProviders[1].name)}}};
+                                        std::string(servers::kProviders[1].name)},
+                              .onClick = on(&TForm1::RadioGroup4Click)}};
   // Button8: Стандартные настройки, starts the game's own set-up of video and sound.
   ui::Button Button8{TabSheet3,
                      "Button8",
                      {.caption = "Стандартные настройки (видео, звук)"_cp,
                       .bounds = {3, 139, 478, 25},
-                      .tabOrder = 3}};
-  ui::Label Label3{
-      TabSheet3, "Label3", {.caption = "", .bounds = {3, 168, 481, 133}, .autoSize = false}};
+                      .tabOrder = 3,
+                      .onClick = on(&TForm1::Button8Click)}};
+  ui::Label Label3{TabSheet3,
+                   "Label3",
+                   {.caption = "",
+                    .bounds = {3, 168, 481, 133},
+                    .autoSize = false,
+                    .onClick = on(&TForm1::Label3Click)}};
 
   // Below the tabs, the status bar's sections from left to right: the mod-set code, this
   // computer's addresses in host mode, and the players on the LAN, which a click opens. Their
@@ -142,17 +191,25 @@ class TForm1 : public ui::Form, private mods::Session::View {
   enum StatusSection { CodeSection, AddressSection, LanSection, StatusSections };
   static constexpr int kStatusWidths[] = {190, 184, 120};
   static_assert(std::size(kStatusWidths) == StatusSections, "one width for each section");
-  ui::StatusBar StatusBar1{
-      *this, "StatusBar1", {.widths = {std::begin(kStatusWidths), std::end(kStatusWidths)}}};
+  ui::StatusBar StatusBar1{*this,
+                           "StatusBar1",
+                           {.widths = {std::begin(kStatusWidths), std::end(kStatusWidths)},
+                            .onClick = on(&TForm1::StatusBar1Click),
+                            .popupMenu = modSetMenu(),
+                            .menuSection = CodeSection}};
 
-  ui::Timer Timer1{*this, "Timer1", {.intervalMs = 100, .enabled = false}};
-  ui::Timer Timer2{*this, "Timer2", {.intervalMs = 100, .enabled = true}};
+  ui::Timer Timer1{
+      *this, "Timer1", {.intervalMs = 100, .enabled = false, .onTimer = on(&TForm1::Timer1Timer)}};
+  ui::Timer Timer2{
+      *this, "Timer2", {.intervalMs = 100, .enabled = true, .onTimer = on(&TForm1::Timer2Timer)}};
   // Timer3 shows the progress of the mod-set code while it is computed. Timer4 starts the mod
   // set's workers held during FormCreate, at its first tick, which comes after the window's
   // first paint: under Wine their threads' start and first reads would share the one server
   // with the window's creation.
-  ui::Timer Timer3{*this, "Timer3", {.intervalMs = 100, .enabled = false}};
-  ui::Timer Timer4{*this, "Timer4", {.intervalMs = 10, .enabled = false}};
+  ui::Timer Timer3{
+      *this, "Timer3", {.intervalMs = 100, .enabled = false, .onTimer = on(&TForm1::Timer3Timer)}};
+  ui::Timer Timer4{
+      *this, "Timer4", {.intervalMs = 10, .enabled = false, .onTimer = on(&TForm1::Timer4Timer)}};
 
   std::string XmlName, TodayStr, CompStr;
   // The mod set's requests to its workers, and what they answered.
@@ -248,14 +305,11 @@ class TForm1 : public ui::Form, private mods::Session::View {
   void makeupReady(const mods::CodeState& state, const mods::PastedMakeup* theirs) override;
   // The comparison shown follows the list made like theirs.
   void likedTheirs(const std::vector<mods::Mod>& list) override;
-  void watchAddresses(bool on);
+  // The mod set's menu, on the code's section of the status bar; the mod list's adds its files.
+  std::vector<ui::MenuItem> modSetMenu();
+  std::vector<ui::MenuItem> modListMenu();
 
-  lan::AddressWatch addresses_{[this] { return services().hostAddresses(); },
-                               [this](std::vector<base::HostAddress> found) {
-                                 post([this, found] { addressesRead(found); });
-                               }};
-  void addressesRead(const std::vector<base::HostAddress>& found);
-  std::vector<base::HostAddress> shownAddresses_;
+  AddressStatus addresses_{*this, StatusBar1, AddressSection};
   mods::Session session_;
   // Starts the game with a parameter string; a start that fails is reported.
   void startGame(const std::string& params);

@@ -7,14 +7,8 @@
 TForm2::TForm2(ui::Services& services)
     : ui::Form(services, "Form2",
                {.caption = "Добавить/удалить сервер"_cp, .clientWidth = 288, .clientHeight = 232}) {
-  onShow = [this](ui::Control& s) { FormShow(s); };
-  onClose = [this](ui::Control& s) { FormClose(s); };
-  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
-  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
-  Edit1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) { Edit1KeyDown(s, key, alt); };
-  ListBox1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) {
-    ListBox1KeyDown(s, key, alt);
-  };
+  onShow = on(&TForm2::FormShow);
+  onClose = on(&TForm2::FormClose);
 }
 
 void TForm2::FormShow(ui::Control&) {

@@ -15,13 +15,29 @@ class TForm2 : public ui::Form {
   explicit TForm2(ui::Services& services);
 
   // Button1: Удалить, deletes the selected server.
-  ui::Button Button1{
-      *this, "Button1", {.caption = "Удалить"_cp, .bounds = {8, 159, 262, 25}, .tabOrder = 0}};
+  ui::Button Button1{*this,
+                     "Button1",
+                     {.caption = "Удалить"_cp,
+                      .bounds = {8, 159, 262, 25},
+                      .tabOrder = 0,
+                      .onClick = on(&TForm2::Button1Click)}};
   // Button2: Добавить, adds the server typed in Edit1.
-  ui::Button Button2{
-      *this, "Button2", {.caption = "Добавить"_cp, .bounds = {144, 189, 126, 25}, .tabOrder = 1}};
-  ui::Edit Edit1{*this, "Edit1", {.text = "", .bounds = {8, 190, 121, 21}, .tabOrder = 2}};
-  ui::ListBox ListBox1{*this, "ListBox1", {.bounds = {8, 8, 262, 145}, .tabOrder = 3}};
+  ui::Button Button2{*this,
+                     "Button2",
+                     {.caption = "Добавить"_cp,
+                      .bounds = {144, 189, 126, 25},
+                      .tabOrder = 1,
+                      .onClick = on(&TForm2::Button2Click)}};
+  ui::Edit Edit1{*this,
+                 "Edit1",
+                 {.text = "",
+                  .bounds = {8, 190, 121, 21},
+                  .tabOrder = 2,
+                  .onKeyDown = on(&TForm2::Edit1KeyDown)}};
+  ui::ListBox ListBox1{
+      *this,
+      "ListBox1",
+      {.bounds = {8, 8, 262, 145}, .tabOrder = 3, .onKeyDown = on(&TForm2::ListBox1KeyDown)}};
 
   std::string ListFile;
   bool Closed = false;

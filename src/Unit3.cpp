@@ -12,9 +12,6 @@ TForm3::TForm3(ui::Services& services)
       fetcher_([this](std::function<void()> task) { post(std::move(task)); },
                [this](lan::FetchNews news) { fetchNews(news); },
                [this](lan::FetchResult result) { fetchDone(result); }) {
-  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
-  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
-  Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
   showFetching(false);
 }
 

@@ -30,20 +30,28 @@ class TForm3 : public ui::Form {
            {"Файл"_cp, 150}, {"У вас"_cp, 56}, {"У другого"_cp, 70}, {"Различие"_cp, 138}}}};
   // Button1: Сделать как у другого игрока, orders and checks the mod list as the other player
   // loads the same archives; nothing is saved. Disabled for a damaged paste.
-  ui::Button Button1{
-      *this,
-      "Button1",
-      {.caption = "Сделать как у другого игрока"_cp, .bounds = {8, 320, 220, 25}, .tabOrder = 1}};
+  ui::Button Button1{*this,
+                     "Button1",
+                     {.caption = "Сделать как у другого игрока"_cp,
+                      .bounds = {8, 320, 220, 25},
+                      .tabOrder = 1,
+                      .onClick = on(&TForm3::Button1Click)}};
 
   // Button2: Получить недостающие, fetches the archives that this player lacks or holds with
   // other content from the other player's launcher; enabled when that launcher shares them.
-  ui::Button Button2{
-      *this,
-      "Button2",
-      {.caption = "Получить недостающие"_cp, .bounds = {236, 320, 170, 25}, .tabOrder = 2}};
+  ui::Button Button2{*this,
+                     "Button2",
+                     {.caption = "Получить недостающие"_cp,
+                      .bounds = {236, 320, 170, 25},
+                      .tabOrder = 2,
+                      .onClick = on(&TForm3::Button2Click)}};
   // Button3: Отмена, stops the fetch; enabled while one runs.
-  ui::Button Button3{
-      *this, "Button3", {.caption = "Отмена"_cp, .bounds = {412, 320, 100, 25}, .tabOrder = 3}};
+  ui::Button Button3{*this,
+                     "Button3",
+                     {.caption = "Отмена"_cp,
+                      .bounds = {412, 320, 100, 25},
+                      .tabOrder = 3,
+                      .onClick = on(&TForm3::Button3Click)}};
   // ProgressBar1 and Label4: how far the fetch has come, then how it ended.
   ui::ProgressBar ProgressBar1{*this, "ProgressBar1", {.bounds = {8, 353, 504, 17}}};
   ui::Label Label4{

@@ -30,22 +30,8 @@ std::optional<lan::Shared> sharedOf(const std::string& text) {
 TForm5::TForm5(ui::Services& services)
     : ui::Form(services, "Form5",
                {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 342}) {
-  onShow = [this](ui::Control& s) { FormShow(s); };
-  onClose = [this](ui::Control& s) { FormClose(s); };
-  Timer1.onTimer = [this](ui::Timer& s) { Timer1Timer(s); };
-  Button1.onClick = [this](ui::Control& s) { Button1Click(s); };
-  Button2.onClick = [this](ui::Control& s) { Button2Click(s); };
-  Button3.onClick = [this](ui::Control& s) { Button3Click(s); };
-  CheckBox1.onClick = [this](ui::Control& s) { CheckBox1Click(s); };
-  ListView1.onDblClick = [this](ui::Control& s) { Button1Click(s); };
-  ListView1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) {
-    ListView1KeyDown(s, key, alt);
-  };
-  Edit1.onKeyDown = [this](ui::Control& s, ui::Key& key, bool alt) { Edit1KeyDown(s, key, alt); };
-  ListView1.popupMenu = {
-      {"Сравнить моды"_cp, [this](ui::Control& s) { Button1Click(s); }},
-      {"Подключиться"_cp, [this](ui::Control& s) { Button2Click(s); }},
-  };
+  onShow = on(&TForm5::FormShow);
+  onClose = on(&TForm5::FormClose);
 }
 
 TForm5::~TForm5() { stopFetch(); }

@@ -40,32 +40,54 @@ class TForm5 : public ui::Form {
                                       {"Игрок"_cp, 100},
                                       {"Режим"_cp, 130},
                                       {"Адреса"_cp, 130},
-                                      {"Моды"_cp, 90}}}};
+                                      {"Моды"_cp, 90}},
+                          .onDblClick = on(&TForm5::Button1Click),
+                          .onKeyDown = on(&TForm5::ListView1KeyDown),
+                          .popupMenu = {
+                              {"Сравнить моды"_cp, on(&TForm5::Button1Click)},
+                              {"Подключиться"_cp, on(&TForm5::Button2Click)},
+                          }}};
   // Button1: Сравнить моды, asks the selected launcher for its make-up and compares it.
   ui::Button Button1{*this,
                      "Button1",
-                     {.caption = "Сравнить моды"_cp, .bounds = {8, 280, 130, 25}, .tabOrder = 1}};
+                     {.caption = "Сравнить моды"_cp,
+                      .bounds = {8, 280, 130, 25},
+                      .tabOrder = 1,
+                      .onClick = on(&TForm5::Button1Click)}};
   // Button2: Подключиться, chooses the selected host's game in the launch tab.
   ui::Button Button2{*this,
                      "Button2",
-                     {.caption = "Подключиться"_cp, .bounds = {146, 280, 130, 25}, .tabOrder = 2}};
-  ui::Edit Edit1{*this, "Edit1", {.text = "", .bounds = {312, 282, 140, 21}, .tabOrder = 3}};
+                     {.caption = "Подключиться"_cp,
+                      .bounds = {146, 280, 130, 25},
+                      .tabOrder = 2,
+                      .onClick = on(&TForm5::Button2Click)}};
+  ui::Edit Edit1{*this,
+                 "Edit1",
+                 {.text = "",
+                  .bounds = {312, 282, 140, 21},
+                  .tabOrder = 3,
+                  .onKeyDown = on(&TForm5::Edit1KeyDown)}};
   // Button3: Добавить по адресу, asks the address in Edit1 directly, for a virtual LAN that
   // carries no broadcast.
-  ui::Button Button3{
-      *this,
-      "Button3",
-      {.caption = "Добавить по адресу"_cp, .bounds = {458, 280, 134, 25}, .tabOrder = 4}};
+  ui::Button Button3{*this,
+                     "Button3",
+                     {.caption = "Добавить по адресу"_cp,
+                      .bounds = {458, 280, 134, 25},
+                      .tabOrder = 4,
+                      .onClick = on(&TForm5::Button3Click)}};
   // CheckBox1: Раздавать мои моды, lets other launchers fetch the archives of this one's mod
   // set while the window is open; off at every start.
-  ui::CheckBox CheckBox1{
-      *this,
-      "CheckBox1",
-      {.caption = "Раздавать мои моды"_cp, .bounds = {8, 313, 250, 21}, .tabOrder = 5}};
+  ui::CheckBox CheckBox1{*this,
+                         "CheckBox1",
+                         {.caption = "Раздавать мои моды"_cp,
+                          .bounds = {8, 313, 250, 21},
+                          .tabOrder = 5,
+                          .onClick = on(&TForm5::CheckBox1Click)}};
   // Timer1 follows the main window's choices into the announcement while the window is open:
   // the main window does not tell when they change. The network's news and a fetched make-up
   // are posted to the window instead.
-  ui::Timer Timer1{*this, "Timer1", {.intervalMs = 200, .enabled = false}};
+  ui::Timer Timer1{
+      *this, "Timer1", {.intervalMs = 200, .enabled = false, .onTimer = on(&TForm5::Timer1Timer)}};
 
   // Where the beacon listens; the tests keep it on loopback.
   lan::BeaconSetup Setup;

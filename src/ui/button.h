@@ -18,18 +18,19 @@ class Button : public Control {
     Rect bounds = {};
     int tabOrder = 0;
     bool wrap = false;  // the caption wraps onto several lines, and a lone CR breaks the line
+    Handler onClick = {};
+    std::vector<MenuItem> popupMenu = {};
   };
   Button(Control& parent, std::string name, Args args)
       : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)),
-        wrap_(args.wrap) {}
+        onClick(std::move(args.onClick)),
+        wrap_(args.wrap) {
+    popupMenu = std::move(args.popupMenu);
+  }
   Kind kind() const override { return Kind::Button; }
   bool wraps() const { return wrap_; }
   Handler onClick;  // fired by click() only: no setter fires it
-  void click() {
-    asPlayer([&] {
-      if (onClick) onClick(*this);
-    });
-  }
+  void click() { fire(onClick); }
 
  private:
   bool wrap_;
@@ -37,9 +38,15 @@ class Button : public Control {
 
 class CheckBox : public Control {
  public:
-  using Args = CaptionArgs;
+  struct Args {
+    DesignText caption;
+    Rect bounds = {};
+    int tabOrder = 0;
+    Handler onClick = {};
+  };
   CheckBox(Control& parent, std::string name, Args args)
-      : Control(parent, std::move(name), std::move(args)) {}
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.caption)),
+        onClick(std::move(args.onClick)) {}
   Kind kind() const override { return Kind::CheckBox; }
   bool checked() const { return checked_; }
   void setChecked(bool on) {
@@ -65,20 +72,18 @@ class Label : public Control {
     Rect bounds = {};
     int fontHeight = 0;    // its own character height in pixels at 96 dpi; 0: the form's font
     bool autoSize = true;  // it sizes itself to its text
+    Handler onClick = {};
   };
   Label(Control& parent, std::string name, Args args)
       : Control(&parent, std::move(name), args.bounds, -1, std::move(args.caption)),
+        onClick(std::move(args.onClick)),
         fontHeight_(args.fontHeight),
         autoSize_(args.autoSize) {}
   Kind kind() const override { return Kind::Label; }
   int fontHeight() const { return fontHeight_; }
   bool autoSize() const { return autoSize_; }
   Handler onClick;  // fired by click() only: no setter fires it
-  void click() {
-    asPlayer([&] {
-      if (onClick) onClick(*this);
-    });
-  }
+  void click() { fire(onClick); }
 
  private:
   int fontHeight_;

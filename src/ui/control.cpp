@@ -65,9 +65,7 @@ void Control::asPlayer(const std::function<void()>& action) {
 }
 
 bool Control::keyDown(Key key, bool alt) {
-  asPlayer([&] {
-    if (onKeyDown) onKeyDown(*this, key, alt);
-  });
+  fire(onKeyDown, key, alt);
   return key == Key::None;
 }
 

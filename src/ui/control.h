@@ -16,7 +16,8 @@
 // Adding a control kind:
 // 1. Its name at the end of Kind and of kKindNames: the place gives its window IDs.
 // 2. A class here in ui/ with an Args aggregate, its event rules at the top of its header and
-//    a note on each handler saying what fires it.
+//    a note on each handler saying what fires it. The Args end with its handlers, so that a
+//    window's declaration of the control names them.
 // 3. Its peer in a win32/peer_*.cpp file, and its kind with makePeerAs<ItsPeer, ItsClass> in
 //    that file's list of kinds (win32/peers_internal.h).
 // 4. Unit tests of its rules, and an end-to-end case that drives its window.
@@ -123,11 +124,6 @@ struct CaptionArgs {
   Rect bounds = {};
   int tabOrder = 0;
 };
-struct TextArgs {
-  DesignText text;
-  Rect bounds = {};
-  int tabOrder = 0;
-};
 // A text and the items of a design: a combo box's text and list, a radio group's caption and
 // choices.
 struct ItemArgs {
@@ -191,14 +187,19 @@ class Control {
       : Control(&parent, std::move(name), a.bounds, a.tabOrder) {}
   Control(Control& parent, std::string name, CaptionArgs a)
       : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.caption)) {}
-  Control(Control& parent, std::string name, TextArgs a)
-      : Control(&parent, std::move(name), a.bounds, a.tabOrder, std::move(a.text)) {}
   // Tells the form and the peer that the state changed.
   void notify(Change what, int index = -1);
   // Stores a text that the player typed: the peer already shows it.
   void storeTyped(const std::string& text);
   // Runs a player's action under the form's error guard.
   void asPlayer(const std::function<void()>& action);
+  // The player's action that only runs a handler, if one is set, with this control first.
+  template <class Handler, class... Params>
+  void fire(const Handler& handler, Params&... params) {
+    asPlayer([&] {
+      if (handler) handler(*this, params...);
+    });
+  }
 
  private:
   // Set while the control exists. A child reads its parent's before it joins it: a member

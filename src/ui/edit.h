@@ -16,9 +16,16 @@ namespace ui {
 
 class Edit : public Control {
  public:
-  using Args = TextArgs;
+  struct Args {
+    DesignText text;
+    Rect bounds = {};
+    int tabOrder = 0;
+    KeyDownHandler onKeyDown = {};
+  };
   Edit(Control& parent, std::string name, Args args)
-      : Control(parent, std::move(name), std::move(args)) {}
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder, std::move(args.text)) {
+    onKeyDown = std::move(args.onKeyDown);
+  }
   Kind kind() const override { return Kind::Edit; }
   void typed(const std::string& text) { storeTyped(text); }
 };

@@ -23,6 +23,8 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ui/control.h"
@@ -44,6 +46,16 @@ class Form : public Control {
   Form(Services& services, std::string name, Args args);
   Kind kind() const override { return Kind::Form; }
   Services& services() { return services_; }
+
+  // A handler that runs a method of this window, for the window's declarations of its
+  // controls: `.onClick = on(&TForm1::Button9Click)`.
+  template <class Window, class... Params>
+  auto on(void (Window::*method)(Params...)) {
+    static_assert(std::is_base_of_v<Form, Window>);
+    return [window = static_cast<Window*>(this), method](Params... params) {
+      (window->*method)(std::forward<Params>(params)...);
+    };
+  }
 
   Handler onCreate;    // fired by create()
   Handler onShow;      // fired by show() when the form was hidden; setVisible fires nothing

@@ -1,6 +1,7 @@
 #include "ui/lists.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/error.h"
 #include "ui/form.h"
@@ -46,17 +47,9 @@ void ListBox::setItemIndex(int index) {
   notify(Change::ItemIndex);
 }
 
-void ListBox::keyPress(char& key) {
-  asPlayer([&] {
-    if (onKeyPress) onKeyPress(*this, key);
-  });
-}
+void ListBox::keyPress(char& key) { fire(onKeyPress, key); }
 
-void ListBox::dblClick() {
-  asPlayer([&] {
-    if (onDblClick) onDblClick(*this);
-  });
-}
+void ListBox::dblClick() { fire(onDblClick); }
 
 const CheckEntry& CheckListBox::at(int index) const {
   if (!inRange(index, entries_.size())) throw base::listIndexError(index);
@@ -114,11 +107,15 @@ void CheckListBox::move(int from, int to) {
   for (int i = std::min(from, to); i <= std::max(from, to); ++i) notify(Change::Item, i);
 }
 
-void CheckListBox::dragDrop(int from, int to) {
-  asPlayer([&] {
-    if (onDragDrop) onDragDrop(*this, from, to);
-  });
+void CheckListBox::exchange(int a, int b) {
+  at(a);
+  at(b);
+  std::swap(entries_[a], entries_[b]);
+  notify(Change::Item, a);
+  notify(Change::Item, b);
 }
+
+void CheckListBox::dragDrop(int from, int to) { fire(onDragDrop, from, to); }
 
 void CheckListBox::toggle(int index) {
   asPlayer([&] {

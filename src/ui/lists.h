@@ -7,7 +7,8 @@
 // - In the check list, setChecked and setNotes raise no event and an unchanged mark or note
 //   reaches no peer;
 //   toggle(i) is the player turning entry i's mark over; onClickCheck then runs under the guard.
-// - move(from, to) from code runs no handler; dragDrop(from, to) is the player dropping entry
+// - move(from, to) and exchange(a, b) from code run no handler; dragDrop(from, to) is the player
+// dropping entry
 //   from onto position to, and runs onDragDrop under the guard.
 #pragma once
 
@@ -22,8 +23,19 @@ using DropHandler = std::function<void(Control& sender, int from, int to)>;
 
 class ListBox : public Control {
  public:
-  using Args = PlacedArgs;
-  ListBox(Control& parent, std::string name, Args args) : Control(parent, std::move(name), args) {}
+  struct Args {
+    Rect bounds = {};
+    int tabOrder = 0;
+    KeyHandler onKeyPress = {};
+    Handler onDblClick = {};
+    KeyDownHandler onKeyDown = {};
+  };
+  ListBox(Control& parent, std::string name, Args args)
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder),
+        onKeyPress(std::move(args.onKeyPress)),
+        onDblClick(std::move(args.onDblClick)) {
+    onKeyDown = std::move(args.onKeyDown);
+  }
   Kind kind() const override { return Kind::ListBox; }
 
   const std::vector<std::string>& items() const { return items_; }
@@ -57,9 +69,21 @@ struct CheckEntry {
 
 class CheckListBox : public Control {
  public:
-  using Args = PlacedArgs;
+  struct Args {
+    Rect bounds = {};
+    int tabOrder = 0;
+    Handler onClickCheck = {};
+    DropHandler onDragDrop = {};
+    KeyDownHandler onKeyDown = {};
+    std::vector<MenuItem> popupMenu = {};
+  };
   CheckListBox(Control& parent, std::string name, Args args)
-      : Control(parent, std::move(name), args) {}
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder),
+        onClickCheck(std::move(args.onClickCheck)),
+        onDragDrop(std::move(args.onDragDrop)) {
+    onKeyDown = std::move(args.onKeyDown);
+    popupMenu = std::move(args.popupMenu);
+  }
   Kind kind() const override { return Kind::CheckListBox; }
 
   const std::vector<CheckEntry>& entries() const { return entries_; }
@@ -82,6 +106,9 @@ class CheckListBox : public Control {
   // Moves the entry at from, with its mark, to position to; the entries between shift by one
   // place toward from. The selection stays at its position.
   void move(int from, int to);
+  // Exchanges the entries at a and b, each with its mark and note; the selection stays at its
+  // position.
+  void exchange(int a, int b);
 
   DropHandler onDragDrop;
   void select(int index) { setItemIndex(index); }

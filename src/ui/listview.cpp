@@ -119,10 +119,6 @@ void ListView::select(int index) {
   });
 }
 
-void ListView::dblClick() {
-  asPlayer([&] {
-    if (onDblClick) onDblClick(*this);
-  });
-}
+void ListView::dblClick() { fire(onDblClick); }
 
 }  // namespace ui

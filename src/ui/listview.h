@@ -34,10 +34,21 @@ class ListView : public Control {
     Rect bounds = {};
     int tabOrder = 0;
     std::vector<ListColumn> columns;
+    Handler onColumnClick = {};
+    Handler onSelect = {};
+    Handler onDblClick = {};
+    KeyDownHandler onKeyDown = {};
+    std::vector<MenuItem> popupMenu = {};
   };
   ListView(Control& parent, std::string name, Args args)
-      : Control(parent, std::move(name), PlacedArgs{args.bounds, args.tabOrder}),
-        columns_(std::move(args.columns)) {}
+      : Control(&parent, std::move(name), args.bounds, args.tabOrder),
+        onColumnClick(std::move(args.onColumnClick)),
+        onSelect(std::move(args.onSelect)),
+        onDblClick(std::move(args.onDblClick)),
+        columns_(std::move(args.columns)) {
+    onKeyDown = std::move(args.onKeyDown);
+    popupMenu = std::move(args.popupMenu);
+  }
   Kind kind() const override { return Kind::ListView; }
 
   const std::vector<ListColumn>& columns() const { return columns_; }

@@ -17,9 +17,17 @@ namespace ui {
 
 class RadioGroup : public ItemsControl {
  public:
-  using Args = ItemArgs;  // its text is its caption
+  struct Args {
+    DesignText text;  // its caption
+    Rect bounds = {};
+    int tabOrder = 0;
+    std::vector<DesignText> items;
+    Handler onClick = {};
+  };
   RadioGroup(Control& parent, std::string name, Args args)
-      : ItemsControl(parent, std::move(name), std::move(args)) {}
+      : ItemsControl(parent, std::move(name),
+                     {args.text, args.bounds, args.tabOrder, std::move(args.items)}),
+        onClick(std::move(args.onClick)) {}
   Kind kind() const override { return Kind::RadioGroup; }
   int itemIndex() const { return itemIndex_; }
   void setItemIndex(int value);

@@ -7,7 +7,10 @@
 namespace ui {
 
 StatusBar::StatusBar(Form& form, std::string name, Args args)
-    : Control(&form, std::move(name), {0, form.bounds().height, form.bounds().width, 0}, -1) {
+    : Control(&form, std::move(name), {0, form.bounds().height, form.bounds().width, 0}, -1),
+      onClick(std::move(args.onClick)),
+      menuSection(args.menuSection) {
+  popupMenu = std::move(args.popupMenu);
   for (int w : args.widths) sections_.push_back({w, {}, {}});
 }
 
@@ -25,10 +28,6 @@ void StatusBar::setSection(int section, const std::string& text, const std::stri
   notify(Change::Item, section);
 }
 
-void StatusBar::click(int section) {
-  asPlayer([&] {
-    if (onClick) onClick(*this, section);
-  });
-}
+void StatusBar::click(int section) { fire(onClick, section); }
 
 }  // namespace ui

@@ -19,6 +19,9 @@ class StatusBar : public Control {
  public:
   struct Args {
     std::vector<int> widths;  // each section's, in pixels at 96 dpi; the last takes the rest
+    std::function<void(Control& sender, int section)> onClick = {};
+    std::vector<MenuItem> popupMenu = {};
+    int menuSection = 0;
   };
   StatusBar(Form& form, std::string name, Args args);
   Kind kind() const override { return Kind::StatusBar; }

@@ -18,9 +18,14 @@ class Timer {
   struct Args {
     int intervalMs = 0;
     bool enabled = false;
+    std::function<void(Timer& sender)> onTimer = {};
   };
   Timer(Form& form, std::string name, Args args)
-      : form_(form), name_(std::move(name)), interval_(args.intervalMs), enabled_(args.enabled) {
+      : onTimer(std::move(args.onTimer)),
+        form_(form),
+        name_(std::move(name)),
+        interval_(args.intervalMs),
+        enabled_(args.enabled) {
     form.addTimer(*this);
   }
   Timer(const Timer&) = delete;
