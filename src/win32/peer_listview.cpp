@@ -16,20 +16,11 @@ namespace win32 {
 
 namespace {
 
-// The class is registered at the first list view, not at start-up, which has none.
-void registerClass() {
-  static bool done = [] {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
-    return InitCommonControlsEx(&icc) != FALSE;
-  }();
-  (void)done;
-}
-
 class ListViewPeer : public WindowPeer {
  public:
   ListViewPeer(ui::ListView& list, HWND parent, const Look& look)
       : WindowPeer(list), list_(list), look_(look) {
-    registerClass();
+    registerCommonClasses<ICC_LISTVIEW_CLASSES>();
     adopt(createChild(WC_LISTVIEWW, list,
                       LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP |
                           visibleEnabled(list),

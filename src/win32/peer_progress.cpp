@@ -6,20 +6,11 @@ namespace win32 {
 
 namespace {
 
-// The class is registered at the first progress bar, not at start-up, which has none.
-void registerClass() {
-  static bool done = [] {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
-    return InitCommonControlsEx(&icc) != FALSE;
-  }();
-  (void)done;
-}
-
 class ProgressBarPeer : public WindowPeer {
  public:
   ProgressBarPeer(ui::ProgressBar& bar, HWND parent, const Look& look)
       : WindowPeer(bar), bar_(bar) {
-    registerClass();
+    registerCommonClasses<ICC_PROGRESS_CLASS>();
     adopt(createChild(PROGRESS_CLASSW, bar, visibleEnabled(bar), 0, parent, look), look.font);
     SendMessageW(hwnd_, PBM_SETRANGE32, 0, ui::ProgressBar::kWhole);
     showPosition();

@@ -55,6 +55,17 @@ DWORD visibleEnabled(const ui::Control& c);
 // DLGC_WANTMESSAGE, so that the dialog keys leave Enter to the control; true when it did.
 bool wantEnter(WindowPeer& peer, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
+// Registers a group of the common controls' classes (ICC_LISTVIEW_CLASSES, …) at the first
+// control that needs it, not at start-up, which may have none; once per group.
+template <DWORD Classes>
+void registerCommonClasses() {
+  static bool done = [] {
+    INITCOMMONCONTROLSEX icc{sizeof icc, Classes};
+    return InitCommonControlsEx(&icc) != FALSE;
+  }();
+  (void)done;
+}
+
 // A tooltip window above the owner's, for tools of one line up to maxWidth pixels wide; and a
 // tool of a control's window, by its number, over its whole client area, without a text yet.
 inline HWND createTips(HWND owner, int maxWidth) {
