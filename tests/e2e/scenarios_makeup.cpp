@@ -46,6 +46,19 @@ void modListMenu(const Launcher& app, int item) {
 using Rows = std::vector<std::vector<std::wstring>>;
 
 // The rows as one line each, for a failure's message.
+// The make-up that a launcher in this folder copies from the mod list's menu.
+std::wstring copiedMakeup() {
+  Launcher app;
+  expect(waitFor([&] { return app.statusText(0).rfind(L"Моды: ", 0) == 0; }), "a code shows");
+  clearClipboard();
+  modListMenu(app, 1);  // Копировать состав модов
+  expect(waitFor([&] { return clipboardText().rfind(L"Zandrel mods v1 ", 0) == 0; }),
+         "the make-up is copied");
+  std::wstring text = clipboardText();
+  expect(app.close(), "the first launcher closes");
+  return text;
+}
+
 std::string shown(const Rows& rows) {
   std::wstring all;
   for (const auto& row : rows) {
@@ -61,17 +74,7 @@ void copyAndCompare() {
   writeFile("c.bfs", "gamma");
   writeFile("e.bfs", "epsilon");
   writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\ne.bfs");
-  std::wstring theirs;
-  {
-    Launcher app;
-    expect(waitFor([&] { return app.statusText(0).rfind(L"Моды: ", 0) == 0; }), "a code shows");
-    clearClipboard();
-    modListMenu(app, 1);  // Копировать состав модов
-    expect(waitFor([&] { return clipboardText().rfind(L"Zandrel mods v1 ", 0) == 0; }),
-           "the make-up is copied");
-    theirs = clipboardText();
-    expect(app.close(), "the first launcher closes");
-  }
+  const std::wstring theirs = copiedMakeup();
   // The other folder: a.bfs with other content, b.bfs missing, e.bfs moved to the top.
   CreateDirectoryA("second", nullptr);
   for (const char* f : {"c.bfs", "e.bfs", "patch1.bfs", "Zandrel.exe", "Flatout2.exe"})
@@ -126,16 +129,7 @@ SCENARIO(makeup_made_like_theirs) {
   twoMods();
   writeFile("c.bfs", "gamma");
   writeFile("patch", "patch1.bfs\r\nb.bfs\r\na.bfs\r\nc.bfs");
-  std::wstring theirs;
-  {
-    Launcher app;
-    clearClipboard();
-    modListMenu(app, 1);  // Копировать состав модов
-    expect(waitFor([&] { return clipboardText().rfind(L"Zandrel mods v1 ", 0) == 0; }),
-           "the make-up is copied");
-    theirs = clipboardText();
-    expect(app.close(), "the first launcher closes");
-  }
+  const std::wstring theirs = copiedMakeup();
   const std::wstring code = theirs.substr(16, 9);
   CreateDirectoryA("second", nullptr);
   for (const char* f : {"a.bfs", "b.bfs", "c.bfs", "patch1.bfs", "Zandrel.exe", "Flatout2.exe"})

@@ -29,6 +29,17 @@ HWND editWithNewServer(Launcher& app) {
   return editor;
 }
 
+// After the editor's write was refused: both windows stay and the main window saved nothing;
+// once the list file may be written again, the next close goes through and writes it.
+void expectOpenUntilWritable(Launcher& app, HWND editor, const std::string& list,
+                             const std::string& what) {
+  expect(app.waitExit(500) == -1 && IsWindowVisible(editor), "both windows stay open");
+  expect(!exists("config.cfg"), "the main window's own close did not run");
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
+  expect(app.close(), "the next close goes through");
+  expectBytes(readFile("ServList_cn.txt"), list, what);
+}
+
 BOOL CALLBACK countBox(HWND h, LPARAM param) {
   auto& [pid, n] = *reinterpret_cast<std::pair<DWORD, int>*>(param);
   DWORD of = 0;
@@ -112,11 +123,7 @@ SCENARIO(closing_the_main_window_writes_the_editors_list_first) {
   PostMessageW(app.window(), WM_CLOSE, 0, 0);
   std::wstring error = app.takeMessage("the failed write");
   expect(error.starts_with(L"Cannot create file"), "the editor's write error is shown");
-  expect(app.waitExit(500) == -1 && IsWindowVisible(editor), "both windows stay open");
-  expect(!exists("config.cfg"), "the main window's own close did not run");
-  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
-  expect(app.close(), "the next close goes through");
-  expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\nnew\r\n", "with the entries of both runs");
+  expectOpenUntilWritable(app, editor, "a\r\nnew\r\nnew\r\n", "with the entries of both runs");
 }
 
 // As a task manager's close does: posted to the main window while the editor's failed write
@@ -137,11 +144,7 @@ SCENARIO(a_close_while_the_write_error_shows_raises_it) {
   expect(!waitFor([&] { return shownBoxes(app.pid()) > 1; }, 1000),
          "no second report stacks on the first");
   app.closeMessage(box);
-  expect(app.waitExit(500) == -1 && IsWindowVisible(editor), "both windows stay open");
-  expect(!exists("config.cfg"), "the main window's own close did not run");
-  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
-  expect(app.close(), "the next close goes through");
-  expectBytes(readFile("ServList_cn.txt"), "a\r\nnew\r\n", "the list file");
+  expectOpenUntilWritable(app, editor, "a\r\nnew\r\n", "the list file");
 }
 
 SCENARIO(editor_keys_add_and_delete) {
