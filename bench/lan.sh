@@ -14,23 +14,11 @@ if [ "${2:-}" != inside ]; then
 fi
 source "$tools/wine-env.sh"
 source "$tools/xvfb.sh"
+source "$tools/own-run.sh"
 ip link set lo up
-ip link add d0 type veth peer name d1
-ip link set d0 up
-ip link set d1 up
-ip addr add 192.168.77.5/24 dev d0
+one_link
 ip route add default dev d0
-run=$(mktemp -d)
-shared=$WINEPREFIX
-export WINEPREFIX="$run/prefix"
-cleanup() {
-  cd /
-  wineserver -k 2>/dev/null && wineserver -w
-  stop_xvfb
-  rm -rf "$run"
-}
-trap cleanup EXIT
-copy_prefix "$shared" "$WINEPREFIX"
+own_run "$WINEPREFIX"
 "$tools/demo-folder.sh" "$run/game" "$build" >/dev/null
 cp "$build/bench/measure.exe" "$run/game/"
 export STANDIN_QUIET=1

@@ -25,24 +25,13 @@ fi
 tools=$(cd "$(dirname "$0")/../../tools" && pwd)
 source "$tools/wine-env.sh"
 source "$tools/xvfb.sh"
+source "$tools/own-run.sh"
 source "$(dirname "$0")/scenario.sh"
 
-run=$(mktemp -d)
+own_run_cleanup() { umount "${game:-}" 2>/dev/null || true; }
+own_run "$build/wine"
 game="$run/game"
 mkdir "$game"
-# Set before the trap, so that the clean-up never reaches the build's shared prefix.
-export WINEPREFIX="$run/prefix"
-cleanup() {
-  cd /
-  # The server of this run's own prefix only; it must be gone before the folder can go.
-  wineserver -k 2>/dev/null && wineserver -w
-  stop_xvfb
-  umount "$game" 2>/dev/null || true
-  rm -rf "$run"
-}
-trap cleanup EXIT
-
-copy_prefix "$build/wine" "$WINEPREFIX"
 if ! mount -t tmpfs -o size=1m zandrel-own-mount "$game"; then
   echo "cannot mount a tmpfs here: skipped" >&2
   exit 77

@@ -22,26 +22,11 @@ fi
 
 source "$tools/wine-env.sh"
 source "$tools/xvfb.sh"
-ip link add d0 type veth peer name d1
-ip link set d0 up
-ip link set d1 up
-ip addr add 192.168.77.5/24 dev d0
-
-run=$(mktemp -d)
+source "$tools/own-run.sh"
+one_link
+own_run "$WINEPREFIX"
 game="$run/game"
 mkdir "$game"
-shared=$WINEPREFIX
-# Set before the trap, so that the clean-up never reaches the build's shared prefix.
-export WINEPREFIX="$run/prefix"
-cleanup() {
-  cd /
-  # The server of this run's own prefix only; it must be gone before the folder can go.
-  wineserver -k 2>/dev/null && wineserver -w
-  stop_xvfb
-  rm -rf "$run"
-}
-trap cleanup EXIT
-copy_prefix "$shared" "$WINEPREFIX"
 
 fill_game_folder "$build" "$game"
 run_driver "$build" "$game" "$scenario"
