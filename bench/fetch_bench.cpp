@@ -56,7 +56,10 @@ void FetchArchive(benchmark::State& state) {
   for (auto _ : state) {
     auto fault =
         lan::FetchInto({kLoopback, port}, lan::MakeupDigest(makeup), folder.facts, kTimeOut);
-    if (!fault.empty()) state.SkipWithError("the fetch failed");
+    if (!fault.empty()) {
+      state.SkipWithError("the fetch failed");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }

@@ -51,7 +51,10 @@ void LanMakeupCompare(benchmark::State& state) {
   for (auto _ : state) {
     auto got = lan::FetchMakeup({kLoopback, port}, other.instance());
     auto read = mods::ReadMakeup(got.text);
-    if (!read) state.SkipWithError("no make-up came");
+    if (!read) {
+      state.SkipWithError("no make-up came");
+      break;
+    }
     benchmark::DoNotOptimize(mods::CompareMakeups(mine, read->makeup));
   }
 }

@@ -8,7 +8,6 @@
 
 #include "addressstatus.h"
 #include "base/cp1251.h"
-#include "lan/protocol.h"
 #include "launch/params.h"
 #include "mods/mods.h"
 #include "mods/session.h"

@@ -1,9 +1,5 @@
 #include "Unit4.h"
 
-#include <algorithm>
-
-#include "mods/mods.h"
-
 TForm4::TForm4(ui::Services& services)
     : ui::Form(services, "Form4",
                {.caption = "Файлы мода"_cp, .clientWidth = 640, .clientHeight = 400}) {}

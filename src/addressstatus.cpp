@@ -6,7 +6,7 @@ AddressStatus::AddressStatus(ui::Form& form, ui::StatusBar& bar, int section)
     : form_(form),
       bar_(bar),
       section_(section),
-      watch_([&form] { return form.services().hostAddresses(); },
+      watch_([this] { return form_.services().hostAddresses(); },
              [this](std::vector<base::HostAddress> found) {
                form_.post([this, found] { show(found); });
              }) {}

@@ -4,6 +4,8 @@
 // reason, except where a lost datagram is nothing to report.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -36,8 +38,10 @@ class Socket {
   static Socket Udp(Endpoint at, bool shared);
   // A TCP socket listening there, on a port that no other socket may take while it listens.
   static Socket Listen(Endpoint at);
-  // A TCP connection, made by the deadline.
-  static Socket Connect(Endpoint to, Clock::time_point deadline);
+  // A TCP connection, made by the deadline. A stop flag set meanwhile ends the wait within
+  // 100 ms, with an error: a host that drops the connection's packets sends no refusal.
+  static Socket Connect(Endpoint to, Clock::time_point deadline,
+                        const std::atomic<bool>* stop = nullptr);
 
   Endpoint local() const;
   // Whether something waits to be read (a datagram, a connection, bytes, or the other side's
@@ -64,6 +68,14 @@ class Socket {
   explicit Socket(std::intptr_t handle) : handle_(handle) {}
   // Waits until it can be written or the deadline passes; false at the deadline.
   bool writable(Clock::time_point deadline) const;
+  // Waits for a connect under way: true once it can be written, false at the deadline or once
+  // stop is set.
+  bool connected(Clock::time_point deadline, const std::atomic<bool>* stop) const {
+    constexpr auto kGlance = std::chrono::milliseconds(100);
+    while (!writable(std::min(deadline, Clock::now() + kGlance)))
+      if (Clock::now() >= deadline || (stop && *stop)) return false;
+    return true;
+  }
 
   std::intptr_t handle_ = kNone;
 };

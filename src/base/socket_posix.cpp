@@ -79,13 +79,13 @@ Socket Socket::Listen(Endpoint at) {
   return s;
 }
 
-Socket Socket::Connect(Endpoint to, Clock::time_point deadline) {
+Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomic<bool>* stop) {
   Socket s(opened(SOCK_STREAM));
   int fd = static_cast<int>(s.handle_);
   auto a = address(to);
   if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS)
     fail(errno);
-  if (!s.writable(deadline)) fail(ETIMEDOUT);
+  if (!s.connected(deadline, stop)) fail(stop && *stop ? ECANCELED : ETIMEDOUT);
   int error = 0;
   socklen_t size = sizeof error;
   getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);

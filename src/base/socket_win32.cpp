@@ -157,14 +157,14 @@ Socket Socket::Listen(Endpoint at) {
   return s;
 }
 
-Socket Socket::Connect(Endpoint to, Clock::time_point deadline) {
+Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomic<bool>* stop) {
   Socket s(opened(SOCK_STREAM, IPPROTO_TCP));
   SOCKET h = handleOf(s.handle_);
   auto a = address(to);
   if (ws().connect(h, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 &&
       ws().lastError() != WSAEWOULDBLOCK)
     failLast();
-  if (!s.writable(deadline)) fail(WSAETIMEDOUT);
+  if (!s.connected(deadline, stop)) fail(stop && *stop ? WSAECANCELLED : WSAETIMEDOUT);
   int error = 0, size = sizeof error;
   ws().getOption(h, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
   if (error != 0) fail(error);

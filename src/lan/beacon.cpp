@@ -42,7 +42,6 @@ Beacon::Beacon(BeaconSetup setup, std::function<void()> news)
       table_(instance_) {
   try {
     udp_ = base::Socket::Udp({setup_.bindIp, setup_.port}, true);
-    hearing_ = std::thread([this] { hearing(); });
   } catch (const std::exception& e) {
     lines_.push_back(portLine(setup_.port, e));
   }
@@ -56,10 +55,9 @@ Beacon::Beacon(BeaconSetup setup, std::function<void()> news)
       if (more == 0) fault = portLine(port, e);
     }
   }
-  if (listener_)
-    answering_ = std::thread([this] { answering(); });
-  else
-    lines_.push_back(fault);
+  if (!listener_) lines_.push_back(fault);
+  if (udp_) hearing_ = std::thread([this] { hearing(); });
+  if (listener_) answering_ = std::thread([this] { answering(); });
   publish(false);
 }
 
@@ -121,7 +119,8 @@ void Beacon::hearing() {
   auto next = Clock::now();
   while (!stop_) {
     auto now = Clock::now();
-    if (now >= next || sendNow_.exchange(false)) {
+    // The flag first, so that a change that falls on a period is not sent again at the next pass.
+    if (sendNow_.exchange(false) || now >= next) {
       sendAround(Kind::Announce);
       next = now + setup_.period;
     }
@@ -269,7 +268,7 @@ Fetched FetchMakeup(base::Endpoint at, std::uint64_t instance, std::chrono::mill
   auto late = "нет ответа за "_cp + std::to_string((timeOut.count() + 999) / 1000) + " с"_cp;
   try {
     auto deadline = Clock::now() + timeOut;
-    auto connection = base::Socket::Connect(at, deadline);
+    auto connection = base::Socket::Connect(at, deadline, stop);
     connection.sendAll(MakeupAsk(instance), deadline);
     deadline = Clock::now() + timeOut;
     AnswerReader reader;
@@ -285,7 +284,7 @@ Fetched FetchMakeup(base::Endpoint at, std::uint64_t instance, std::chrono::mill
     if (reader.end() == AnswerReader::State::Done) return {reader.text(), ""};
     return {"", reader.fault()};
   } catch (const std::exception& e) {
-    return {"", e.what()};
+    return {"", stopped() ? std::string("окно закрыто"_cp) : e.what()};
   }
 }
 

@@ -59,8 +59,10 @@ struct MissingFetcher::Shared {
   bool posted = false;
   std::atomic<bool> stop{false};  // the player's cancel, or the fetcher's end
 
+  // Nothing after a cancel or the fetcher's end: the window then waits only for done.
   void tell(FetchNews now) {
     std::lock_guard lock(mutex);
+    if (stop) return;
     latest = std::move(now);
     if (posted) return;
     posted = true;
@@ -89,7 +91,7 @@ MissingFetcher::MissingFetcher(PostTask post, std::function<void(FetchNews)> new
               }) {}
 
 MissingFetcher::~MissingFetcher() {
-  shared_->stop = true;
+  cancel();
   worker_.cancel();
 }
 
@@ -98,7 +100,10 @@ void MissingFetcher::start(base::Endpoint at, std::uint64_t makeup, std::vector<
   worker_.start({at, makeup, std::move(archives)});
 }
 
-void MissingFetcher::cancel() { shared_->stop = true; }
+void MissingFetcher::cancel() {
+  std::lock_guard lock(shared_->mutex);
+  shared_->stop = true;
+}
 
 FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
   FetchResult result;
@@ -115,6 +120,11 @@ FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
     auto tell = [&](std::uint64_t done) {
       shared.tell({name, before + done, total, std::chrono::steady_clock::now() - began});
     };
+    if (shared.stop) {
+      result.cancelled = true;
+      result.fault = name + ": " + "отменено"_cp;
+      return result;
+    }
     tell(0);
     try {
       if (!m.replaces.empty()) base::moveIntoFolder(m.replaces, OldModsFolder());
@@ -123,7 +133,8 @@ FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
       return result;
     }
     std::string fault = FetchInto(job.at, job.makeup, m.facts, kTimeOut, &shared.stop, tell);
-    if (shared.stop) {
+    // An archive already in place when the cancel came stays, and counts.
+    if (!fault.empty() && shared.stop) {
       result.cancelled = true;
       fault = "отменено"_cp;
     }

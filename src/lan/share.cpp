@@ -66,7 +66,7 @@ std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::File
   auto late = "нет ответа за "_cp + std::to_string((timeOut.count() + 999) / 1000) + " с"_cp;
   try {
     auto deadline = Clock::now() + timeOut;
-    auto connection = base::Socket::Connect(at, deadline);
+    auto connection = base::Socket::Connect(at, deadline, stop);
     connection.sendAll(FileAskBytes(ask), deadline);
     FileReader reader(facts.size, facts.digest);
     deadline = Clock::now() + timeOut;
@@ -84,7 +84,7 @@ std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::File
     reader.end();
     return reader.fault();
   } catch (const std::exception& e) {
-    return e.what();
+    return stop && *stop ? std::string("отменено"_cp) : e.what();
   }
 }
 

@@ -23,10 +23,9 @@
 
 namespace lan {
 
-// The bytes read or sent in one step; with the sockets' buffers, a transfer keeps far fewer
-// than kMaxInFlight bytes between the two files.
+// The bytes read or sent in one step; with the sockets' buffers, a transfer keeps a few such
+// pieces at most between the two files.
 inline constexpr std::size_t kPiece = 1u << 20;
-inline constexpr std::size_t kMaxInFlight = 16u << 20;
 inline constexpr std::size_t kFileAskHead = 15;  // up to and with the name's length
 inline constexpr std::size_t kFileAnswerHead = 15;
 
@@ -78,7 +77,6 @@ class FileReader {
   State end();
   State state() const { return state_; }
   std::uint64_t done() const { return done_; }         // the file's bytes taken so far
-  std::uint8_t refusal() const { return refusal_; }    // the sender's, 0 for none
   const std::string& fault() const { return fault_; }  // why it failed, in Russian
 
  private:

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <span>
 #include <thread>
@@ -178,6 +177,8 @@ unsigned long CodeWorker::start(std::vector<std::string> files, bool withGame) {
 
 void CodeWorker::trust(std::vector<KnownDigest> records) {
   std::lock_guard lock(digests_->mutex);
+  // Kept as they are until a round publishes its own: a close before it saves them unchanged.
+  digests_->published = records;
   digests_->trusted = std::move(records);
 }
 

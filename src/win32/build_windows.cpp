@@ -2,13 +2,9 @@
 // siblings in their tab order, so that creation order is the tab order. A form's and a tab
 // page's peers make their controls' windows at their first showing.
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
-#include "ui/button.h"
-#include "ui/edit.h"
-#include "ui/lists.h"
-#include "ui/listview.h"
-#include "ui/radiogroup.h"
-#include "ui/statusbar.h"
 #include "win32/peers_internal.h"
 
 namespace win32 {
@@ -20,7 +16,8 @@ PeerPtr makeAnyPeer(ui::Control& c, HWND parent, const Look& look) {
                             &kStatusBarPeers, &kListViewPeers, &kProgressPeers})
     for (const KindPeer& peer : *peers)
       if (peer.kind == c.kind()) return peer.make(c, parent, look);
-  return nullptr;
+  // A kind whose peer file's list is missing from the lists above.
+  throw std::logic_error(c.name() + ": no peer for its kind");
 }
 
 void build(ui::Control& c, HWND parent, const Look& look,

@@ -82,6 +82,7 @@ sleep_ready() { [ "$(readlink "/proc/$1/ns/net")" != "$(readlink /proc/self/ns/n
 for i in $(seq 1 "$computers"); do
   pid=${holders[$((i - 1))]}
   for _ in $(seq 1 200); do sleep_ready "$pid" && break; sleep 0.05; done
+  sleep_ready "$pid" || { echo "computer $i: no network namespace of its own" >&2; exit 1; }
   ip link add "v$i" type veth peer name "e$i"
   ip link set "v$i" master br0 up
   ip link set "e$i" netns "$pid"

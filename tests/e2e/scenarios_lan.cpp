@@ -69,7 +69,7 @@ void compareRow(const Launcher& app, HWND window, int row, const std::wstring& a
              if (!r.empty() && r[0] == archive) return true;
            return false;
          }),
-         "with a row for " + cp1251(archive));
+         "with a row for " + utf8(archive));
   PostMessageW(compared, WM_CLOSE, 0, 0);
 }
 
@@ -191,9 +191,9 @@ void underFlood() {
   expect(waitFor([&] { return rowNamed(L"SLOW") >= 0 && rowNamed(L"HUGE") >= 0; }, kPatience),
          "the sender's two hosts show");
   tell("flood");
-  DWORD slowest = 0;
+  DWORD slowest = 0, began = GetTickCount();
   std::size_t most = 0;
-  while (!exists(shared("flooded")) && slowest < 60000) {
+  while (!exists(shared("flooded")) && GetTickCount() - began < 60000) {
     DWORD start = GetTickCount();
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
@@ -206,7 +206,7 @@ void underFlood() {
   expect(most <= 64, "at most 64 rows: " + std::to_string(most));
   expect(most > 8, "the flood arrived: " + std::to_string(most) + " rows at most");
   for (const wchar_t* bad : {L"ZERO", L"KIND", L"MODE", L"CODE"})
-    expect(rowNamed(bad) < 0, "a hostile datagram shows nothing: " + cp1251(bad));
+    expect(rowNamed(bad) < 0, "a hostile datagram shows nothing: " + utf8(bad));
 
   // The flood's launchers fall quiet, and their rows go 10 s after.
   expect(waitFor([&] { return rowNamed(L"FLOOD") < 0; }, kPatience), "the flood's rows go");
@@ -217,7 +217,7 @@ void underFlood() {
     app.click(app.control("Button1", window));
     std::wstring line = L"Не удалось получить состав модов от " + name + L": " + why;
     expect(waitFor([&] { return app.text(news).find(line) != std::wstring::npos; }, kPatience),
-           "the window says: " + cp1251(line) + "; it shows: " + cp1251(app.text(news)));
+           "the window says: " + utf8(line) + "; it shows: " + utf8(app.text(news)));
   };
   compare(L"HUGE", L"ответ больше 4 МиБ (4194305 байт)");
   compare(L"SLOW", L"нет ответа за 5 с");

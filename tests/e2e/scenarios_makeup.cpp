@@ -45,7 +45,6 @@ void modListMenu(const Launcher& app, int item) {
 
 using Rows = std::vector<std::vector<std::wstring>>;
 
-// The rows as one line each, for a failure's message.
 // The make-up that a launcher in this folder copies from the mod list's menu.
 std::wstring copiedMakeup() {
   Launcher app;
@@ -59,6 +58,7 @@ std::wstring copiedMakeup() {
   return text;
 }
 
+// The rows as one line each, for a failure's message.
 std::string shown(const Rows& rows) {
   std::wstring all;
   for (const auto& row : rows) {
@@ -147,9 +147,9 @@ SCENARIO(makeup_made_like_theirs) {
   app.click(app.control("Button1", window));
   HWND summary = app.control("Label2", window);
   expect(waitFor([&] { return app.text(summary) == L"Совпадает: 5 из 5"; }),
-         "the comparison follows: " + cp1251(app.text(summary)));
+         "the comparison follows: " + utf8(app.text(summary)));
   expect(waitFor([&] { return app.statusText(0) == L"Моды: " + code + L" *"; }),
-         "the code is theirs, not saved: " + cp1251(app.statusText(0)));
+         "the code is theirs, not saved: " + utf8(app.statusText(0)));
   HWND list = app.control("CheckListBox1");
   expect(app.items(list) == std::vector<std::wstring>{L"b", L"a", L"c", L"d"}, "their order");
   expect(app.marks(list) == std::vector<bool>{true, true, true, false}, "their check marks");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "base/cp1251.h"
 #include "loopback.h"
@@ -226,6 +228,32 @@ TEST(FetchMakeup, ASlowLargeCutOrDamagedAnswerGivesItsReason) {
   std::atomic<bool> stop = true;
   BadServer silent([](Socket& c) { c.readable(2s); });
   EXPECT_EQ(lan::FetchMakeup(silent.at(), 1, 5s, &stop).fault, "окно закрыто"_cp);
+}
+
+// A listener that accepts nothing drops new connections' packets once its queue is full, as a
+// firewall that drops them does: the connect then waits, and only a stop flag ends it early.
+TEST(Socket, AConnectThatGetsNoAnswerEndsOnceItsStopFlagIsSet) {
+  auto listener = Socket::Listen({kOne, 0});
+  std::vector<Socket> queued;
+  std::atomic<bool> stop = false;
+  std::optional<std::string> fault;
+  for (int i = 0; i < 64 && !fault; ++i) {
+    try {
+      queued.push_back(
+          Socket::Connect(listener.local(), std::chrono::steady_clock::now() + 300ms, &stop));
+    } catch (const base::Error& e) {
+      fault = e.what();
+    }
+  }
+  ASSERT_TRUE(fault) << "the queue never filled";
+  std::thread setter([&] {
+    std::this_thread::sleep_for(50ms);
+    stop = true;
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(Socket::Connect(listener.local(), start + 30s, &stop), base::Error);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kBound) << "not the thirty seconds";
+  setter.join();
 }
 
 TEST(Socket, ADatagramTooLongIsDroppedWhole) {

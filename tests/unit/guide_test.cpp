@@ -6,24 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "game_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::path(ZANDREL_TEST_DATA) / ".." / "..";
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -62,7 +55,8 @@ std::vector<std::string> programTexts() {
   for (const auto& entry : fs::recursive_directory_iterator(kRoot / "src")) {
     auto ext = entry.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
-    for (auto& text : literalsOf(readAll(entry.path()))) texts.push_back(std::move(text));
+    for (auto& text : literalsOf(GameFolder::read(entry.path().string())))
+      texts.push_back(std::move(text));
   }
   return texts;
 }
@@ -115,7 +109,8 @@ std::vector<std::string> piecesOf(const std::string& quote) {
 
 TEST(Guide, EveryQuotedTextIsOneThatTheProgramShows) {
   std::vector<std::string> texts = programTexts();
-  std::vector<std::string> quotes = quotesOf(readAll(kRoot / "docs" / "ЧИТАЙМЕНЯ.txt"));
+  std::vector<std::string> quotes =
+      quotesOf(GameFolder::read((kRoot / "docs" / "ЧИТАЙМЕНЯ.txt").string()));
   ASSERT_GT(quotes.size(), 40u) << "the guide and the sources are where they were";
   for (const auto& quote : quotes)
     for (const auto& piece : piecesOf(quote))

@@ -15,13 +15,8 @@ namespace {
 
 constexpr auto kBound = std::chrono::seconds(5);
 
-void append32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
-}
-void append16(std::string& out, std::uint16_t v) {
-  out += static_cast<char>(v);
-  out += static_cast<char>(v >> 8);
-}
+using bfs_writer::detail::append16;
+using bfs_writer::detail::append32;
 
 // Names that all start at bit 0 of the same coded bits, each character reached through a
 // chain of branch nodes: little data, and a walk of chain × length × names steps.

@@ -102,6 +102,27 @@ TEST_F(Session, OnlyTheLatestRequestIsAnswered) {
   EXPECT_FALSE(session->mark("b"));
 }
 
+// A close before the first code, or a first code that fails, keeps the digests on file as
+// they were: the next start trusts them still.
+TEST_F(Session, TheKeptDigestsOutliveACloseBeforeTheFirstCodeAndAFailedOne) {
+  session->listChanged(kBoth, "");
+  ASSERT_TRUE(settle());
+  const std::string kept = GameFolder::read(mods::kDigestFile);
+  ASSERT_NE(kept, "");
+
+  session = make();
+  session->trustKeptDigests();
+  session->keepDigests();
+  EXPECT_EQ(GameFolder::read(mods::kDigestFile), kept) << "closed before any code";
+
+  session = make();
+  session->trustKeptDigests();
+  session->listChanged({{"a", true}, {"gone", true}}, "");
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(codes.back().phase, CodeState::Phase::Failed);
+  EXPECT_EQ(GameFolder::read(mods::kDigestFile), kept) << "after a failed code";
+}
+
 // What the workers read is the folder as it is at the release, not at the request.
 TEST_F(Session, HeldRequestsStartAtTheReleaseWithTheLatestList) {
   session->hold();

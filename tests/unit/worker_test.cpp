@@ -56,9 +56,7 @@ struct Steps {
       if (request == -1) throw std::runtime_error("broken");
       if (request == 0) {
         entered.raise();
-        auto until = std::chrono::steady_clock::now() + kPatience;
-        while (!released.raised() && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(1ms);
+        released.wait();
         sawCancel = cancelled.load();
       }
       return std::to_string(request);
