@@ -61,13 +61,20 @@ std::vector<std::string> programTexts() {
   return texts;
 }
 
-// The guide's quotes, each with its line breaks and indents as single blanks.
+// The guide's quotes, each with its line breaks and indents as single blanks. The marks are
+// found as whole letters: a byte class such as [^»] would stop at any letter that shares a byte
+// with "»" in UTF-8 ("л" ends in the same byte), and skip its quote.
 std::vector<std::string> quotesOf(const std::string& guide) {
+  const std::string open = "«", close = "»";
   std::string joined = std::regex_replace(guide, std::regex("\r?\n[ ]*"), " ");
   std::vector<std::string> quotes;
-  std::regex quote("«([^»]*)»");
-  for (std::sregex_iterator it(joined.begin(), joined.end(), quote), end; it != end; ++it)
-    quotes.push_back((*it)[1]);
+  for (auto at = joined.find(open); at != std::string::npos; at = joined.find(open, at)) {
+    at += open.size();
+    auto end = joined.find(close, at);
+    if (end == std::string::npos) break;
+    quotes.push_back(joined.substr(at, end - at));
+    at = end + close.size();
+  }
   return quotes;
 }
 
@@ -107,15 +114,49 @@ std::vector<std::string> piecesOf(const std::string& quote) {
   return pieces;
 }
 
-TEST(Guide, EveryQuotedTextIsOneThatTheProgramShows) {
-  std::vector<std::string> texts = programTexts();
-  std::vector<std::string> quotes =
-      quotesOf(GameFolder::read((kRoot / "docs" / "ЧИТАЙМЕНЯ.txt").string()));
-  ASSERT_GT(quotes.size(), 40u) << "the guide and the sources are where they were";
-  for (const auto& quote : quotes)
+// The guide's quotes of which some piece is a text that the program does not show.
+std::vector<std::string> misquotes(const std::string& guide,
+                                   const std::vector<std::string>& texts) {
+  std::vector<std::string> wrong;
+  for (const auto& quote : quotesOf(guide))
     for (const auto& piece : piecesOf(quote))
-      EXPECT_TRUE(shown(piece, texts)) << "the guide quotes «" << quote << "»: no text of the "
-                                       << "program shows \"" << piece << "\"";
+      if (!shown(piece, texts)) {
+        wrong.push_back(quote);
+        break;
+      }
+  return wrong;
+}
+
+std::string listed(const std::vector<std::string>& quotes) {
+  std::string out;
+  for (const auto& quote : quotes) out += " «" + quote + "»";
+  return out;
+}
+
+TEST(Guide, EveryQuotedTextIsOneThatTheProgramShows) {
+  std::string guide = GameFolder::read((kRoot / "docs" / "ЧИТАЙМЕНЯ.txt").string());
+  ASSERT_GT(quotesOf(guide).size(), 40u) << "the guide and the sources are where they were";
+  std::vector<std::string> wrong = misquotes(guide, programTexts());
+  EXPECT_TRUE(wrong.empty()) << "the guide quotes texts that the program does not show:"
+                             << listed(wrong);
+}
+
+TEST(Guide, EveryQuoteIsCheckedWhateverLettersItHolds) {
+  const std::vector<std::string> texts = {"Получить недостающие", "Сделать как у другого игрока",
+                                          "Старые моды"};
+  struct Case {
+    std::string guide;
+    std::vector<std::string> wrong;
+  } cases[] = {
+      // "л" ends in the byte that "»" ends in.
+      {"Кнопка «Получить недостающее».", {"Получить недостающее"}},
+      {"«Сделать как у\n  другого игрока» и «Старые моды»", {}},
+      {"«Сделать как у другого игрока», «Старые мады», «Получить», «Старые", {"Старые мады"}},
+  };
+  for (const auto& c : cases) {
+    std::string wrong = listed(misquotes(c.guide, texts));
+    EXPECT_TRUE(wrong == listed(c.wrong)) << c.guide << "\nfound misquoted:" << wrong;
+  }
 }
 
 TEST(Guide, AQuoteIsFoundWithinATextOrAcrossWholeOnes) {
