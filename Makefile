@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Each installs what is missing.
-.PHONY: run test setup native win32 fuzz-build bench fuzz dist check-reproducible
+.PHONY: run test setup native win32 fuzz-build bench fuzz dist check-reproducible pictures
 SECONDS ?= 600
 
 setup:
@@ -25,6 +25,11 @@ test: native fuzz-build win32
 
 run: win32
 	bash tools/demo.sh
+
+# The pictures of docs/ taken again: all of them, or the groups in PICTURES (demo, comparison,
+# players).
+pictures: win32
+	bash tools/pictures.sh $(PICTURES)
 
 bench: native win32
 	bash bench/run.sh

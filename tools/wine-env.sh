@@ -33,6 +33,13 @@ else
   wine_locale=("${russian[@]}")
 fi
 in_wine=("${wine_locale[@]}" wine)
+# A bare `wine` in a script that sourced this would run under the shell's settings: a launcher
+# started soon after in the prefix then shows today as a US date (a picture of the settings tab
+# once did). It fails instead; in_wine's `env` finds the real one.
+wine() {
+  echo "wine $*: start Wine programs as \"\${in_wine[@]}\", in the prefix's own locale" >&2
+  return 1
+}
 # A copy of the build's prefix for a run of its own. A server of the shared prefix that is still
 # ending may be saving the registry (a temporary file, then a rename), so a copy that saw such a
 # file vanish is made again, a few times at most.

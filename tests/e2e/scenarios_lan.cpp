@@ -119,6 +119,15 @@ void joiner(int computers) {
         if (r.size() == 5 && r[4] == L"считаются…") return false;
       return true;
     });
+    // Sorted by the mods, the host's "отличаются" first, so that the rows keep their order
+    // from one picture to the next; the pointer then leaves the titles.
+    POINT title = app.titlePoint(list, 4);
+    xdotool("mousemove " + screenPoint(list, title.x, title.y));
+    xdotool("click 1");
+    xdotool("mousemove " + screenPoint(window, 4, 4));
+    expect(waitFor([&] { return rowOf(app.listRows(list), 1) == 0; }),
+           "a click on the mods' title sorts the rows");
+    row = rowOf(app.listRows(list), 1);
     screenshot(window, shot);
   }
   Rows rows = app.listRows(list);
