@@ -1,5 +1,7 @@
 #include "base/digits.h"
 
+#include <algorithm>
+
 namespace base {
 
 namespace {
@@ -38,6 +40,13 @@ std::string hexText(std::uint64_t value) {
   std::string s(16, '0');
   for (int i = 15; i >= 0; --i, value >>= 4) s[i] = "0123456789ABCDEF"[value & 15];
   return s;
+}
+
+std::string_view takeWord(std::string_view& line) {
+  std::size_t end = std::min(line.find(' '), line.size());
+  std::string_view word = line.substr(0, end);
+  line.remove_prefix(std::min(end + 1, line.size()));
+  return word;
 }
 
 }  // namespace base

@@ -1,5 +1,5 @@
 // The numbers of the launcher's own text formats: unsigned decimal words, and 64-bit values as
-// 16 hexadecimal digits.
+// 16 hexadecimal digits; and the words of their lines, one blank apart.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,7 @@ std::optional<std::uint64_t> decimal(std::string_view word, std::uint64_t max);
 std::optional<std::uint64_t> hex16(std::string_view word);
 // 16 upper-case hexadecimal digits.
 std::string hexText(std::uint64_t value);
+// The next word up to a blank, taken off the front of a line with the blank.
+std::string_view takeWord(std::string_view& line);
 
 }  // namespace base

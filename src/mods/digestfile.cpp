@@ -28,22 +28,14 @@ bool before(const KnownDigest& a, const KnownDigest& b) {
   return std::tie(a.header, a.file) < std::tie(b.header, b.file);
 }
 
-// The next word up to a blank, taken off the front of s with the blank.
-std::string_view word(std::string_view& s) {
-  std::size_t end = std::min(s.find(' '), s.size());
-  std::string_view w = s.substr(0, end);
-  s.remove_prefix(std::min(end + 1, s.size()));
-  return w;
-}
-
 std::optional<KnownDigest> record(std::string_view line) {
   KnownDigest r;
-  std::string_view tag = word(line);
+  std::string_view tag = base::takeWord(line);
   if (tag != kWholeTag && tag != kHeaderTag) return std::nullopt;
   r.header = tag == kHeaderTag;
-  auto size = base::decimal(word(line), UINT64_MAX);
-  auto time = base::hex16(word(line));
-  auto digest = base::hex16(word(line));
+  auto size = base::decimal(base::takeWord(line), UINT64_MAX);
+  auto time = base::hex16(base::takeWord(line));
+  auto digest = base::hex16(base::takeWord(line));
   if (!size || !time || !digest || !validName(line)) return std::nullopt;
   r.file = line;
   r.stamp = {*size, std::bit_cast<std::int64_t>(*time)};

@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::size_t kMostNamed = 10;  // missing archives named in a text; the rest counted
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 SetFault faultOfName(std::string_view name) {
   switch (NameFaultOfSet(name)) {
     case SetNameFault::None: return SetFault::None;
@@ -33,7 +27,7 @@ SetFault faultOfName(std::string_view name) {
 
 // The set of that name, letter case aside; end() for none.
 std::vector<KeptSet>::iterator named(std::vector<KeptSet>& sets, std::string_view name) {
-  std::string key = FoldCase(trimmed(name));
+  std::string key = FoldCase(TypedSetName(name));
   return std::find_if(sets.begin(), sets.end(),
                       [&](const KeptSet& s) { return FoldCase(s.name) == key; });
 }
@@ -112,7 +106,7 @@ std::string SetsChangeText(const SetsChange& change) {
 
 SetsChange KeepSet(std::vector<KeptSet> sets, std::string_view name, const std::vector<Mod>& list,
                    const Makeup& makeup) {
-  SetsChange change{std::move(sets), SetFault::None, std::string(trimmed(name)), {}};
+  SetsChange change{std::move(sets), SetFault::None, std::string(TypedSetName(name)), {}};
   if (SetFault fault = faultOfName(change.name); fault != SetFault::None)
     return refused(std::move(change), fault);
   if (named(change.sets, change.name) != change.sets.end())
@@ -135,9 +129,9 @@ std::string BeforeTheirsName(std::string_view computer, std::string_view date) {
   std::string who = lettersOnly(computer);
   std::size_t room = kMostSetName - std::min(kMostSetName, before.size() + between.size());
   who.resize(std::min(who.size(), room - std::min(room, when.size())));
-  std::string name = before + std::string(trimmed(who)) + between + when;
+  std::string name = before + std::string(TypedSetName(who)) + between + when;
   name.resize(std::min(name.size(), kMostSetName));
-  return std::string(trimmed(name));
+  return std::string(TypedSetName(name));
 }
 
 SetsChange KeepBeforeTheirs(std::vector<KeptSet> sets, std::string_view computer,
@@ -177,10 +171,10 @@ const KeptSet* LastBeforeTheirs(const std::vector<KeptSet>& sets) {
 }
 
 SetsChange RenameSet(std::vector<KeptSet> sets, std::string_view name, std::string_view to) {
-  SetsChange change{std::move(sets), SetFault::None, std::string(trimmed(name)), {}};
+  SetsChange change{std::move(sets), SetFault::None, std::string(TypedSetName(name)), {}};
   auto set = named(change.sets, name);
   if (set == change.sets.end()) return refused(std::move(change), SetFault::NoSuchSet);
-  std::string newName(trimmed(to));
+  std::string newName(TypedSetName(to));
   auto other = named(change.sets, newName);
   change.name = newName;
   if (SetFault fault = faultOfName(newName); fault != SetFault::None)
@@ -196,7 +190,7 @@ SetsChange RenameSet(std::vector<KeptSet> sets, std::string_view name, std::stri
 }
 
 SetsChange DeleteSet(std::vector<KeptSet> sets, std::string_view name) {
-  SetsChange change{std::move(sets), SetFault::None, std::string(trimmed(name)), {}};
+  SetsChange change{std::move(sets), SetFault::None, std::string(TypedSetName(name)), {}};
   auto set = named(change.sets, name);
   if (set == change.sets.end()) return refused(std::move(change), SetFault::NoSuchSet);
   change.name = set->name;
@@ -205,7 +199,7 @@ SetsChange DeleteSet(std::vector<KeptSet> sets, std::string_view name) {
 }
 
 SetsChange KeepMakeup(std::vector<KeptSet> sets, std::string_view name, std::string_view text) {
-  SetsChange change{std::move(sets), SetFault::None, std::string(trimmed(name)), {}};
+  SetsChange change{std::move(sets), SetFault::None, std::string(TypedSetName(name)), {}};
   std::optional<PastedMakeup> pasted = ReadMakeup(text);
   if (!pasted) return refused(std::move(change), SetFault::NoMakeup);
   const std::vector<FileFacts>& archives = pasted->makeup.archives;

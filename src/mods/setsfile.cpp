@@ -28,20 +28,6 @@ bool lineName(std::string_view name) {
                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-// The next word up to a blank, taken off the front of s with the blank.
-std::string_view word(std::string_view& s) {
-  std::size_t end = std::min(s.find(' '), s.size());
-  std::string_view w = s.substr(0, end);
-  s.remove_prefix(std::min(end + 1, s.size()));
-  return w;
-}
-
 // The place of a game file in kGameFiles; -1 for another name.
 int gamePlace(std::string_view file) {
   auto it = std::find(std::begin(kGameFiles), std::end(kGameFiles), file);
@@ -86,8 +72,8 @@ std::string setText(const KeptSet& set) {
 
 // Size, digest and name after a line's tag.
 std::optional<FileFacts> facts(std::string_view rest) {
-  auto size = base::decimal(word(rest), UINT64_MAX);
-  auto digest = base::hex16(word(rest));
+  auto size = base::decimal(base::takeWord(rest), UINT64_MAX);
+  auto digest = base::hex16(base::takeWord(rest));
   if (!size || !digest) return std::nullopt;
   return FileFacts{std::string(rest), *size, *digest};
 }
@@ -102,11 +88,11 @@ std::optional<KeptSet> readSet(std::string_view text) {
     if (end == std::string_view::npos) return std::nullopt;
     std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end + 2);
-    std::string_view tag = word(line);
+    std::string_view tag = base::takeWord(line);
     if (first) {
       if (tag != kSetTag && tag != kBeforeTag) return std::nullopt;
       set.beforeTheirs = tag == kBeforeTag;
-      set.makeup.code = word(line);
+      set.makeup.code = base::takeWord(line);
       set.name = line;
       first = false;
     } else if (tag == kBaseTag || tag == kOnTag || tag == kGameTag) {
@@ -131,14 +117,14 @@ std::optional<KeptSet> readSet(std::string_view text) {
 
 // The number of an end line, "end 2", in its one spelling.
 std::optional<std::uint64_t> endCount(std::string_view line) {
-  std::string_view tag = word(line);
+  std::string_view tag = base::takeWord(line);
   auto count = base::decimal(line, UINT64_MAX);
   if (tag != kEndTag || !count || std::to_string(*count) != line) return std::nullopt;
   return count;
 }
 
 bool setStart(std::string_view line) {
-  std::string_view tag = word(line);
+  std::string_view tag = base::takeWord(line);
   return tag == kSetTag || tag == kBeforeTag;
 }
 
@@ -213,13 +199,19 @@ std::string notToWriteOver(const SetsRead& read) {
 
 }  // namespace
 
+std::string_view TypedSetName(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 bool SetNameByte(char c) {
   auto b = static_cast<unsigned char>(c);
   return b >= 0x20 && b != 0x7F && b != 0x98;
 }
 
 SetNameFault NameFaultOfSet(std::string_view name) {
-  name = trimmed(name);
+  name = TypedSetName(name);
   if (name.empty()) return SetNameFault::Empty;
   if (!std::all_of(name.begin(), name.end(), SetNameByte)) return SetNameFault::Character;
   if (name.size() > kMostSetName) return SetNameFault::TooLong;
@@ -227,7 +219,7 @@ SetNameFault NameFaultOfSet(std::string_view name) {
 }
 
 bool Keepable(const KeptSet& set) {
-  return NameFaultOfSet(set.name) == SetNameFault::None && trimmed(set.name) == set.name &&
+  return NameFaultOfSet(set.name) == SetNameFault::None && TypedSetName(set.name) == set.name &&
          set.list.size() <= kMostSetEntries &&
          std::all_of(set.list.begin(), set.list.end(),
                      [](const Mod& m) { return lineName(m.name + ".bfs"); }) &&
@@ -241,7 +233,7 @@ std::string UniqueSetName(const std::vector<KeptSet>& sets, std::string_view nam
   for (std::size_t n = 2; taken.contains(FoldCase(unique)); ++n) {
     std::string number = " (" + std::to_string(n) + ")";
     std::string_view stem = name.substr(0, kMostSetName - std::min(number.size(), kMostSetName));
-    unique = std::string(trimmed(stem)) + number;
+    unique = std::string(TypedSetName(stem)) + number;
   }
   return unique;
 }

@@ -46,6 +46,8 @@ struct KeptSet {
 // Whether a byte may stand in a set's name: a letter of Windows-1251, never a control
 // character or 0x98.
 bool SetNameByte(char c);
+// A name as the player typed it, without the blanks around it.
+std::string_view TypedSetName(std::string_view typed);
 // What can be wrong with a set's name; blanks around it do not count, they are dropped.
 enum class SetNameFault { None, Empty, TooLong, Character };
 SetNameFault NameFaultOfSet(std::string_view name);
