@@ -170,12 +170,12 @@ void readLines(std::string_view lines, SetsRead& read) {
 
 // The second and later sets of a name get names of their own.
 void renameTwins(SetsRead& read) {
-  std::vector<KeptSet> named;
+  std::vector<KeptSet> named;  // the names alone
   for (auto& set : read.sets) {
     std::string name = UniqueSetName(named, set.name);
     if (name != set.name) ++read.renamed;
     set.name = std::move(name);
-    named.push_back(set);
+    named.emplace_back().name = set.name;
   }
 }
 
@@ -192,7 +192,11 @@ std::string notToWriteOver(const SetsRead& read) {
     case SetsFileState::OtherVersion: return inFile("записан другой версией Zandrel"_cp);
     case SetsFileState::TooLarge:
       return inFile("больше "_cp + std::to_string(kSetsFileLimit >> 20) + " МБ"_cp);
-    case SetsFileState::Unreadable: return inFile("не прочитан: "_cp + read.reason);
+    case SetsFileState::Unreadable: {
+      std::string_view reason = read.reason;
+      while (reason.ends_with('.') || reason.ends_with(' ')) reason.remove_suffix(1);
+      return inFile("не открывается: "_cp + std::string(reason));
+    }
   }
   return {};
 }

@@ -302,9 +302,10 @@ TEST_F(SetsFileOnDisk, AFileOfAnotherKindOrVersionIsNeverWrittenOver) {
   }
   mods::SetsRead unreadable;
   unreadable.state = SetsFileState::Unreadable;
-  unreadable.reason = "Cannot open file";
+  unreadable.reason = "Cannot open file \"zandrel-sets.txt\". Access is denied.";
   EXPECT_EQ(mods::SaveSets({kTuesday}, unreadable),
-            "Наборы модов не сохранены: файл zandrel-sets.txt не прочитан: Cannot open file."_cp);
+            "Наборы модов не сохранены: файл zandrel-sets.txt не открывается: Cannot open file "
+            "\"zandrel-sets.txt\". Access is denied."_cp);
   EXPECT_EQ(GameFolder::read(mods::kSetsFile), cases[2].text);
 }
 
