@@ -1,7 +1,8 @@
-// IPv4 sockets for the players' window on the LAN: UDP datagrams and one TCP request at a
-// time. Every socket is non-blocking, so that no call waits longer than it is told to; waits
-// go through readable() and the deadlines given. Failures throw an Error with the system's
-// reason, except where a lost datagram is nothing to report.
+// IPv4 sockets for the players' window on the LAN: UDP datagrams and TCP connections. Every
+// socket is non-blocking, so that no call waits longer than it is told to; waits go through
+// readable() and the deadlines given, each a deadline for the whole call, and a stop flag ends
+// them early. Failures throw an Error with the system's reason, except where a lost datagram is
+// nothing to report.
 #pragma once
 
 #include <algorithm>
@@ -58,8 +59,10 @@ class Socket {
   std::optional<std::pair<Socket, Endpoint>> accept();
   // What has come, at most max bytes; none while nothing has, "" once the other side closed.
   std::optional<std::string> receive(std::size_t max);
-  // Sends every byte by the deadline, or throws.
-  void sendAll(std::string_view bytes, Clock::time_point deadline);
+  // Sends every byte by the deadline, or throws: a reader that takes a little at a time does
+  // not move it. A stop flag set meanwhile ends the wait within 100 ms, with an error.
+  void sendAll(std::string_view bytes, Clock::time_point deadline,
+               const std::atomic<bool>* stop = nullptr);
   // Ends the connection both ways: a wait or a send on it in another thread ends at once.
   void shutdown();
 
@@ -68,14 +71,16 @@ class Socket {
   explicit Socket(std::intptr_t handle) : handle_(handle) {}
   // Waits until it can be written or the deadline passes; false at the deadline.
   bool writable(Clock::time_point deadline) const;
-  // Waits for a connect under way: true once it can be written, false at the deadline or once
-  // stop is set.
-  bool connected(Clock::time_point deadline, const std::atomic<bool>* stop) const {
+  // Waits in glances: true once it can be written (a connect under way is done), false at the
+  // deadline or once stop is set.
+  bool writableBy(Clock::time_point deadline, const std::atomic<bool>* stop) const {
     constexpr auto kGlance = std::chrono::milliseconds(100);
     while (!writable(std::min(deadline, Clock::now() + kGlance)))
       if (Clock::now() >= deadline || (stop && *stop)) return false;
     return true;
   }
+  // Why a wait of writableBy ended without it.
+  static int waitFault(const std::atomic<bool>* stop);
 
   std::intptr_t handle_ = kNone;
 };

@@ -19,6 +19,9 @@ namespace {
 
 [[noreturn]] void fail(int error) { throw Error(std::strerror(error)); }
 
+// Room for the connections that come while the beacon's thread hands the last ones on.
+constexpr int kBacklog = 16;
+
 using inet::address;
 using inet::endpoint;
 
@@ -75,7 +78,7 @@ Socket Socket::Listen(Endpoint at) {
   Socket s(opened(SOCK_STREAM));
   int fd = static_cast<int>(s.handle_);
   bindTo(fd, at);
-  if (listen(fd, 4) != 0) fail(errno);
+  if (listen(fd, kBacklog) != 0) fail(errno);
   return s;
 }
 
@@ -85,7 +88,7 @@ Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomi
   auto a = address(to);
   if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS)
     fail(errno);
-  if (!s.connected(deadline, stop)) fail(stop && *stop ? ECANCELED : ETIMEDOUT);
+  if (!s.writableBy(deadline, stop)) fail(waitFault(stop));
   int error = 0;
   socklen_t size = sizeof error;
   getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
@@ -149,16 +152,19 @@ std::optional<std::string> Socket::receive(std::size_t max) {
   return bytes;
 }
 
-void Socket::sendAll(std::string_view bytes, Clock::time_point deadline) {
+int Socket::waitFault(const std::atomic<bool>* stop) {
+  return stop && *stop ? ECANCELED : ETIMEDOUT;
+}
+
+void Socket::sendAll(std::string_view bytes, Clock::time_point deadline,
+                     const std::atomic<bool>* stop) {
   while (!bytes.empty()) {
     ssize_t n = send(static_cast<int>(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      fail(errno);
-    } else if (!writable(deadline)) {
-      fail(ETIMEDOUT);
-    }
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) fail(errno);
+    if (bytes.empty()) return;
+    if (Clock::now() >= deadline || (stop && *stop) || (n <= 0 && !writableBy(deadline, stop)))
+      fail(waitFault(stop));
   }
 }
 

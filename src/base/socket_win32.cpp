@@ -82,6 +82,9 @@ const Winsock& ws() {
 [[noreturn]] void fail(int error) { throw Error(systemReason(static_cast<unsigned long>(error))); }
 [[noreturn]] void failLast() { fail(ws().lastError()); }
 
+// Room for the connections that come while the beacon's thread hands the last ones on.
+constexpr int kBacklog = 16;
+
 using inet::address;
 using inet::endpoint;
 
@@ -153,7 +156,7 @@ Socket Socket::Listen(Endpoint at) {
   Socket s(opened(SOCK_STREAM, IPPROTO_TCP));
   setFlag(handleOf(s.handle_), SO_EXCLUSIVEADDRUSE);
   bindTo(handleOf(s.handle_), at);
-  if (ws().listen(handleOf(s.handle_), 4) != 0) failLast();
+  if (ws().listen(handleOf(s.handle_), kBacklog) != 0) failLast();
   return s;
 }
 
@@ -164,7 +167,7 @@ Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomi
   if (ws().connect(h, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 &&
       ws().lastError() != WSAEWOULDBLOCK)
     failLast();
-  if (!s.connected(deadline, stop)) fail(stop && *stop ? WSAECANCELLED : WSAETIMEDOUT);
+  if (!s.writableBy(deadline, stop)) fail(waitFault(stop));
   int error = 0, size = sizeof error;
   ws().getOption(h, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
   if (error != 0) fail(error);
@@ -234,17 +237,20 @@ std::optional<std::string> Socket::receive(std::size_t max) {
   return bytes;
 }
 
-void Socket::sendAll(std::string_view bytes, Clock::time_point deadline) {
+int Socket::waitFault(const std::atomic<bool>* stop) {
+  return stop && *stop ? WSAECANCELLED : WSAETIMEDOUT;
+}
+
+void Socket::sendAll(std::string_view bytes, Clock::time_point deadline,
+                     const std::atomic<bool>* stop) {
   while (!bytes.empty()) {
     int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20));
     int n = ws().send(handleOf(handle_), bytes.data(), chunk, 0);
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && ws().lastError() != WSAEWOULDBLOCK) {
-      failLast();
-    } else if (!writable(deadline)) {
-      fail(WSAETIMEDOUT);
-    }
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && ws().lastError() != WSAEWOULDBLOCK) failLast();
+    if (bytes.empty()) return;
+    if (Clock::now() >= deadline || (stop && *stop) || (n <= 0 && !writableBy(deadline, stop)))
+      fail(waitFault(stop));
   }
 }
 

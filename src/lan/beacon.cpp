@@ -181,22 +181,10 @@ void Beacon::receiveAll(Clock::time_point now) {
     if (!got) break;
     auto& [bytes, from] = *got;
     if (!heard(from.ip)) continue;
-    auto a = ReadDatagram(bytes);
+    auto a = ReadDatagram(bytes, setup_.port);
     if (!a) continue;
     changed |= table_.hear(*a, from.ip, now);
-    if (a->kind != Kind::Ask || a->instance == instance_) continue;
-    // One answer a second to each source, however often it asks.
-    // clang 14 cannot capture a structured binding.
-    const auto source = from.ip;
-    auto last = std::find_if(answered_.begin(), answered_.end(),
-                             [&](const auto& x) { return x.first == source; });
-    if (last != answered_.end() && now - last->second < 1s) continue;
-    if (last != answered_.end()) {
-      last->second = now;
-    } else {
-      if (answered_.size() >= kMaxPeers) answered_.clear();
-      answered_.push_back({from.ip, now});
-    }
+    if (a->kind != Kind::Ask || a->instance == instance_ || !mayAnswer(from.ip, now)) continue;
     Announcement own;
     {
       std::lock_guard lock(mutex_);
@@ -206,6 +194,22 @@ void Beacon::receiveAll(Clock::time_point now) {
     udp_.sendTo(from, Datagram(own));
   }
   publish(changed);
+}
+
+// One answer a second to each source, however often it asks. A held source gives way to a new
+// one only once its second is over, so that asks from many sources in turn never lift the
+// limit; in all, kMaxPeers answers a second at most.
+bool Beacon::mayAnswer(std::uint32_t source, Clock::time_point now) {
+  auto held = std::find_if(answered_.begin(), answered_.end(),
+                           [&](const auto& x) { return x.first == source; });
+  if (held == answered_.end()) {
+    if (answered_.size() < kMaxPeers) return answered_.push_back({source, now}), true;
+    held = std::min_element(answered_.begin(), answered_.end(),
+                            [](const auto& x, const auto& y) { return x.second < y.second; });
+  }
+  if (now - held->second < 1s) return false;
+  *held = {source, now};
+  return true;
 }
 
 // The news is told outside the lock, so that the window's thread may take meanwhile.
@@ -220,46 +224,49 @@ void Beacon::publish(bool changed) {
   if (tell) news_();
 }
 
+// A connection that the limits leave no room for is closed at once.
 void Beacon::answering() {
   while (!stop_) {
     if (!listener_.readable(kGlance)) continue;
-    while (auto connection = listener_.accept())
-      if (heard(connection->second.ip)) serve(std::move(connection->first));
+    while (auto connection = listener_.accept()) {
+      auto source = connection->second.ip;
+      if (!heard(source)) continue;
+      requests_.run(source, std::make_shared<base::Socket>(std::move(connection->first)),
+                    [this, source](const auto& c, const auto& stop) { serve(c, source, stop); });
+    }
   }
 }
 
-// Reads one request within the time-out and answers it: the make-up, if it asks for this
+// Reads one request within its time and answers it: the make-up, if it asks for this
 // instance, or an archive, on a thread of the sharer's.
-void Beacon::serve(base::Socket connection) {
-  auto deadline = Clock::now() + kTimeOut;
+void Beacon::serve(const std::shared_ptr<base::Socket>& connection, std::uint32_t source,
+                   const std::atomic<bool>& stop) {
+  auto deadline = Clock::now() + kRequestTime;
   std::string request;
   auto readTo = [&](std::size_t size) {
-    while (request.size() < size && !stop_ && Clock::now() < deadline) {
-      if (!connection.readable(kGlance)) continue;
-      auto got = connection.receive(size - request.size());
+    while (request.size() < size && !stop && Clock::now() < deadline) {
+      if (!connection->readable(kGlance)) continue;
+      auto got = connection->receive(size - request.size());
       if (!got || got->empty()) return false;
       request += *got;
     }
     return request.size() == size;
   };
-  try {
-    if (!readTo(wire::kHeadSize)) return;
-    if (IsFileAsk(request)) {
-      auto length = readTo(kFileAskHead) ? FileAskLength(request) : std::nullopt;
-      auto ask = length && readTo(*length) ? ReadFileAsk(request) : std::nullopt;
-      if (ask) sharer_.serve(std::move(connection), *ask);
-      return;
-    }
-    if (!readTo(kAskSize) || ReadMakeupAsk(request) != instance_) return;
-    std::string text;
-    {
-      std::lock_guard lock(mutex_);
-      text = makeup_;
-    }
-    if (text.size() <= kMaxMakeup) connection.sendAll(MakeupAnswer(text), Clock::now() + kTimeOut);
-  } catch (const std::exception&) {
-    // The asker went away; it sees why on its side.
+  if (!readTo(wire::kHeadSize)) return;
+  if (IsFileAsk(request)) {
+    auto length = readTo(kFileAskHead) ? FileAskLength(request) : std::nullopt;
+    auto ask = length && readTo(*length) ? ReadFileAsk(request) : std::nullopt;
+    if (ask) sharer_.serve(connection, source, *ask, &stop);
+    return;
   }
+  if (!readTo(kAskSize) || ReadMakeupAsk(request) != instance_) return;
+  std::string text;
+  {
+    std::lock_guard lock(mutex_);
+    text = makeup_;
+  }
+  if (text.size() <= kMaxMakeup)
+    connection->sendAll(MakeupAnswer(text), Clock::now() + kTimeOut, &stop);
 }
 
 Fetched FetchMakeup(base::Endpoint at, std::uint64_t instance, std::chrono::milliseconds timeOut,
@@ -269,7 +276,7 @@ Fetched FetchMakeup(base::Endpoint at, std::uint64_t instance, std::chrono::mill
   try {
     auto deadline = Clock::now() + timeOut;
     auto connection = base::Socket::Connect(at, deadline, stop);
-    connection.sendAll(MakeupAsk(instance), deadline);
+    connection.sendAll(MakeupAsk(instance), deadline, stop);
     deadline = Clock::now() + timeOut;
     AnswerReader reader;
     while (reader.state() != AnswerReader::State::Failed) {

@@ -2,9 +2,11 @@
 // announces this launcher on each adapter's subnet and to 255.255.255.255 every period (and
 // at once), asks each address added by hand directly, hears the announcements of others into
 // the peer table, and answers a request for the make-up over TCP on the same port. Only
-// sources that lie on an adapter's subnet, addresses added by hand and loopback are heard. Its
-// end sends a goodbye. The window gives it what to announce and takes the rows and lines when
-// the beacon tells it there is news.
+// sources that lie on an adapter's subnet, addresses added by hand and loopback are heard. Each
+// connection reads its request on a thread of its own, so that no connection waits on another,
+// and a few at most for one source address. Its end stops every wait at once and sends a
+// goodbye. The window gives it what to announce and takes the rows and lines when the beacon
+// tells it there is news.
 #pragma once
 
 #include <atomic>
@@ -20,6 +22,7 @@
 #include "base/hostaddress.h"
 #include "base/socket.h"
 #include "lan/peers.h"
+#include "lan/pool.h"
 #include "lan/protocol.h"
 #include "lan/share.h"
 
@@ -27,9 +30,10 @@ namespace lan {
 
 inline constexpr auto kPeriod = std::chrono::seconds(2);
 inline constexpr auto kTimeOut = std::chrono::seconds(5);
-// How many ports past the announced one the make-up's listener tries, for a second launcher
-// on the same computer.
-inline constexpr int kMorePorts = 15;
+// The connections reading a request or answering the make-up at once, in all and for one
+// source address, and the time a request has from the connection to its last byte.
+inline constexpr std::size_t kMaxRequests = 16, kRequestsPerSource = 2;
+inline constexpr auto kRequestTime = std::chrono::seconds(2);
 
 struct BeaconSetup {
   std::uint32_t bindIp = 0;  // all of this computer's addresses
@@ -71,7 +75,10 @@ class Beacon {
   void answering();
   void sendAround(Kind kind);
   void receiveAll(Clock::time_point now);
-  void serve(base::Socket connection);
+  // Whether an ask from the source gets an answer now.
+  bool mayAnswer(std::uint32_t source, Clock::time_point now);
+  void serve(const std::shared_ptr<base::Socket>& connection, std::uint32_t source,
+             const std::atomic<bool>& stop);
   bool heard(std::uint32_t ip);
   // Publishes the rows when they changed and tells the news, if untold; takes the lock.
   void publish(bool changed);
@@ -98,10 +105,12 @@ class Beacon {
   std::vector<base::Socket> senders_;  // one per adapter, bound to its address
   std::vector<base::HostAddress> sendingOn_;
   PeerTable table_;
-  std::vector<std::pair<std::uint32_t, Clock::time_point>> answered_;
+  std::vector<std::pair<std::uint32_t, Clock::time_point>> answered_;  // at most kMaxPeers
 
   Sharer sharer_{kTimeOut};
   std::thread hearing_, answering_;
+  // Last, so that it ends first: its threads use what is above.
+  ConnectionPool requests_{kMaxRequests, kRequestsPerSource};
 };
 
 // The make-up's text, or why it could not be had, in Russian.

@@ -7,34 +7,70 @@
 
 namespace lan {
 
+namespace {
+
+// Whether two datagrams say the same, an ask and an announcement alike.
+bool saySame(const Announcement& x, Announcement y) {
+  y.kind = x.kind;
+  return x == y;
+}
+
+}  // namespace
+
 bool PeerTable::hear(const Announcement& a, std::uint32_t source, Clock::time_point now) {
   if (a.instance == own_) return false;
+  if (a.kind == Kind::Goodbye) return goodbye(a.instance, source);
   auto row = std::find_if(rows_.begin(), rows_.end(),
                           [&](const Peer& p) { return p.last.instance == a.instance; });
-  if (a.kind == Kind::Goodbye) {
-    if (row == rows_.end()) return false;
-    rows_.erase(row);
-    return true;
-  }
-  if (row == rows_.end()) {
-    if (rows_.size() == kMaxPeers)
-      rows_.erase(std::min_element(rows_.begin(), rows_.end(),
-                                   [](const Peer& x, const Peer& y) { return x.heard < y.heard; }));
-    rows_.push_back({a, {}, now});
-    row = rows_.end() - 1;
-  }
-  bool changed = !(row->last == a);
-  row->last = a;
-  row->heard = now;
+  if (row == rows_.end()) return added(a, source, now);
   auto s = std::find_if(row->sources.begin(), row->sources.end(),
                         [&](const Source& x) { return x.ip == source; });
-  if (s == row->sources.end()) {
+  bool same = saySame(row->last, a);
+  // Any other source that says otherwise is a conflict, which changes nothing.
+  if (!same && s != row->sources.begin()) return false;
+  bool joins = s == row->sources.end();
+  if (joins) {
+    if (row->sources.size() >= kSourcesPerRow || rowsOf(source) >= kRowsPerSource) return false;
     row->sources.push_back({source, now});
-    changed = true;
   } else {
     s->heard = now;
   }
-  return changed;
+  if (!same) row->last = a;
+  row->heard = now;
+  row->again = true;
+  return !same || joins;
+}
+
+bool PeerTable::goodbye(std::uint64_t instance, std::uint32_t source) {
+  auto row = std::find_if(rows_.begin(), rows_.end(),
+                          [&](const Peer& p) { return p.last.instance == instance; });
+  if (row == rows_.end() ||
+      std::erase_if(row->sources, [&](const Source& s) { return s.ip == source; }) == 0)
+    return false;
+  if (row->sources.empty()) rows_.erase(row);
+  return true;
+}
+
+// When the table is full, the quietest row heard only once makes room: rows heard again and
+// again keep their places against a flood of ids heard once.
+bool PeerTable::added(const Announcement& a, std::uint32_t source, Clock::time_point now) {
+  if (rowsOf(source) >= kRowsPerSource) return false;
+  if (rows_.size() >= kMaxPeers) {
+    auto quietest = rows_.end();
+    for (auto r = rows_.begin(); r != rows_.end(); ++r)
+      if (!r->again && (quietest == rows_.end() || r->heard < quietest->heard)) quietest = r;
+    if (quietest == rows_.end()) return false;
+    rows_.erase(quietest);
+  }
+  rows_.push_back({a, {{source, now}}, now});
+  return true;
+}
+
+std::size_t PeerTable::rowsOf(std::uint32_t source) const {
+  return static_cast<std::size_t>(std::count_if(rows_.begin(), rows_.end(), [&](const Peer& p) {
+    return std::any_of(p.sources.begin(), p.sources.end(),
+                       [&](const Source& s) { return s.ip == source; });
+  }));
 }
 
 bool PeerTable::expire(Clock::time_point now) {

@@ -1,7 +1,11 @@
 // The other launchers heard on the LAN: a row per instance, with every address its datagrams
 // came from, kept while it is heard and dropped 10 s after it went quiet or at once when it says
-// goodbye; at most 64 rows, the quietest going first when a new one comes. Also each row's
-// texts as the window shows them.
+// goodbye from each of them. Any computer may forge an instance id, since every announcement
+// broadcasts it, so a goodbye removes only the addresses it came from, and only the address a
+// row was first heard from changes what it says; another joins it only by saying the same.
+// The rows are bounded per address as well as in all: a flood of new ids from one address, or
+// from many, never pushes out a row heard again and again. Also each row's texts as the window
+// shows them.
 #pragma once
 
 #include <chrono>
@@ -17,6 +21,10 @@ using Clock = std::chrono::steady_clock;
 
 inline constexpr auto kQuiet = std::chrono::seconds(10);
 inline constexpr std::size_t kMaxPeers = 64;
+// Two launchers on one computer, and a restart or two before the old rows go quiet.
+inline constexpr std::size_t kRowsPerSource = 4;
+// A computer has a few adapters.
+inline constexpr std::size_t kSourcesPerRow = 8;
 
 struct Source {
   std::uint32_t ip = 0;
@@ -24,15 +32,17 @@ struct Source {
 };
 
 struct Peer {
-  Announcement last;            // its latest announcement
+  Announcement last;            // its latest announcement from its first source
   std::vector<Source> sources;  // in the order first heard
   Clock::time_point heard;      // the latest of its sources
+  bool again = false;           // heard more than once
 };
 
 class PeerTable {
  public:
   explicit PeerTable(std::uint64_t ownInstance) : own_(ownInstance) {}
-  // True when the rows changed. The own instance is not listed.
+  // True when the rows changed. The own instance is not listed. A new row that its source has
+  // no room for, or a full table none of whose rows was heard only once, leaves it unlisted.
   bool hear(const Announcement& announcement, std::uint32_t source, Clock::time_point now);
   // Drops sources, and rows, quiet for kQuiet; true when the rows changed.
   bool expire(Clock::time_point now);
@@ -40,6 +50,11 @@ class PeerTable {
   const Peer* find(std::uint64_t instance) const;
 
  private:
+  bool goodbye(std::uint64_t instance, std::uint32_t source);
+  bool added(const Announcement& a, std::uint32_t source, Clock::time_point now);
+  // How many rows list the source.
+  std::size_t rowsOf(std::uint32_t source) const;
+
   std::uint64_t own_;
   std::vector<Peer> rows_;  // in the order first heard
 };

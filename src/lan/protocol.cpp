@@ -54,7 +54,7 @@ std::string Datagram(const Announcement& a) {
   return out;
 }
 
-std::optional<Announcement> ReadDatagram(std::string_view bytes) {
+std::optional<Announcement> ReadDatagram(std::string_view bytes, std::uint16_t port) {
   if (bytes.size() > kMaxDatagram) return std::nullopt;
   Cursor in(bytes);
   Announcement a;
@@ -64,7 +64,8 @@ std::optional<Announcement> ReadDatagram(std::string_view bytes) {
   a.instance = in.integer(8);
   a.port = static_cast<std::uint16_t>(in.integer(2));
   auto mode = in.integer(1), net = in.integer(1), known = in.integer(1);
-  if (a.instance == 0 || a.port == 0 || mode > 3 || net > 2 || known > 1) return std::nullopt;
+  bool ported = a.port >= port && a.port - port <= kMorePorts;
+  if (a.instance == 0 || !ported || mode > 3 || net > 2 || known > 1) return std::nullopt;
   a.mode = static_cast<Mode>(mode);
   a.net = static_cast<Net>(net);
   std::string digits(in.bytes(8));

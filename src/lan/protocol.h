@@ -4,10 +4,11 @@
 //
 // Announcement, a UDP datagram of at most 1,200 bytes; integers little-endian:
 //   "ZLAN" version 1, kind (1 announce, 2 goodbye, 3 ask: announce and answer me directly),
-//   instance id (u64, not 0), the make-up's TCP port (u16, not 0), mode (0..3), network (0..2),
-//   mods known (0 or 1), the code's eight digits (zero bytes while not known), the game files'
-//   digest (u64, 0 while not known), then the computer's and the player's names, each a length
-//   byte and that many Windows-1251 bytes, and the flags (1 shares its mods), left out while 0.
+//   instance id (u64, not 0), the make-up's TCP port (u16: 33756 or one of the next 15), mode
+//   (0..3), network (0..2), mods known (0 or 1), the code's eight digits (zero bytes while not
+//   known), the game files' digest (u64, 0 while not known), then the computer's and the
+//   player's names, each a length byte and that many Windows-1251 bytes, and the flags (1
+//   shares its mods), left out while 0.
 // Make-up over TCP: the asker sends "ZLAN" 1, kind 4 and the instance id it asks; the answer is
 // "ZLAN" 1, kind 5, the text's length (u32, at most 4 MiB) and the make-up's text.
 #pragma once
@@ -24,6 +25,9 @@
 namespace lan {
 
 inline constexpr std::uint16_t kPort = 33756;
+// How many ports past the announced one the make-up's listener may take, for a second launcher
+// on the same computer.
+inline constexpr int kMorePorts = 15;
 inline constexpr std::size_t kMaxDatagram = 1200;
 inline constexpr std::size_t kMaxName = 64;  // longer names are cut to this many bytes
 inline constexpr std::size_t kMaxMakeup = 4u << 20;
@@ -48,9 +52,11 @@ struct Announcement {
 
 // The datagram; names longer than kMaxName are cut.
 std::string Datagram(const Announcement& announcement);
-// None for another magic or version, a wrong length or any field out of its bounds. Names are
-// cut to kMaxName, and a byte that is no letter of Windows-1251 (controls, 0x98) becomes "?".
-std::optional<Announcement> ReadDatagram(std::string_view bytes);
+// None for another magic or version, a wrong length or any field out of its bounds, among them
+// a make-up's port other than port and the kMorePorts after it, so that a forged datagram
+// cannot send a click to any port of a host. Names are cut to kMaxName, and a byte that is no
+// letter of Windows-1251 (controls, 0x98) becomes "?".
+std::optional<Announcement> ReadDatagram(std::string_view bytes, std::uint16_t port = kPort);
 
 // The digest that stands for the game's own files in an announcement: XXH3-64 over a record
 // per file, in the make-up's order: the name lower-cased, a zero byte, the size and the digest

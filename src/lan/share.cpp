@@ -35,14 +35,16 @@ Shared SharedOf(const mods::Makeup& makeup) { return {MakeupDigest(makeup), make
 
 void ShareArchive(base::Socket& connection, const FileAsk& ask, const std::optional<Shared>& shared,
                   std::chrono::milliseconds timeOut, const std::atomic<bool>& stop) {
-  auto refuse = [&](Refusal why) { connection.sendAll(FileRefusal(why), Clock::now() + timeOut); };
+  auto refuse = [&](Refusal why) {
+    connection.sendAll(FileRefusal(why), Clock::now() + timeOut, &stop);
+  };
   Refusal refusal = Refusal::None;
   auto facts = asked(ask, shared, refusal);
   if (!facts) return refuse(refusal);
   base::FileReader file(facts->file);
   if (!file.stamp()) return refuse(Refusal::Unreadable);
   if (file.stamp()->size != facts->size) return refuse(Refusal::Changed);
-  connection.sendAll(FileAnswerHead(facts->size), Clock::now() + timeOut);
+  connection.sendAll(FileAnswerHead(facts->size), Clock::now() + timeOut, &stop);
   auto buffer = std::make_unique<char[]>(kPiece);
   mods::Xxh3 hash;
   std::uint64_t sent = 0;
@@ -54,7 +56,7 @@ void ShareArchive(base::Socket& connection, const FileAsk& ask, const std::optio
     // The last piece goes only when the whole file is the one the make-up names.
     bool last = sent + *got == facts->size;
     if (last && (hash.digest() != facts->digest || !file.unchanged())) return;
-    connection.sendAll(piece, Clock::now() + timeOut);
+    connection.sendAll(piece, Clock::now() + timeOut, &stop);
     sent += *got;
   }
 }
@@ -67,8 +69,13 @@ std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::File
   try {
     auto deadline = Clock::now() + timeOut;
     auto connection = base::Socket::Connect(at, deadline, stop);
-    connection.sendAll(FileAskBytes(ask), deadline);
+    connection.sendAll(FileAskBytes(ask), deadline, stop);
     FileReader reader(facts.size, facts.digest);
+    // The pieces done, and the end once the file is whole: each step renews the deadline.
+    auto step = [&] {
+      return reader.done() / kPiece + (reader.state() == FileReader::State::Done);
+    };
+    auto reached = step();
     deadline = Clock::now() + timeOut;
     while (reader.state() != FileReader::State::Failed) {
       if (stop && *stop) return "отменено"_cp;
@@ -77,9 +84,9 @@ std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::File
       auto got = connection.receive(kPiece);
       if (!got) continue;
       if (got->empty()) break;
-      deadline = Clock::now() + timeOut;
       auto bytes = reader.take(*got);
       if (!bytes.empty() && !write(bytes)) return "не удалось записать файл"_cp;
+      if (step() != reached) reached = step(), deadline = Clock::now() + timeOut;
     }
     reader.end();
     return reader.fault();
@@ -122,48 +129,27 @@ std::string FetchInto(base::Endpoint at, std::uint64_t makeup, const mods::FileF
   }
 }
 
-Sharer::~Sharer() {
-  stop_ = true;
-  for (auto& t : transfers_) {
-    t.connection->shutdown();
-    t.thread.join();
-  }
-}
-
 void Sharer::share(std::optional<Shared> shared) {
   std::lock_guard lock(mutex_);
   shared_ = std::move(shared);
 }
 
-void Sharer::serve(base::Socket connection, const FileAsk& ask) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(transfers_, [](Transfer& t) {
-    if (!*t.done) return false;
-    t.thread.join();
-    return true;
-  });
-  auto answer = [this, ask, shared = shared_](base::Socket& to) {
-    try {
-      ShareArchive(to, ask, shared, timeOut_, stop_);
-    } catch (const std::exception&) {
-      // The asker went away or stalled; it sees why on its side.
-    }
-  };
-  if (transfers_.size() >= kMaxTransfers) {
-    try {
-      connection.sendAll(FileRefusal(Refusal::Busy), Clock::now() + timeOut_);
-    } catch (const std::exception&) {
-    }
-    return;
+void Sharer::serve(std::shared_ptr<base::Socket> connection, std::uint32_t source,
+                   const FileAsk& ask, const std::atomic<bool>* stop) {
+  std::optional<Shared> shared;
+  {
+    std::lock_guard lock(mutex_);
+    shared = shared_;
   }
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  auto to = std::make_shared<base::Socket>(std::move(connection));
-  transfers_.push_back({std::thread([answer, done, to] {
-                          answer(*to);
-                          to->shutdown();  // the asker sees the end now; the reaping closes it
-                          *done = true;
-                        }),
-                        to, done});
+  auto answer = [this, ask, shared = std::move(shared)](const auto& to, const auto& stopped) {
+    ShareArchive(*to, ask, shared, timeOut_, stopped);
+  };
+  if (transfers_.run(source, connection, answer)) return;
+  try {
+    connection->sendAll(FileRefusal(Refusal::Busy), Clock::now() + timeOut_, stop);
+  } catch (const std::exception&) {
+    // The asker went away; it sees why on its side.
+  }
 }
 
 }  // namespace lan

@@ -12,16 +12,18 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/socket.h"
+#include "lan/pool.h"
 #include "lan/transfer.h"
 #include "mods/makeup.h"
 
 namespace lan {
 
 inline constexpr std::size_t kMaxTransfers = 4;
+// So that one computer never holds every transfer.
+inline constexpr std::size_t kTransfersPerSource = 2;
 
 // What a launcher shares while its player lets it: the make-up it announces.
 struct Shared {
@@ -31,13 +33,15 @@ struct Shared {
 Shared SharedOf(const mods::Makeup& makeup);
 
 // Answers the ask: none for a launcher that does not share now. Each piece is sent within the
-// time-out; stop ends the transfer early, as a cut one.
+// time-out as a whole; stop ends the transfer early, as a cut one.
 void ShareArchive(base::Socket& connection, const FileAsk& ask, const std::optional<Shared>& shared,
                   std::chrono::milliseconds timeOut, const std::atomic<bool>& stop);
 
 // Asks the launcher at that endpoint for the archive and hands its bytes to write, in order, as
 // they come: the fault in Russian, empty once the whole file came with the size and digest of
-// the make-up. Each wait has the time-out; write's false (the disk is full) and stop end it.
+// the make-up. The connection and the ask have the time-out, and so has each piece of the
+// answer as a whole, the first with the answer's head, so that a trickle never renews it;
+// write's false (the disk is full) and stop end it.
 std::string FetchArchive(base::Endpoint at, const FileAsk& ask, const mods::FileFacts& facts,
                          const std::function<bool(std::string_view)>& write,
                          std::chrono::milliseconds timeOut,
@@ -51,31 +55,25 @@ std::string FetchInto(base::Endpoint at, std::uint64_t makeup, const mods::FileF
                       std::chrono::milliseconds timeOut, const std::atomic<bool>* stop = nullptr,
                       const std::function<void(std::uint64_t)>& progress = {});
 
-// The transfers of a launcher, each on a thread of its own, at most kMaxTransfers at once.
+// The transfers of a launcher, each on a thread of its own, at most kMaxTransfers at once and
+// kTransfersPerSource for one source address. Its end ends the transfers running, at once,
+// and waits for their threads.
 class Sharer {
  public:
   explicit Sharer(std::chrono::milliseconds timeOut) : timeOut_(timeOut) {}
-  // Ends the transfers running, at once, and waits for their threads.
-  ~Sharer();
-  Sharer(const Sharer&) = delete;
-  Sharer& operator=(const Sharer&) = delete;
 
   // What the next asks are answered from; none while the player does not share.
   void share(std::optional<Shared> shared);
-  // Answers the ask on a thread of its own, or refuses it at once while kMaxTransfers run.
-  void serve(base::Socket connection, const FileAsk& ask);
+  // Answers the ask from that source on a thread of its own, or refuses it at once while the
+  // limits are reached; stop ends the refusal's send.
+  void serve(std::shared_ptr<base::Socket> connection, std::uint32_t source, const FileAsk& ask,
+             const std::atomic<bool>* stop = nullptr);
 
  private:
-  struct Transfer {
-    std::thread thread;
-    std::shared_ptr<base::Socket> connection;  // shut down at the end, for an asker that stalls
-    std::shared_ptr<std::atomic<bool>> done;
-  };
   const std::chrono::milliseconds timeOut_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;  // guards what follows
+  std::mutex mutex_;  // guards shared_
   std::optional<Shared> shared_;
-  std::vector<Transfer> transfers_;
+  ConnectionPool transfers_{kMaxTransfers, kTransfersPerSource};  // last, so that it ends first
 };
 
 }  // namespace lan

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -137,9 +140,14 @@ TEST(Beacon, HostileDatagramsAreIgnoredAndAFloodKeepsTheRowsBounded) {
   auto sender = Socket::Udp({kTwo, 0}, false);
   lan::Announcement good = named("GOOD");
   good.instance = 42;
+  good.port = port;
   std::string valid = lan::Datagram(good);
-  for (const std::string& bad : {std::string(), std::string(2000, 'x'), valid.substr(0, 20),
-                                 valid + "x", "ZLAN\x02" + valid.substr(5)})
+  auto elsewhere = good;
+  elsewhere.instance = 43;
+  elsewhere.port = static_cast<std::uint16_t>(port + 16);  // past the 15 ports after its own
+  for (const std::string& bad :
+       {std::string(), std::string(2000, 'x'), valid.substr(0, 20), valid + "x",
+        "ZLAN\x02" + valid.substr(5), lan::Datagram(elsewhere)})
     sender.sendTo({kOne, port}, bad);
   sender.sendTo({kOne, port}, valid);
   ASSERT_TRUE(waitFor([&] { return rows.find(42); }));
@@ -149,12 +157,14 @@ TEST(Beacon, HostileDatagramsAreIgnoredAndAFloodKeepsTheRowsBounded) {
     good.instance = id;
     sender.sendTo({kOne, port}, lan::Datagram(good));
   }
-  // What the flood crowded out of the buffers comes again, as announcements do.
+  // Another computer still shows; what the flood crowded out of the buffers comes again, as
+  // announcements do.
+  auto other = Socket::Udp({kThree, 0}, false);
   good.instance = 7;
   EXPECT_TRUE(waitFor([&] {
-    return sender.sendTo({kOne, port}, lan::Datagram(good)), rows.find(7);
+    return other.sendTo({kOne, port}, lan::Datagram(good)), rows.find(7);
   }));
-  EXPECT_LE(rows.rows.size(), lan::kMaxPeers);
+  EXPECT_LE(rows.rows.size(), 4u + 1) << "four rows for the flooding computer, as the README says";
 }
 
 TEST(Beacon, ItsNewsIsToldOnceUntilTakenHoweverManyDatagramsCome) {
@@ -164,8 +174,197 @@ TEST(Beacon, ItsNewsIsToldOnceUntilTakenHoweverManyDatagramsCome) {
   ASSERT_TRUE(floodThenAsk({kOne, port}, 20000));
   EXPECT_EQ(told, 1);
   EXPECT_TRUE(one.take());
-  ASSERT_TRUE(floodThenAsk({kOne, port}, 1));
+  ASSERT_TRUE(floodThenAsk({kOne, port}, 1, kThree));  // a row from another computer
   EXPECT_TRUE(waitFor([&] { return told >= 2; })) << "news after a take is told again";
+}
+
+// A hostile computer holds connections that send nothing and opens each again as soon as it
+// closes: every other computer still gets the make-up, at once.
+TEST(Beacon, IdleConnectionsFromOneComputerLeaveTheMakeupToEveryOther) {
+  for (int idle : {2, 8}) {
+    auto port = freePort();
+    lan::Beacon one(on(kOne, port));
+    one.setMakeup("text");
+    IdleConnections hostile(kTwo, {kOne, port}, idle);
+    ASSERT_TRUE(waitFor([&] { return hostile.opened() >= 2; })) << idle;
+    auto start = std::chrono::steady_clock::now();
+    int answered = 0;
+    for (int i = 0; i < 4; ++i)
+      answered += lan::FetchMakeup({kOne, port}, one.instance()).text == "text";
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answered, 4) << "beside " << idle << " idle connections";
+    EXPECT_LT(took, 2s) << "beside " << idle << " idle connections";
+  }
+}
+
+// The README's limits: 16 connections at once, 2 of them from one address, each with 2 s for
+// its request; one more is closed at once.
+TEST(Beacon, ItHoldsSixteenConnectionsTwoFromOneAddressEachForTwoSeconds) {
+  auto port = freePort();
+  lan::Beacon one(on(kOne, port));
+  auto closedOfThem = [](std::vector<Connection>& all) {
+    return std::count_if(all.begin(), all.end(), [](Connection& c) { return !c.open(); });
+  };
+  std::vector<Connection> three;
+  for (int i = 0; i < 3; ++i) three.emplace_back(kTwo, Endpoint{kOne, port});
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waitFor([&] { return closedOfThem(three) == 1; })) << "a third from one address";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  three.clear();
+
+  std::vector<Connection> held;
+  for (std::uint32_t i = 0; i < 16; ++i)
+    held.emplace_back(0x7F000501 + i / 2, Endpoint{kOne, port});
+  Connection more(0x7F000601, {kOne, port});
+  start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waitFor([&] { return !more.open(); })) << "a 17th in all";
+  EXPECT_EQ(closedOfThem(held), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_TRUE(waitFor([&] { return closedOfThem(held) == 16; })) << "at their request's time";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+// The beacon's end, as the window closes, waits for no asker, whatever it does.
+TEST(Beacon, ItsEndWaitsForNoAsker) {
+  struct Case {
+    const char* what;
+    std::size_t sends;  // bytes of its request
+  } cases[] = {
+      {"one that reads nothing of a 4 MiB answer", lan::kAskSize},
+      {"one that sends half its request", lan::kAskSize / 2},
+      {"one that sends nothing", 0},
+  };
+  for (const auto& c : cases) {
+    auto port = freePort();
+    auto one = std::make_unique<lan::Beacon>(on(kOne, port));
+    one->setMakeup(std::string(4u << 20, 'm'));
+    Connection asker(kTwo, {kOne, port}, 4096);
+    ASSERT_TRUE(asker.connected()) << c.what;
+    asker.send(lan::MakeupAsk(one->instance()).substr(0, c.sends));
+    if (c.sends == lan::kAskSize) {
+      ASSERT_TRUE(asker.readable(kBound)) << "the answer goes out";
+    }
+    auto start = std::chrono::steady_clock::now();
+    one.reset();
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took, 1s) << c.what << ": " << took.count() << " ms";
+  }
+}
+
+// Asks from 65 addresses in turn, round and round: each gets at most one answer a second.
+TEST(Beacon, EachAddressGetsOneAnswerASecondHoweverManyAsk) {
+  auto port = freePort();
+  lan::Beacon one(on(kOne, port));
+  std::vector<Socket> askers;
+  for (std::uint32_t i = 0; i < 65; ++i) askers.push_back(Socket::Udp({0x7F000201 + i, 0}, false));
+  std::vector<int> answers(askers.size());
+  auto drain = [&] {
+    for (std::size_t i = 0; i < askers.size(); ++i)
+      while (askers[i].receiveFrom(lan::kMaxDatagram)) ++answers[i];
+  };
+  lan::Announcement ask = named("ASKS");
+  ask.kind = lan::Kind::Ask;
+  ask.port = port;
+  for (auto end = std::chrono::steady_clock::now() + 1200ms;
+       std::chrono::steady_clock::now() < end;) {
+    for (std::size_t i = 0; i < askers.size(); ++i) {
+      ask.instance = 5000 + i;
+      askers[i].sendTo({kOne, port}, lan::Datagram(ask));
+    }
+    askers[0].readable(5ms);
+    drain();
+  }
+  askers[0].readable(100ms);
+  drain();
+  int most = *std::max_element(answers.begin(), answers.end()), all = 0;
+  for (int n : answers) all += n;
+  EXPECT_LE(most, 2) << "in 1.2 s";
+  EXPECT_GE(all, 64) << "the asks were answered";
+}
+
+// The share of looks over 300 ms in which the rows list the real launcher, which announces
+// itself every 50 ms from 127.0.0.3, as it says it is and at its address alone, while a
+// hostile computer attacks at each step of 5 ms.
+double listedShare(
+    const std::function<void(int step, std::uint16_t port, std::uint64_t real)>& attack) {
+  auto port = freePort();
+  lan::Beacon one(on(kOne, port));
+  Rows rows{one, {}};
+  auto real = Socket::Udp({kThree, 0}, false);
+  lan::Announcement says = named("REAL");
+  says.instance = 77;
+  says.port = port;
+  auto listed = [&] {
+    const auto* row = rows.find(says.instance);
+    return row && row->last == says &&
+           lan::PeerAddresses(*row) == std::vector<std::uint32_t>{kThree};
+  };
+  real.sendTo({kOne, port}, lan::Datagram(says));
+  if (!waitFor(listed)) return 0;
+  real.sendTo({kOne, port}, lan::Datagram(says));  // heard more than once before the attack
+  int looks = 0, seen = 0;
+  for (int step = 0; step < 60; ++step) {
+    if (step % 10 == 0) real.sendTo({kOne, port}, lan::Datagram(says));
+    attack(step, port, says.instance);
+    std::this_thread::sleep_for(5ms);
+    ++looks, seen += listed();
+  }
+  return double(seen) / looks;
+}
+
+TEST(Beacon, AHostileComputerNeverTakesOrHidesARealLaunchersRow) {
+  auto hostile = Socket::Udp({kTwo, 0}, false);
+  std::vector<Socket> many;
+  for (std::uint32_t i = 0; i < 64; ++i) many.push_back(Socket::Udp({0x7F000401 + i, 0}, false));
+  auto forged = [](std::uint64_t id, lan::Kind kind) {
+    lan::Announcement a = named("EVIL");
+    a.kind = kind;
+    a.instance = id;
+    return a;
+  };
+  std::uint64_t fresh = 100000;
+  struct Case {
+    const char* what;
+    std::function<void(int, std::uint16_t, std::uint64_t)> attack;
+  } cases[] = {
+      {"goodbyes under its id",
+       [&](int, std::uint16_t port, std::uint64_t real) {
+         auto bye = forged(real, lan::Kind::Goodbye);
+         bye.port = port;
+         hostile.sendTo({kOne, port}, lan::Datagram(bye));
+       }},
+      {"announcements under its id that say otherwise",
+       [&](int step, std::uint16_t port, std::uint64_t real) {
+         auto a = forged(real, lan::Kind::Announce);
+         a.port = static_cast<std::uint16_t>(port + step % 2);
+         a.shares = true;
+         hostile.sendTo({kOne, port}, lan::Datagram(a));
+       }},
+      {"16 new launchers a step",
+       [&](int, std::uint16_t port, std::uint64_t) {
+         for (int i = 0; i < 16; ++i) {
+           auto a = forged(++fresh, lan::Kind::Announce);
+           a.port = port;
+           hostile.sendTo({kOne, port}, lan::Datagram(a));
+         }
+       }},
+      {"16 new launchers a step, each from an address of its own",
+       [&](int step, std::uint16_t port, std::uint64_t) {
+         for (int i = 0; i < 16; ++i) {
+           auto a = forged(++fresh, lan::Kind::Announce);
+           a.port = port;
+           many[static_cast<std::size_t>(step * 16 + i) % many.size()].sendTo({kOne, port},
+                                                                              lan::Datagram(a));
+         }
+       }},
+  };
+  EXPECT_EQ(listedShare([](int, std::uint16_t, std::uint64_t) {}), 1.0) << "unattacked";
+  for (const auto& c : cases) {
+    double share = listedShare(c.attack);
+    EXPECT_GE(share, 0.95) << c.what;
+    RecordProperty(c.what, std::to_string(share));
+  }
 }
 
 // A make-up server that reads the request and then misbehaves in one way, on a thread of the

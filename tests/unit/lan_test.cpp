@@ -150,6 +150,7 @@ TEST(Heard, TheAdaptersSubnetsAddressesAddedByHandAndLoopback) {
 
   // A mask of no bits, or none read, is the adapter's own address alone.
   EXPECT_FALSE(lan::Heard(ip(8, 8, 8, 8), {{ip(10, 0, 0, 1), "odd", 0}}, {}));
+  EXPECT_FALSE(lan::Heard(ip(10, 9, 9, 9), {{ip(10, 0, 0, 1), "odd", 0}}, {})) << "not a /8";
   EXPECT_TRUE(lan::Heard(ip(10, 0, 0, 1), {{ip(10, 0, 0, 1), "odd", 0}}, {}));
   EXPECT_FALSE(lan::Heard(ip(10, 0, 0, 2), {{ip(10, 0, 0, 1), "host"}}, {}));
 }

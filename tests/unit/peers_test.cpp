@@ -81,20 +81,112 @@ TEST(PeerTable, QuietAddressesAndRowsGoAfterTenSecondsAndAGoodbyeAtOnce) {
   EXPECT_TRUE(table.hear(from(4, Kind::Ask), ip(10, 0, 0, 5), t0 + 21s)) << "an ask lists too";
 }
 
-TEST(PeerTable, AtMost64RowsTheQuietestGoingFirst) {
+std::vector<std::uint32_t> addresses(const PeerTable& table, std::uint64_t instance) {
+  const auto* row = table.find(instance);
+  return row ? lan::PeerAddresses(*row) : std::vector<std::uint32_t>{};
+}
+
+// The README's limits: 64 rows, 4 of them for one address; when the table is full a new row
+// takes the place of the quietest row heard only once, never of one heard again.
+TEST(PeerTable, AtMost64RowsAndFourForOneAddressTheQuietestHeardOnceGoingFirst) {
   PeerTable table(kOwn);
-  for (std::uint64_t id = 1; id <= lan::kMaxPeers; ++id)
-    table.hear(from(id), ip(10, 0, 0, 1), t0 + std::chrono::milliseconds(id));
-  table.hear(from(1), ip(10, 0, 0, 1), t0 + 1s);  // the oldest row, heard again
-  EXPECT_TRUE(table.hear(from(1000), ip(10, 0, 0, 1), t0 + 2s));
-  EXPECT_EQ(table.rows().size(), lan::kMaxPeers);
+  for (std::uint64_t id = 1; id <= 4; ++id) EXPECT_TRUE(table.hear(from(id), ip(10, 0, 0, 1), t0));
+  EXPECT_FALSE(table.hear(from(5), ip(10, 0, 0, 1), t0)) << "a fifth for one address";
+  EXPECT_FALSE(table.hear(from(4), ip(10, 0, 0, 1), t0 + 1s)) << "its own rows still heard";
+  EXPECT_TRUE(table.hear(from(1, Kind::Goodbye), ip(10, 0, 0, 1), t0 + 1s));
+  EXPECT_TRUE(table.hear(from(5), ip(10, 0, 0, 1), t0 + 1s)) << "once one of them went";
+
+  table = PeerTable(kOwn);
+  for (std::uint64_t id = 1; id <= 64; ++id)
+    table.hear(from(id), ip(10, 1, 0, static_cast<int>(id)), t0 + std::chrono::milliseconds(id));
+  for (std::uint64_t id = 1; id <= 10; ++id)  // the oldest rows, heard again
+    table.hear(from(id), ip(10, 1, 0, static_cast<int>(id)), t0 + 1s);
+  EXPECT_TRUE(table.hear(from(1000), ip(10, 2, 0, 1), t0 + 2s));
+  EXPECT_EQ(table.rows().size(), 64u);
   EXPECT_TRUE(table.find(1));
-  EXPECT_FALSE(table.find(2)) << "quiet longest";
+  EXPECT_FALSE(table.find(11)) << "the quietest heard once";
   EXPECT_TRUE(table.find(1000));
 
-  // A flood of new instances keeps the table at its cap.
-  for (std::uint64_t id = 2000; id < 12000; ++id) table.hear(from(id), ip(10, 0, 0, 9), t0 + 3s);
-  EXPECT_EQ(table.rows().size(), lan::kMaxPeers);
+  // A flood of new launchers from every address of a subnet leaves each row heard again.
+  for (std::uint64_t id = 2000; id < 12000; ++id)
+    table.hear(from(id), ip(10, 3, static_cast<int>(id / 250 % 250), static_cast<int>(id % 250)),
+               t0 + 3s);
+  EXPECT_EQ(table.rows().size(), 64u);
+  for (std::uint64_t id = 1; id <= 10; ++id) EXPECT_TRUE(table.find(id)) << id;
+
+  // Once every row has been heard again, a new one waits for a place.
+  for (const auto& row : std::vector<lan::Peer>(table.rows()))
+    table.hear(row.last, row.sources.front().ip, t0 + 4s);
+  EXPECT_FALSE(table.hear(from(20000), ip(10, 4, 0, 1), t0 + 4s));
+  EXPECT_FALSE(table.find(20000));
+}
+
+// A goodbye is broadcast under the id every announcement names: it removes only the addresses
+// it came from.
+TEST(PeerTable, AGoodbyeRemovesOnlyTheAddressesItCameFrom) {
+  PeerTable table(kOwn);
+  table.hear(from(1), ip(10, 0, 0, 2), t0);
+  table.hear(from(1), ip(26, 1, 2, 3), t0);  // the same launcher on a second network
+  EXPECT_FALSE(table.hear(from(1, Kind::Goodbye), ip(10, 0, 0, 66), t0 + 1s)) << "another's";
+  EXPECT_EQ(addresses(table, 1), (std::vector<std::uint32_t>{ip(10, 0, 0, 2), ip(26, 1, 2, 3)}));
+  EXPECT_TRUE(table.hear(from(1, Kind::Goodbye), ip(10, 0, 0, 2), t0 + 1s));
+  EXPECT_EQ(addresses(table, 1), std::vector<std::uint32_t>{ip(26, 1, 2, 3)});
+  EXPECT_TRUE(table.hear(from(1, Kind::Goodbye), ip(26, 1, 2, 3), t0 + 1s));
+  EXPECT_TRUE(table.rows().empty());
+}
+
+// An id proves nothing: a datagram under a row's id from an address the row lacks joins the
+// row only when it says the same, and only the address the row was first heard from changes
+// what it says, so that whoever copies an announcement to join cannot change the row after.
+TEST(PeerTable, ADatagramUnderARowsIdChangesTheRowOnlyFromItsFirstAddress) {
+  Announcement real = from(1);
+  real.mode = Mode::Server;
+  real.code = "0HGJ-95J2";
+  real.gameDigest = 5;
+  real.player = "Вася"_cp;
+  auto with = [&](auto change) {
+    Announcement a = real;
+    change(a);
+    return a;
+  };
+  struct Case {
+    const char* what;
+    Announcement says;
+  } cases[] = {
+      {"another computer", with([](Announcement& a) { a.computer = "EVIL"; })},
+      {"another player", with([](Announcement& a) { a.player = "Петя"_cp; })},
+      {"another port", with([](Announcement& a) { a.port = 33757; })},
+      {"sharing", with([](Announcement& a) { a.shares = true; })},
+      {"another mode", with([](Announcement& a) { a.mode = Mode::Join; })},
+      {"another code", with([](Announcement& a) { a.code = "0HGJ-95J3"; })},
+  };
+  const auto first = ip(10, 0, 0, 2), second = ip(26, 1, 2, 3), hostile = ip(10, 0, 0, 66);
+  for (const auto& c : cases) {
+    PeerTable table(kOwn);
+    table.hear(real, first, t0);
+    EXPECT_FALSE(table.hear(c.says, hostile, t0 + 1s)) << c.what;
+    EXPECT_EQ(table.find(1)->last, real) << c.what;
+    EXPECT_EQ(addresses(table, 1), std::vector<std::uint32_t>{first}) << c.what;
+
+    Announcement asks = real;
+    asks.kind = Kind::Ask;
+    EXPECT_TRUE(table.hear(asks, second, t0 + 1s)) << c.what << ": the same, asking, joins";
+    EXPECT_FALSE(table.hear(c.says, second, t0 + 2s)) << c.what << ": from the second address";
+    EXPECT_EQ(table.find(1)->last, real) << c.what;
+    EXPECT_TRUE(table.hear(c.says, first, t0 + 2s)) << c.what << ": from the first address";
+    EXPECT_EQ(table.find(1)->last, c.says) << c.what;
+    EXPECT_EQ(addresses(table, 1), (std::vector<std::uint32_t>{first, second})) << c.what;
+  }
+}
+
+// A computer has a few adapters: one id from 60,000 addresses keeps the first 8, as the README
+// says.
+TEST(PeerTable, ARowHoldsAtMostEightAddresses) {
+  PeerTable table(kOwn);
+  for (std::uint32_t i = 0; i < 60000; ++i) table.hear(from(1), ip(10, 0, 0, 0) + i, t0);
+  std::vector<std::uint32_t> first;
+  for (std::uint32_t i = 0; i < 8; ++i) first.push_back(ip(10, 0, 0, 0) + i);
+  EXPECT_EQ(addresses(table, 1), first);
 }
 
 TEST(PeerAddresses, PrivateRangesFirstLoopbackLastEachInTheOrderHeard) {

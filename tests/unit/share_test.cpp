@@ -132,27 +132,75 @@ TEST(Share, AnArchiveChangedSinceItsDigestIsNeverSentWhole) {
             "другой игрок не может прочесть архив"_cp);
 }
 
-// Askers that read nothing hold their transfers; one more is refused until one of them goes.
-TEST(Share, AtMostFourTransfersRunAtOnce) {
+// Askers that read nothing hold their transfers: four at once in all, two of them for one
+// computer, as the README says; one more is refused at once, until one of them goes.
+TEST(Share, AtMostFourTransfersRunAtOnceAndTwoForOneComputer) {
   Sharing sharing;
   std::string huge = contentOf(64u << 20, 'h');
   GameFolder::write("huge.bfs", huge);
   sharing.makeup.archives.push_back(factsOf("huge.bfs", huge));
   sharing.beacon->share(lan::SharedOf(sharing.makeup));
   lan::FileAsk ask{lan::MakeupDigest(sharing.makeup), "huge.bfs"};
-  std::vector<Socket> stalled;
-  for (std::size_t i = 0; i < lan::kMaxTransfers; ++i) {
-    stalled.push_back(
-        Socket::Connect({kOne, sharing.port}, std::chrono::steady_clock::now() + kBound));
-    stalled.back().sendAll(lan::FileAskBytes(ask), std::chrono::steady_clock::now() + kBound);
-    // Its transfer runs once its head has come.
-    ASSERT_TRUE(waitFor([&] { return stalled.back().readable(0ms); })) << i;
-  }
+  auto stall = [&](std::uint32_t from) {
+    Connection c(from, {kOne, sharing.port}, 4096);
+    c.send(lan::FileAskBytes(ask));
+    return c;
+  };
   auto a = sharing.makeup.archives[0];
-  EXPECT_EQ(fetch(sharing.port, {ask.makeup, "a.bfs"}, a).fault,
-            "другой игрок уже раздаёт моды другим, попробуйте позже"_cp);
+  auto fetchA = [&] { return fetch(sharing.port, {ask.makeup, "a.bfs"}, a).fault; };
+  std::string busy = "другой игрок уже раздаёт моды другим, попробуйте позже"_cp;
+  std::vector<Connection> stalled;
+  for (int i = 0; i < 2; ++i) {
+    stalled.push_back(stall(kTwo));
+    // Its transfer runs once its head has come.
+    ASSERT_EQ(stalled.back().read(lan::kFileAnswerHead), lan::FileAnswerHead(huge.size())) << i;
+  }
+  EXPECT_EQ(stall(kTwo).read(lan::kFileAnswerHead), lan::FileRefusal(lan::Refusal::Busy))
+      << "a third for one computer";
+  EXPECT_EQ(fetchA(), "") << "while another computer's still runs";
+  for (int i = 0; i < 2; ++i) {
+    stalled.push_back(stall(kThree));
+    ASSERT_EQ(stalled.back().read(lan::kFileAnswerHead), lan::FileAnswerHead(huge.size())) << i;
+  }
+  EXPECT_EQ(fetchA(), busy) << "a fifth in all";
   stalled.pop_back();
-  EXPECT_TRUE(waitFor([&] { return fetch(sharing.port, {ask.makeup, "a.bfs"}, a).fault.empty(); }));
+  EXPECT_TRUE(waitFor([&] { return fetchA().empty(); }));
+}
+
+// Askers that read a trickle keep no transfer past the time-out of its piece as a whole: their
+// places come free for their computer's next ask.
+TEST(Share, ATrickleReaderLosesItsTransferAtThePiecesTimeOut) {
+  GameFolder folder;
+  std::string huge = contentOf(64u << 20, 'h');
+  GameFolder::write("huge.bfs", huge);
+  mods::Makeup makeup{"", {factsOf("huge.bfs", huge)}, {}};
+  auto listener = Socket::Listen({kOne, 0});
+  lan::Sharer sharer(300ms);
+  sharer.share(lan::SharedOf(makeup));
+  auto ask = [&] {
+    Connection asker(kTwo, listener.local(), 4096);
+    if (waitFor([&] { return listener.readable(0ms); }))
+      sharer.serve(std::make_shared<Socket>(std::move(listener.accept()->first)), kTwo,
+                   {lan::MakeupDigest(makeup), "huge.bfs"});
+    return asker;
+  };
+  auto head = lan::FileAnswerHead(huge.size());
+  std::vector<Connection> trickling;
+  for (int i = 0; i < 2; ++i) {
+    trickling.push_back(ask());
+    ASSERT_EQ(trickling.back().read(lan::kFileAnswerHead), head) << i;
+  }
+  EXPECT_EQ(ask().read(lan::kFileAnswerHead), lan::FileRefusal(lan::Refusal::Busy));
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    for (char bytes[1024]; !done; std::this_thread::sleep_for(10ms))  // 100 KB/s each
+      for (auto& c : trickling) recv(c.fd(), bytes, sizeof bytes, MSG_DONTWAIT);
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waitFor([&] { return ask().read(lan::kFileAnswerHead) == head; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  done = true;
+  reader.join();
 }
 
 // Each entry of the game folder with its content.
@@ -200,6 +248,64 @@ struct PlainSender {
   }
   Endpoint at() const { return listener.local(); }
 };
+
+// A sender of the test's own that answers an ask with the bytes at a pace, a chunk and then a
+// gap, until all went or three seconds passed; then it closes.
+struct PacedSender {
+  Socket listener = Socket::Listen({kOne, 0});
+  std::thread thread;
+  PacedSender(std::string answer, std::size_t chunk, std::chrono::milliseconds gap)
+      : thread([this, answer, chunk, gap] {
+          if (!listener.readable(kBound)) return;
+          auto connection = listener.accept();
+          if (!connection) return;
+          PlainSender::readAsk(connection->first);
+          auto end = std::chrono::steady_clock::now() + 3s;
+          try {
+            for (std::size_t at = 0; at < answer.size() && std::chrono::steady_clock::now() < end;
+                 at += chunk) {
+              connection->first.sendAll(answer.substr(at, chunk), end);
+              std::this_thread::sleep_for(gap);
+            }
+          } catch (const base::Error&) {
+            // The fetch gave up.
+          }
+        }) {}
+  ~PacedSender() { thread.join(); }
+  Endpoint at() const { return listener.local(); }
+};
+
+// Each piece of 1 MiB has the time-out as a whole: a trickle ends at it, however steady, and a
+// transfer that lasts several time-outs, each piece within one, comes whole.
+TEST(FetchArchive, EachPieceHasItsTimeAsAWhole) {
+  struct Case {
+    const char* what;
+    std::size_t size, chunk;
+    std::chrono::milliseconds gap, timeOut;
+    std::string fault;
+  } cases[] = {
+      {"six pieces and a bit, each in a third of its time", 6 * lan::kPiece + 5, lan::kPiece / 4,
+       30ms, 300ms, ""},
+      {"5 bytes every 20 ms", 1000, 5, 20ms, 300ms, "нет ответа за 1 с"_cp},
+  };
+  for (const auto& c : cases) {
+    std::string content = contentOf(c.size, 'p');
+    PacedSender sender(lan::FileAnswerHead(content.size()) + content, c.chunk, c.gap);
+    std::string file;
+    auto start = std::chrono::steady_clock::now();
+    auto fault = lan::FetchArchive(
+        sender.at(), {1, "p.bfs"}, factsOf("p.bfs", content),
+        [&](std::string_view bytes) { return file += bytes, true; }, c.timeOut);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(fault, c.fault) << c.what;
+    if (c.fault.empty()) {
+      EXPECT_EQ(file, content) << c.what;
+      EXPECT_GT(took, 2 * c.timeOut) << c.what << ": longer than the time-out as a whole";
+    } else {
+      EXPECT_LT(took, 4 * c.timeOut) << c.what << ": at its time-out";
+    }
+  }
+}
 
 TEST(FetchInto, AnArchiveLandsWholeUnderItsNameWithNothingElseLeft) {
   GameFolder mine;
@@ -278,7 +384,8 @@ TEST(Share, ItsEndDoesNotWaitForAnAskerThatStalls) {
   ASSERT_TRUE(waitFor([&] { return listener.readable(0ms); }));
   auto sharer = std::make_unique<lan::Sharer>(6 * kBound);
   sharer->share(lan::SharedOf(makeup));
-  sharer->serve(std::move(listener.accept()->first), {lan::MakeupDigest(makeup), "huge.bfs"});
+  sharer->serve(std::make_shared<Socket>(std::move(listener.accept()->first)), kOne,
+                {lan::MakeupDigest(makeup), "huge.bfs"});
   ASSERT_TRUE(waitFor([&] { return asker.readable(0ms); })) << "the transfer runs";
   auto ended = std::async(std::launch::async, [&] { sharer.reset(); });
   EXPECT_EQ(ended.wait_for(kBound), std::future_status::ready);
