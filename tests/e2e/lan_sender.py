@@ -2,9 +2,11 @@
 """A plain sender on the test's own LAN, no launcher: it announces two hosts of its own, SLOW
 whose make-up comes a byte a second and HUGE whose answer says it is larger than 4 MiB, then on
 the launcher's word floods the LAN with 10,000 datagrams a second, hostile and valid, for 3 s.
-It writes the protocol from the README's table, byte by byte.
+From a second address off the launcher's subnet it announces OFFNET and asks the launcher for
+its announcement and its make-up, which must get no answer; the same asks from its own address
+must. It writes the protocol from the README's table, byte by byte.
 
-usage: lan_sender.py OWN_ADDRESS SHARED_FOLDER"""
+usage: lan_sender.py OWN_ADDRESS OFF_SUBNET_ADDRESS SHARED_FOLDER"""
 import os
 import random
 import socket
@@ -14,7 +16,7 @@ import threading
 import time
 
 PORT = 33756
-own, shared = sys.argv[1], sys.argv[2]
+own, offnet, shared = sys.argv[1], sys.argv[2], sys.argv[3]
 broadcast = own.rsplit(".", 1)[0] + ".255"
 
 
@@ -27,6 +29,10 @@ def datagram(kind, instance, port, computer, code=b"0HGJ95J2", digest=1, mode=1,
 
 def flag(name):
     return os.path.exists(os.path.join(shared, name))
+
+
+def tell(name):
+    open(os.path.join(shared, name), "w").close()
 
 
 def slow(connection):
@@ -66,11 +72,62 @@ def serve(port, answer):
         threading.Thread(target=answer, args=(connection,), daemon=True).start()
 
 
+def launcher():
+    # The launcher's announcement, as it broadcasts it: its instance and its make-up's port.
+    hearing = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    hearing.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    hearing.bind(("", PORT))
+    while True:
+        d, source = hearing.recvfrom(1500)
+        if source[0] == "10.77.0.1" and len(d) > 16 and d[:5] == b"ZLAN\x01" and d[5] == 1:
+            hearing.close()
+            return struct.unpack("<QH", d[6:16])
+
+
+def asked_makeup(source, instance, port):
+    # Whether a make-up ask from that address gets any byte back.
+    try:
+        c = socket.create_connection(("10.77.0.1", port), timeout=5, source_address=(source, 0))
+        c.sendall(b"ZLAN\x01\x04" + struct.pack("<Q", instance))
+        got = c.recv(10)
+        c.close()
+        return len(got) > 0
+    except OSError:
+        return False
+
+
+def asked_datagram(source, instance, name):
+    # Whether an ask from that address gets an announcement back within 2 s.
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind((source, 0))
+    s.settimeout(0.25)
+    for _ in range(8):
+        s.sendto(datagram(3, instance, PORT, name), ("10.77.0.1", PORT))
+        try:
+            if s.recv(1500)[:4] == b"ZLAN":
+                return True
+        except socket.timeout:
+            pass
+    return False
+
+
+def off_subnet():
+    instance, port = launcher()
+    off = asked_datagram(offnet, 0x61, b"OFFNET") or asked_makeup(offnet, instance, port)
+    on = asked_datagram(own, 0x62, b"ASKER") and asked_makeup(own, instance, port)
+    tell("offnet-answered" if off else "offnet-unanswered")
+    tell("onnet-answered" if on else "onnet-unanswered")
+
+
+threading.Thread(target=off_subnet, daemon=True).start()
 threading.Thread(target=serve, args=(PORT, slow), daemon=True).start()
 threading.Thread(target=serve, args=(PORT + 1, huge), daemon=True).start()
 udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 udp.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
 udp.bind((own, 0))
+offnet_udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+offnet_udp.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+offnet_udp.bind((offnet, 0))
 hosts = [datagram(1, 0x51, PORT, b"SLOW"), datagram(1, 0x52, PORT + 1, b"HUGE")]
 hostile = [
     b"", b"ZLAN", os.urandom(1200), os.urandom(1500), b"ZLAN\x02" + hosts[0][5:],
@@ -82,6 +139,8 @@ started = time.monotonic()
 while not flag("done") and time.monotonic() - started < 90:
     for d in hosts:
         udp.sendto(d, (broadcast, PORT))
+    for to in (broadcast, "10.77.0.1"):
+        offnet_udp.sendto(datagram(1, 0x60, PORT, b"OFFNET"), (to, PORT))
     if flag("flood") and not flag("flooded"):
         end = time.monotonic() + 3
         sent = 0
@@ -97,5 +156,5 @@ while not flag("done") and time.monotonic() - started < 90:
             time.sleep(max(0.0, sent / 10000 - (time.monotonic() - (end - 3))))
         for d in hosts:
             udp.sendto(d, (broadcast, PORT))
-        open(os.path.join(shared, "flooded"), "w").close()
+        tell("flooded")
     time.sleep(0.5)

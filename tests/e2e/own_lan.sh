@@ -3,7 +3,8 @@
 # role 1..N; the role given as a fourth argument runs the plain sender lan_sender.py instead.
 # An outer namespace (unshare -rnm) holds a bridge, and each computer is a child network
 # namespace linked to it by a veth pair, e<i> with 10.77.0.<i>/24 and a default route through
-# it, so that 255.255.255.255 goes out too. Nothing leaves the outer namespace. A size given
+# it, so that 255.255.255.255 goes out too; the sender's computer has 10.78.0.<i>/24 beside it,
+# off the others' subnet. Nothing leaves the outer namespace. A size given
 # as a fifth argument (after a sender role, 0 for none) puts role 2's game folder on a tmpfs
 # of that size, in the run's own mount namespace.
 #
@@ -24,7 +25,7 @@ if [ "${4:-}" = computer ]; then
   run=$6
   disk=${8:-}
   if [ "$role" = "${7:-}" ]; then
-    exec timeout 100 python3 "$here/lan_sender.py" "10.77.0.$role" "$run/shared" \
+    exec timeout 100 python3 "$here/lan_sender.py" "10.77.0.$role" "10.78.0.$role" "$run/shared" \
       >"$run/driver$role.log" 2>&1
   fi
   source "$here/scenario.sh"
@@ -88,7 +89,12 @@ for i in $(seq 1 "$computers"); do
   ip link set "e$i" netns "$pid"
   nsenter -t "$pid" -n sh -c "ip link set lo up && ip link set e$i up &&
     ip addr add 10.77.0.$i/24 dev e$i && ip route add default dev e$i"
-  [ "$i" = "$sender" ] || copy_prefix "$shared_prefix" "$run/prefix$i"
+  if [ "$i" = "$sender" ]; then
+    # A second address, off every launcher's subnet, on the same link.
+    nsenter -t "$pid" -n ip addr add "10.78.0.$i/24" dev "e$i"
+  else
+    copy_prefix "$shared_prefix" "$run/prefix$i"
+  fi
 done
 
 drivers=()

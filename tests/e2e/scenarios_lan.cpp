@@ -185,7 +185,8 @@ void looker() {
 
 // Beside the plain sender of lan_sender.py on 10.77.0.2: its hosts show, the flood leaves the
 // window answering and the rows bounded, hostile datagrams show nothing, and a make-up that
-// comes slowly or too large is one line each.
+// comes slowly or too large is one line each. From 10.78.0.2, off this computer's subnet,
+// nothing is heard and no ask answered, datagram or connection.
 void underFlood() {
   Launcher app;
   HWND window = openPlayers(app);
@@ -202,20 +203,32 @@ void underFlood() {
   tell("flood");
   DWORD slowest = 0, began = GetTickCount();
   std::size_t most = 0;
+  bool flooded = false;
   while (!exists(shared("flooded")) && GetTickCount() - began < 60000) {
     DWORD start = GetTickCount();
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
     slowest = std::max(slowest, GetTickCount() - start);
     most = std::max(most, app.listRows(list).size());
+    flooded |= rowNamed(L"FLOOD") >= 0;
     Sleep(20);
   }
   // Generous: the bound that matters, 100 ms, is the benchmark's; this one tells a stuck window.
   expect(slowest < 2000, "the window answers during the flood: " + std::to_string(slowest) + " ms");
-  expect(most <= 64, "at most 64 rows: " + std::to_string(most));
-  expect(most > 8, "the flood arrived: " + std::to_string(most) + " rows at most");
-  for (const wchar_t* bad : {L"ZERO", L"KIND", L"MODE", L"CODE"})
+  expect(most <= 4, "at most 4 rows for the sender's address: " + std::to_string(most));
+  expect(flooded, "the flood arrived");
+  expect(rowNamed(L"SLOW") >= 0 && rowNamed(L"HUGE") >= 0,
+         "the rows heard again kept their places");
+  for (const wchar_t* bad : {L"ZERO", L"KIND", L"MODE", L"CODE", L"OFFNET"})
     expect(rowNamed(bad) < 0, "a hostile datagram shows nothing: " + utf8(bad));
+  // What the sender found, once it tells it.
+  auto found = [&](const std::string& yes, const std::string& no) {
+    expect(waitFor([&] { return exists(shared(yes)) || exists(shared(no)); }, kPatience),
+           "the sender tells " + yes + " or " + no);
+    return exists(shared(yes));
+  };
+  expect(!found("offnet-answered", "offnet-unanswered"), "asks from off the subnet get no answer");
+  expect(found("onnet-answered", "onnet-unanswered"), "the same asks from the subnet do");
 
   // The flood's launchers fall quiet, and their rows go 10 s after.
   expect(waitFor([&] { return rowNamed(L"FLOOD") < 0; }, kPatience), "the flood's rows go");
