@@ -192,6 +192,7 @@ TEST(Beacon, IdleConnectionsFromOneComputerLeaveTheMakeupToEveryOther) {
     for (int i = 0; i < 4; ++i)
       answered += lan::FetchMakeup({kOne, port}, one.instance()).text == "text";
     auto took = std::chrono::steady_clock::now() - start;
+    RecordProperty("answered beside " + std::to_string(idle) + " idle", answered);
     EXPECT_EQ(answered, 4) << "beside " << idle << " idle connections";
     EXPECT_LT(took, 2s) << "beside " << idle << " idle connections";
   }
@@ -248,6 +249,7 @@ TEST(Beacon, ItsEndWaitsForNoAsker) {
     one.reset();
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
+    RecordProperty(c.what, static_cast<int>(took.count()));
     EXPECT_LT(took, 1s) << c.what << ": " << took.count() << " ms";
   }
 }
