@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Unit2.h"
@@ -75,7 +76,7 @@ void TForm1::FormCreate(ui::Control&) {
   }
   session_.trustKeptDigests();
   session_.hold();
-  guard([&] { Button5Click(*this); });
+  guard([&] { ReadModsAgain(); });
   Timer4.setEnabled(true);
   restoreChoices();
   guard([&] {
@@ -253,6 +254,10 @@ void TForm1::Button7Click(ui::Control&) {
   Timer1.setEnabled(true);
 }
 
+// Before the editor hides, as a modal window's owner does, so that Windows gives the
+// foreground to this window rather than another program's. Timer1 still ends the handshake.
+void TForm1::TakeInputAgain() { setEnabled(true); }
+
 void TForm1::Timer1Timer(ui::Timer&) {
   if (!Form2->Closed) return;
   setEnabled(true);
@@ -308,9 +313,11 @@ void TForm1::Button3Click(ui::Control&) { checkAll(true); }
 
 void TForm1::Button4Click(ui::Control&) { checkAll(false); }
 
+void TForm1::Button5Click(ui::Control&) { ReadModsAgain(); }
+
 // Cleared first: a "patch" that cannot be read is reported and leaves the list empty, and the
 // code then follows the empty list.
-void TForm1::Button5Click(ui::Control&) {
+void TForm1::ReadModsAgain() {
   CheckListBox1.clear();
   std::vector<std::string> unnamed;
   bool loaded = guard([&] { CheckListBox1.setEntries(entriesOf(mods::FolderMods(unnamed))); });
@@ -424,6 +431,29 @@ void TForm1::LanClick(ui::Control&) {
   if (Form5) Form5->show();
 }
 
+MainChoices TForm1::Choices() const {
+  return {.mode = RadioGroup1.itemIndex(),
+          .network = RadioGroup2.itemIndex(),
+          .provider = RadioGroup4.itemIndex(),
+          .player = ProfilePlayer(ComboBox2.text(), ComboBox2.items()),
+          .computer = CompStr};
+}
+
+void TForm1::JoinHost(const std::string& address, int network) {
+  int provider = RadioGroup4.itemIndex() == 1 ? 1 : 0;
+  std::string file = servers::ServFile(provider);
+  servers::KeepServer(file, address);
+  RadioGroup1.setItemIndex(1);
+  RadioGroup2.setItemIndex(network == 1 ? 1 : 0);
+  if (RadioGroup4.itemIndex() != provider)
+    RadioGroup4.setItemIndex(provider);
+  else
+    AddServ(file);
+  const auto& items = ListBox1.items();
+  auto at = std::find(items.begin(), items.end(), address);
+  if (at != items.end()) ListBox1.setItemIndex(static_cast<int>(at - items.begin()));
+}
+
 void TForm1::LanOpened() {
   LanCount(0);
   session_.withGame(true, modList());
@@ -438,7 +468,7 @@ void TForm1::LanCount(int count) {
   StatusBar1.setSection(LanSection, "В сети: "_cp + std::to_string(count), kLanTip);
 }
 
-void TForm1::LikeTheirs(const mods::Makeup& theirs) { session_.likeTheirs(modList(), theirs); }
+void TForm1::MakeLikeTheirs(const mods::Makeup& theirs) { session_.likeTheirs(modList(), theirs); }
 
 void TForm1::likedTheirs(const std::vector<mods::Mod>& list) {
   CheckListBox1.setEntries(entriesOf(list));

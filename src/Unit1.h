@@ -1,5 +1,6 @@
 // TForm1, the main window: every choice of the player, on three tabs, and the launch.
-// The controls are the launcher's state; other modules read and write them by name.
+// The controls are the launcher's state; the windows it owns ask for what they need through
+// its commands (commands.h).
 #pragma once
 
 #include <iterator>
@@ -8,6 +9,7 @@
 
 #include "addressstatus.h"
 #include "base/cp1251.h"
+#include "commands.h"
 #include "launch/params.h"
 #include "mods/mods.h"
 #include "mods/session.h"
@@ -21,7 +23,7 @@
 #include "ui/statusbar.h"
 #include "ui/timer.h"
 
-class TForm1 : public ui::Form, private mods::Session::View {
+class TForm1 : public ui::Form, public Commands, private mods::Session::View {
  public:
   explicit TForm1(ui::Services& services);
 
@@ -260,9 +262,6 @@ class TForm1 : public ui::Form, private mods::Session::View {
   // Form3; both wait for the digests on the worker, never on the window.
   void CopyMakeupClick(ui::Control& Sender);
   void CompareMakeupClick(ui::Control& Sender);
-  // The mod list ordered and checked like another player's, from the comparison window; not
-  // saved.
-  void LikeTheirs(const mods::Makeup& theirs);
   // Пересчитать код: every archive read again, whatever digests were kept.
   void RecountCodeClick(ui::Control& Sender);
   // Файлы мода…: the selected mod's files in their own window.
@@ -270,15 +269,19 @@ class TForm1 : public ui::Form, private mods::Session::View {
   void FormActivate(ui::Control& Sender);
   void Timer3Timer(ui::Timer& Sender);
   void Timer4Timer(ui::Timer& Sender);
-  // Игроки в сети…: the players on the LAN, in Form5, which asks the rest of these.
+  // Игроки в сети…: the players on the LAN, in Form5.
   void LanClick(ui::Control& Sender);
-  // The players' window opened or closed: while open, the code comes with the game's files.
-  void LanOpened();
-  void LanClosed();
-  // The players' window shows this many other launchers.
-  void LanCount(int count);
-  // Another player's make-up compared with this one's in Form3.
-  void CompareMakeup(mods::PastedMakeup theirs);
+
+  // The commands of the windows it owns.
+  MainChoices Choices() const override;
+  void JoinHost(const std::string& address, int network) override;
+  void ReadModsAgain() override;
+  void MakeLikeTheirs(const mods::Makeup& theirs) override;
+  void CompareMakeup(mods::PastedMakeup theirs) override;
+  void LanOpened() override;
+  void LanClosed() override;
+  void LanCount(int count) override;
+  void TakeInputAgain() override;
 
  private:
   unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows

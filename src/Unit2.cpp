@@ -1,12 +1,12 @@
 #include "Unit2.h"
 
-#include "Unit1.h"
 #include "base/files.h"
 #include "base/textlist.h"
 
-TForm2::TForm2(ui::Services& services)
+TForm2::TForm2(ui::Services& services, Commands& owner)
     : ui::Form(services, "Form2",
-               {.caption = "Добавить/удалить сервер"_cp, .clientWidth = 288, .clientHeight = 232}) {
+               {.caption = "Добавить/удалить сервер"_cp, .clientWidth = 288, .clientHeight = 232}),
+      owner_(owner) {
   onShow = on(&TForm2::FormShow);
   onClose = on(&TForm2::FormClose);
 }
@@ -37,10 +37,7 @@ void TForm2::FormClose(ui::Control&) {
   // Only a written list ends the handshake: while a failed write is reported, and after it,
   // the main window stays disabled and the editor open.
   Closed = true;
-  // The owner takes input again before this window hides, as a modal window's owner does, so
-  // that Windows gives it the foreground rather than another program. Timer1 still ends the
-  // handshake and reloads the list.
-  Form1->setEnabled(true);
+  owner_.TakeInputAgain();
 }
 
 void TForm2::Edit1KeyDown(ui::Control& Sender, ui::Key& Key, bool) {

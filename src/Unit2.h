@@ -1,10 +1,12 @@
 // TForm2, the server editor window. It is created hidden after the main window, edits the
-// list file named by ListFile and writes it back when the player closes it.
+// list file named by ListFile and writes it back when the player closes it; the main window
+// takes input again then.
 #pragma once
 
 #include <string>
 
 #include "base/cp1251.h"
+#include "commands.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -12,7 +14,7 @@
 
 class TForm2 : public ui::Form {
  public:
-  explicit TForm2(ui::Services& services);
+  TForm2(ui::Services& services, Commands& owner);
 
   // Button1: Удалить, deletes the selected server.
   ui::Button Button1{*this,
@@ -54,6 +56,7 @@ class TForm2 : public ui::Form {
   // False when ListFile exists but could not be read: the list then holds none of its
   // entries and must never replace them.
   bool listRead_ = true;
+  Commands& owner_;
 };
 
 // The server editor window, set by the entry routine once the main window exists.

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Unit1.h"
 #include "base/files.h"
 
-TForm3::TForm3(ui::Services& services)
+TForm3::TForm3(ui::Services& services, Commands& owner)
     : ui::Form(services, "Form3",
                {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 395}),
+      owner_(owner),
       fetcher_([this](std::function<void()> task) { post(std::move(task)); },
                [this](lan::FetchNews news) { fetchNews(news); },
                [this](lan::FetchResult result) { fetchDone(result); }) {
@@ -33,7 +33,7 @@ void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& 
   show();
 }
 
-void TForm3::Button1Click(ui::Control&) { Form1->LikeTheirs(Theirs.makeup); }
+void TForm3::Button1Click(ui::Control&) { owner_.MakeLikeTheirs(Theirs.makeup); }
 
 // The archives replaced wait for the player's word, once for all of them; without it only
 // the others come.
@@ -93,8 +93,8 @@ void TForm3::fetchDone(const lan::FetchResult& result) {
 }
 
 void TForm3::listAgain() {
-  Form1->Button5Click(Form1->Button5);
-  Form1->CompareMakeup(Theirs);
+  owner_.ReadModsAgain();
+  owner_.CompareMakeup(Theirs);
 }
 
 void TForm3::showFetching(bool on) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/cp1251.h"
+#include "commands.h"
 #include "lan/fetchmissing.h"
 #include "mods/makeup.h"
 #include "ui/button.h"
@@ -14,7 +15,7 @@
 
 class TForm3 : public ui::Form {
  public:
-  explicit TForm3(ui::Services& services);
+  TForm3(ui::Services& services, Commands& owner);
 
   // Label1: both codes; Label2: how many files match; Label3: a damaged paste, when it is.
   ui::Label Label1{*this, "Label1", {.caption = "", .bounds = {8, 8, 504, 13}, .autoSize = false}};
@@ -71,6 +72,7 @@ class TForm3 : public ui::Form {
   void showFetching(bool on);
   void listAgain();
 
+  Commands& owner_;
   std::vector<mods::CompareRow> rows_;
   bool fetching_ = false;
   lan::MissingFetcher fetcher_;

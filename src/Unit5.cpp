@@ -1,21 +1,16 @@
 #include "Unit5.h"
 
-#include <algorithm>
 #include <charconv>
 
-#include "Unit1.h"
 #include "lan/addresses.h"
 #include "mods/makeup.h"
-#include "servers/servers.h"
 
 namespace {
 
-// The hidden last text of a row, past the columns: its instance, so that a row sorted anywhere
-// finds its peer.
-constexpr std::size_t kInstanceCell = 5;
-
+// A row's hidden text, the first past its columns: its peer's instance, so that a row sorted
+// anywhere finds its peer.
 const std::string& instanceOf(const ui::ListView& list, int row) {
-  return list.rows()[static_cast<std::size_t>(row)][kInstanceCell];
+  return list.rows()[static_cast<std::size_t>(row)][list.columns().size()];
 }
 
 // The archives that an ask may name: those of the make-up as announced.
@@ -27,9 +22,10 @@ std::optional<lan::Shared> sharedOf(const std::string& text) {
 
 }  // namespace
 
-TForm5::TForm5(ui::Services& services)
+TForm5::TForm5(ui::Services& services, Commands& owner)
     : ui::Form(services, "Form5",
-               {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 342}) {
+               {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 342}),
+      owner_(owner) {
   onShow = on(&TForm5::FormShow);
   onClose = on(&TForm5::FormClose);
 }
@@ -49,7 +45,7 @@ void TForm5::FormShow(ui::Control&) {
   own_ = {};
   adapters_.setActive(true);
   Timer1.setEnabled(true);
-  if (Form1) Form1->LanOpened();
+  owner_.LanOpened();
   Timer1Timer(Timer1);
   beaconNews();
 }
@@ -62,24 +58,21 @@ void TForm5::FormClose(ui::Control&) {
   beacon_.reset();
   peers_.clear();
   showRows();
-  if (Form1) Form1->LanClosed();
+  owner_.LanClosed();
 }
 
 void TForm5::Timer1Timer(ui::Timer&) {
   if (!beacon_) return;
-  if (Form1) {
-    lan::Announcement now = announcement();
-    now.shares = CheckBox1.checked() && !now.code.empty();
-    if (!(now == own_)) {
-      own_ = now;
-      // What is announced is answered from the first announcement on.
-      auto text = makeup_ ? mods::MakeupText(*makeup_) : "";
-      beacon_->share(own_.shares ? sharedOf(text) : std::nullopt);
-      beacon_->setMakeup(std::move(text));
-      beacon_->announce(own_);
-      if (!peers_.empty()) showRows();  // the mods' column follows the own code
-    }
-  }
+  lan::Announcement now = announcement();
+  now.shares = CheckBox1.checked() && !now.code.empty();
+  if (now == own_) return;
+  own_ = now;
+  // What is announced is answered from the first announcement on.
+  auto text = makeup_ ? mods::MakeupText(*makeup_) : "";
+  beacon_->share(own_.shares ? sharedOf(text) : std::nullopt);
+  beacon_->setMakeup(std::move(text));
+  beacon_->announce(own_);
+  if (!peers_.empty()) showRows();  // the mods' column follows the own code
 }
 
 // A news posted before the window closed finds no beacon; one posted by an earlier beacon
@@ -109,6 +102,7 @@ void TForm5::showRows() {
   std::vector<ui::ListRow> rows;
   for (const auto& peer : peers_) {
     auto row = lan::PeerRow(peer, own_);
+    row.resize(ListView1.columns().size());
     row.push_back(std::to_string(peer.last.instance));
     rows.push_back(std::move(row));
   }
@@ -119,7 +113,7 @@ void TForm5::showRows() {
   bool ascending = ListView1.sortAscending();
   ListView1.setRows(std::move(rows));
   if (column >= 0) ListView1.sortBy(column, ascending);
-  if (Form1 && beacon_) Form1->LanCount(ListView1.count());
+  if (beacon_) owner_.LanCount(ListView1.count());
   for (int i = 0; i < ListView1.count() && !chosen.empty(); ++i)
     if (instanceOf(ListView1, i) == chosen) ListView1.setItemIndex(i);
 }
@@ -181,7 +175,7 @@ void TForm5::takeFetch() {
     return say("Не удалось получить состав модов от "_cp + name + ": " + why);
   }
   found->source = source;
-  if (Form1) Form1->CompareMakeup(std::move(*found));
+  owner_.CompareMakeup(std::move(*found));
 }
 
 void TForm5::stopFetch() {
@@ -194,25 +188,10 @@ void TForm5::stopFetch() {
 // Подключиться: only a host can be joined.
 void TForm5::Button2Click(ui::Control&) {
   const lan::Peer* peer = selected();
-  if (!peer || peer->last.mode != lan::Mode::Server || !Form1) return;
+  if (!peer || peer->last.mode != lan::Mode::Server) return;
   auto ip =
       lan::JoinAddress(*peer, [&](std::uint32_t a) { return lan::Heard(a, ownAdapters_, {}); });
-  join(lan::Dotted(ip), peer->last.net);
-}
-
-void TForm5::join(const std::string& address, lan::Net net) {
-  int provider = Form1->RadioGroup4.itemIndex() == 1 ? 1 : 0;
-  std::string file = servers::ServFile(provider);
-  servers::KeepServer(file, address);
-  Form1->RadioGroup1.setItemIndex(1);
-  Form1->RadioGroup2.setItemIndex(net == lan::Net::Internet ? 1 : 0);
-  if (Form1->RadioGroup4.itemIndex() != provider)
-    Form1->RadioGroup4.setItemIndex(provider);
-  else
-    Form1->AddServ(file);
-  const auto& items = Form1->ListBox1.items();
-  auto at = std::find(items.begin(), items.end(), address);
-  if (at != items.end()) Form1->ListBox1.setItemIndex(static_cast<int>(at - items.begin()));
+  owner_.JoinHost(lan::Dotted(ip), peer->last.net == lan::Net::Internet ? 1 : 0);
 }
 
 void TForm5::CodeAnswered(const mods::CodeState& state) {
@@ -223,13 +202,13 @@ void TForm5::CodeAnswered(const mods::CodeState& state) {
 }
 
 lan::Announcement TForm5::announcement() const {
+  MainChoices chosen = owner_.Choices();
   lan::Announcement a;
-  int mode = Form1->RadioGroup1.itemIndex(), net = Form1->RadioGroup2.itemIndex();
-  if (mode >= 0 && mode <= 2) a.mode = static_cast<lan::Mode>(mode + 1);
-  if (net >= 0 && net <= 1) a.net = static_cast<lan::Net>(net + 1);
+  if (chosen.mode >= 0 && chosen.mode <= 2) a.mode = static_cast<lan::Mode>(chosen.mode + 1);
+  if (chosen.network >= 0 && chosen.network <= 1) a.net = static_cast<lan::Net>(chosen.network + 1);
   if (makeup_) a.code = makeup_->code, a.gameDigest = gameDigest_;
-  a.computer = Form1->CompStr;
-  a.player = ProfilePlayer(Form1->ComboBox2.text(), Form1->ComboBox2.items());
+  a.computer = std::move(chosen.computer);
+  a.player = std::move(chosen.player);
   return a;
 }
 

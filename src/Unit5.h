@@ -1,7 +1,7 @@
 // TForm5, the players on the LAN: while it is open, and only then, this launcher announces
 // itself and hears the others, one row each; a row's make-up is asked for and compared, and a
-// host is joined in one step. It is owned by the main window, which it asks for what to
-// announce and tells what the player chose.
+// host is joined in one step. It is owned by the main window, whose commands it asks for what
+// to announce and tells what the player chose.
 #pragma once
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/cp1251.h"
+#include "commands.h"
 #include "lan/beacon.h"
 #include "lan/watch.h"
 #include "mods/codeworker.h"
@@ -25,7 +26,7 @@
 
 class TForm5 : public ui::Form {
  public:
-  explicit TForm5(ui::Services& services);
+  TForm5(ui::Services& services, Commands& owner);
   ~TForm5() override;
 
   // Label1: the window's news in a line or two: a port in use, a make-up that could not be
@@ -123,9 +124,6 @@ class TForm5 : public ui::Form {
   // What is announced: the main window's mode and network, the code with the game files'
   // digest once both are known, the computer's and the player's names.
   lan::Announcement announcement() const;
-  // Подключиться: mode "Подключение" on the host's network, its address in the provider's
-  // server list (written to the list file unless it is there) and selected.
-  void join(const std::string& address, lan::Net net);
   void showRows();
   void say(const std::string& line);
   void stopFetch();
@@ -133,6 +131,7 @@ class TForm5 : public ui::Form {
   // What the beacon heard since its last news: the rows and the lines for Label1.
   void beaconNews();
 
+  Commands& owner_;
   std::unique_ptr<lan::Beacon> beacon_;
   lan::AddressWatch adapters_{[this] { return services().hostAddresses(); },
                               [this](std::vector<base::HostAddress> found) {

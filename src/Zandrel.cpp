@@ -27,19 +27,20 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   form1.create();
   win32::mark("create");
   // A window the main window owns: known to the program by its reference, closed first when
-  // the main window closes, and made.
+  // the main window closes, and made. Those that ask the main window for something are made
+  // with its commands.
   auto owned = [&](auto& form, auto*& reference) {
     reference = &form;
     form1.own(form);
     app.build(form);
   };
-  TForm2 form2(app);
+  TForm2 form2(app, form1);
   owned(form2, Form2);
-  TForm3 form3(app);
+  TForm3 form3(app, form1);
   owned(form3, Form3);
   TForm4 form4(app);
   owned(form4, Form4);
-  TForm5 form5(app);
+  TForm5 form5(app, form1);
   owned(form5, Form5);
   win32::mark("editor");
   form1.show();

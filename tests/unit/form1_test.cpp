@@ -24,6 +24,21 @@ TEST_F(Form1Test, StartsWithTheDesignValues) {
   EXPECT_EQ(form.PageControl1.activeIndex(), 0);
 }
 
+// What the windows it owns read of it: the launch tab's choices as a value, the player out of
+// the profile's item, the computer's name as the stats file's name takes it.
+TEST_F(Form1Test, ChoicesAreTheLaunchTabsAsAValue) {
+  EXPECT_EQ(form.Choices(), MainChoices{});
+  form.RadioGroup1.setItemIndex(1);
+  form.RadioGroup2.setItemIndex(1);
+  form.RadioGroup4.setItemIndex(1);
+  form.ComboBox2.addItem("2 (Вася)"_cp);
+  form.ComboBox2.setText("2");
+  form.CompStr = "PC_1";
+  EXPECT_EQ(form.Choices(),
+            (MainChoices{
+                .mode = 1, .network = 1, .provider = 1, .player = "Вася"_cp, .computer = "PC_1"}));
+}
+
 TEST_F(Form1Test, TheModeSetsTheEnableMatrix) {
   using M = std::vector<bool>;
   struct Step {

@@ -15,10 +15,10 @@ struct Launcher {
   GameFolder folder;
   FakeServices services;
   TForm1 form{services};
-  TForm2 editor{services};
-  TForm3 comparison{services};
+  TForm2 editor{services, form};
+  TForm3 comparison{services, form};
   TForm4 files{services};
-  TForm5 players{services};
+  TForm5 players{services, form};
 
   Launcher() {
     Form1 = &form;
