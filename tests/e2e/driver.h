@@ -39,6 +39,20 @@ bool exists(const std::string& name);
 // Waits up to timeoutMs for a condition, polling; true when it came.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000);
 
+// A list view's rows with its columns' titles, each cell found by its column's title, so that a
+// column added beside it moves no check.
+struct Table {
+  std::vector<std::wstring> titles;
+  std::vector<std::vector<std::wstring>> rows;
+  // A row's text under the column of that title, empty past the rows; a title that the list
+  // has not fails the scenario, naming those it has.
+  std::wstring cell(std::size_t row, const std::wstring& title) const;
+  // The first row whose cell under that title holds the text; -1 for none.
+  int find(const std::wstring& title, const std::wstring& text) const;
+  // The column of that title; past the columns, and a failed check, for none.
+  std::size_t column(const std::wstring& title) const;
+};
+
 class Launcher {
  public:
   // Starts Zandrel.exe from the current folder and waits for its main window, closing the
@@ -58,6 +72,7 @@ class Launcher {
   void click(HWND button) const;       // a button, check box or radio item
   void clickAsync(HWND button) const;  // may open a message box
   void chooseTab(int index) const;
+  HWND refreshMods() const;  // the mods tab, its list read again by "Обновить"; the list
   void selectItem(HWND list, int index, int x = 20) const;  // a click on an entry
   void doubleClickItem(HWND list, int index) const;         // posted: it may launch or show a box
   void pressKey(HWND target, UINT vk) const;                // posted, as from the keyboard
@@ -83,6 +98,7 @@ class Launcher {
   // The rows of a list view, each its columns' texts; the middle of a column's title, in the
   // list view's client pixels.
   std::vector<std::vector<std::wstring>> listRows(HWND list) const;
+  Table table(HWND list) const;  // the same rows with the titles
   POINT titlePoint(HWND list, int column) const;
   // A list view's column's width, and a text's width in the list's font, in pixels.
   int columnWidth(HWND list, int column) const;

@@ -3,6 +3,7 @@
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "driver.h"
@@ -18,6 +19,22 @@ LRESULT sendTo(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   DWORD_PTR result = 0;
   SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 10000, &result);
   return static_cast<LRESULT>(result);
+}
+
+// A text that a message writes into the launcher's memory: the item goes first in a block, its
+// text pointer at the room after it; what came back.
+template <class Item>
+std::wstring askText(HANDLE process, Item item, wchar_t* Item::*text, HWND to, UINT msg, WPARAM w) {
+  RemoteBlock block(process, sizeof item + kChars * sizeof(wchar_t));
+  item.*text = reinterpret_cast<wchar_t*>(block.at(sizeof item));
+  block.write(0, &item, sizeof item);
+  wchar_t none = L'\0';
+  block.write(sizeof item, &none, sizeof none);
+  sendTo(to, msg, w, reinterpret_cast<LPARAM>(block.at()));
+  std::wstring got(kChars, L'\0');
+  block.read(sizeof item, got.data(), kChars * sizeof(wchar_t));
+  got.resize(wcsnlen(got.c_str(), kChars));
+  return got;
 }
 
 }  // namespace
@@ -42,6 +59,41 @@ std::vector<std::vector<std::wstring>> Launcher::listRows(HWND list) const {
     }
   }
   return texts;
+}
+
+Table Launcher::table(HWND list) const {
+  HWND header = reinterpret_cast<HWND>(sendTo(list, LVM_GETHEADER, 0, 0));
+  int columns = static_cast<int>(sendTo(header, HDM_GETITEMCOUNT, 0, 0));
+  Table table;
+  for (int c = 0; c < columns; ++c) {
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.cchTextMax = kChars;
+    table.titles.push_back(askText(pi_.hProcess, item, &HDITEMW::pszText, header, HDM_GETITEMW, c));
+  }
+  table.rows = listRows(list);
+  return table;
+}
+
+std::size_t Table::column(const std::wstring& title) const {
+  auto at = std::find(titles.begin(), titles.end(), title);
+  if (at != titles.end()) return static_cast<std::size_t>(at - titles.begin());
+  std::wstring all;
+  for (const auto& t : titles) all += L" \"" + t + L"\"";
+  expect(false, "the list has a column \"" + utf8(title) + "\"; its columns:" + utf8(all));
+  return titles.size();
+}
+
+std::wstring Table::cell(std::size_t row, const std::wstring& title) const {
+  std::size_t c = column(title);
+  return row < rows.size() && c < rows[row].size() ? rows[row][c] : L"";
+}
+
+int Table::find(const std::wstring& title, const std::wstring& text) const {
+  std::size_t c = column(title);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (c < rows[r].size() && rows[r][c] == text) return static_cast<int>(r);
+  return -1;
 }
 
 int Launcher::columnWidth(HWND list, int column) const {
@@ -75,20 +127,11 @@ std::wstring Launcher::cellTip(HWND list, int row, int column) const {
        h = FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr))
     if (GetWindow(h, GW_OWNER) == GetAncestor(list, GA_ROOT)) tips = h;
   if (!tips) return L"";
-  RemoteBlock block(pi_.hProcess, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t));
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.hwnd = list;
   tool.uId = 0;
-  tool.lpszText = reinterpret_cast<wchar_t*>(block.at(sizeof tool));
-  block.write(0, &tool, sizeof tool);
-  wchar_t none = L'\0';
-  block.write(sizeof tool, &none, sizeof none);
-  sendTo(tips, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(block.at()));
-  std::wstring text(kChars, L'\0');
-  block.read(sizeof tool, text.data(), kChars * sizeof(wchar_t));
-  text.resize(wcsnlen(text.c_str(), kChars));
-  return text;
+  return askText(pi_.hProcess, tool, &TTTOOLINFOW::lpszText, tips, TTM_GETTEXTW, kChars);
 }
 
 POINT Launcher::titlePoint(HWND list, int column) const {

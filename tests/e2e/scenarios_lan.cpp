@@ -8,15 +8,14 @@
 
 #include "driver.h"
 #include "shell.h"
+#include "threads.h"
 // After windows.h, which the driver's header brings.
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 using namespace e2e;
 
 namespace {
 
-using Rows = std::vector<std::vector<std::wstring>>;
 constexpr int kPatience = 30000;  // many times the 3 s in which a launcher shows up
 
 int role() {
@@ -36,23 +35,25 @@ bool heard(const std::string& flag) {
   return waitFor([&] { return exists(shared(flag)); }, 90000);
 }
 
+// The players' window and its list of the other launchers.
+struct Players {
+  HWND window = nullptr, list = nullptr;
+};
+
 // Игроки в сети…, the launch button's third menu item, from the context-menu key.
-HWND openPlayers(const Launcher& app) {
+Players openPlayers(const Launcher& app) {
   app.pressKey(app.control("Button9"), VK_APPS);
   HWND menu = app.popupMenu();
   expect(menu != nullptr, "the launch button's menu");
   if (menu) app.chooseMenuItem(menu, 2);
   HWND window = app.window(L"Игроки в сети");
   expect(window != nullptr, "the players' window opens");
-  return window;
+  return {window, window ? app.control("ListView1", window) : nullptr};
 }
 
 // The row whose addresses are those of a role's computer; -1 for none.
-int rowOf(const Rows& rows, int of) {
-  std::wstring address = L"10.77.0." + std::to_wstring(of);
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].size() == 5 && rows[i][3] == address) return static_cast<int>(i);
-  return -1;
+int rowOf(const Table& rows, int of) {
+  return rows.find(L"Адреса", L"10.77.0." + std::to_wstring(of));
 }
 
 // Сравнить моды on a row: the comparison window shows, with a row for the archive named; it is
@@ -64,11 +65,7 @@ void compareRow(const Launcher& app, HWND window, int row, const std::wstring& a
   expect(compared != nullptr, "the comparison window shows");
   if (!compared) return;
   HWND files = app.control("ListView1", compared);
-  expect(waitFor([&] {
-           for (const auto& r : app.listRows(files))
-             if (!r.empty() && r[0] == archive) return true;
-           return false;
-         }),
+  expect(waitFor([&] { return app.table(files).find(L"Файл", archive) >= 0; }),
          "with a row for " + utf8(archive));
   PostMessageW(compared, WM_CLOSE, 0, 0);
 }
@@ -80,12 +77,10 @@ void host(int computers) {
   Launcher app;
   app.click(app.radioItem("RadioGroup1", 0));  // Сервер
   app.click(app.radioItem("RadioGroup2", 0));  // Lan
-  HWND window = openPlayers(app);
-  HWND list = app.control("ListView1", window);
-  expect(waitFor([&] { return rowOf(app.listRows(list), 2) >= 0; }, kPatience), "the joiner shows");
+  auto [window, list] = openPlayers(app);
+  expect(waitFor([&] { return rowOf(app.table(list), 2) >= 0; }, kPatience), "the joiner shows");
   if (computers == 3)
-    expect(waitFor([&] { return rowOf(app.listRows(list), 3) >= 0; }, kPatience),
-           "the third shows");
+    expect(waitFor([&] { return rowOf(app.table(list), 3) >= 0; }, kPatience), "the third shows");
   expect(waitFor([&] { return app.listRows(list).size() == std::size_t(computers - 1); }),
          "one row per other launcher, and none of its own");
   expect(heard("joined"), "the joiner is done");
@@ -98,14 +93,13 @@ void host(int computers) {
 
 void joiner(int computers) {
   Launcher app;
-  HWND window = openPlayers(app);
-  HWND list = app.control("ListView1", window);
+  auto [window, list] = openPlayers(app);
   int row = -1;
   expect(waitFor(
              [&] {
-               Rows rows = app.listRows(list);
+               Table rows = app.table(list);
                row = rowOf(rows, 1);
-               return row >= 0 && rows[row][4] == L"отличаются";
+               return row >= 0 && rows.cell(row, L"Моды") == L"отличаются";
              },
              kPatience),
          "the host shows, its mods differing");
@@ -114,25 +108,20 @@ void joiner(int computers) {
          "the status bar counts the others");
   // The README's picture, when asked for, once every row's mods are known.
   if (const char* shot = std::getenv("ZANDREL_SHOT")) {
-    waitFor([&] {
-      for (const auto& r : app.listRows(list))
-        if (r.size() == 5 && r[4] == L"считаются…") return false;
-      return true;
-    });
+    waitFor([&] { return app.table(list).find(L"Моды", L"считаются…") < 0; });
     // Sorted by the mods, the host's "отличаются" first, so that the rows keep their order
     // from one picture to the next; the pointer then leaves the titles.
-    POINT title = app.titlePoint(list, 4);
+    POINT title = app.titlePoint(list, static_cast<int>(app.table(list).column(L"Моды")));
     xdotool("mousemove " + screenPoint(list, title.x, title.y));
     xdotool("click 1");
     xdotool("mousemove " + screenPoint(window, 4, 4));
-    expect(waitFor([&] { return rowOf(app.listRows(list), 1) == 0; }),
+    expect(waitFor([&] { return rowOf(app.table(list), 1) == 0; }),
            "a click on the mods' title sorts the rows");
-    row = rowOf(app.listRows(list), 1);
+    row = rowOf(app.table(list), 1);
     screenshot(window, shot);
   }
-  Rows rows = app.listRows(list);
   if (row < 0) return tell("joined"), tell("done");
-  expectEq(rows[row][2], L"Сервер, Lan", "the host's mode");
+  expectEq(app.table(list).cell(row, L"Режим"), L"Сервер, Lan", "the host's mode");
 
   // Сравнить моды: the comparison shows the host's extra mod.
   compareRow(app, window, row, L"extra.bfs");
@@ -153,7 +142,7 @@ void joiner(int computers) {
 
   // The host closes its window: its row goes at once, by its goodbye.
   expect(heard("host-closed"), "the host closed its window");
-  expect(waitFor([&] { return rowOf(app.listRows(list), 1) < 0; }, 5000), "the host's row goes");
+  expect(waitFor([&] { return rowOf(app.table(list), 1) < 0; }, 5000), "the host's row goes");
   PostMessageW(window, WM_CLOSE, 0, 0);
   expect(waitFor([&] { return app.statusText(2) == L"Игроки в сети…"; }),
          "closed, the status bar offers the window again");
@@ -163,19 +152,18 @@ void joiner(int computers) {
 
 void looker() {
   Launcher app;
-  HWND window = openPlayers(app);
-  HWND list = app.control("ListView1", window);
+  HWND list = openPlayers(app).list;
   expect(waitFor(
              [&] {
-               Rows rows = app.listRows(list);
-               return rowOf(rows, 1) >= 0 && rowOf(rows, 2) >= 0 && rows.size() == 2;
+               Table rows = app.table(list);
+               return rowOf(rows, 1) >= 0 && rowOf(rows, 2) >= 0 && rows.rows.size() == 2;
              },
              kPatience),
          "both others show, and not itself");
   expect(waitFor([&] {
-           Rows rows = app.listRows(list);
+           Table rows = app.table(list);
            int joinerRow = rowOf(rows, 2);
-           return joinerRow >= 0 && rows[joinerRow][4] == L"совпадают";
+           return joinerRow >= 0 && rows.cell(joinerRow, L"Моды") == L"совпадают";
          }),
          "the same mods as the joiner's");
   expect(heard("done-2"), "the joiner is done");
@@ -189,14 +177,10 @@ void looker() {
 // nothing is heard and no ask answered, datagram or connection.
 void underFlood() {
   Launcher app;
-  HWND window = openPlayers(app);
-  HWND list = app.control("ListView1", window);
+  auto [window, list] = openPlayers(app);
   HWND news = app.control("Label1", window);
   auto rowNamed = [&](const std::wstring& name) {
-    Rows rows = app.listRows(list);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (!rows[i].empty() && rows[i][0] == name) return static_cast<int>(i);
-    return -1;
+    return app.table(list).find(L"Компьютер", name);
   };
   expect(waitFor([&] { return rowNamed(L"SLOW") >= 0 && rowNamed(L"HUGE") >= 0; }, kPatience),
          "the sender's two hosts show");
@@ -251,19 +235,18 @@ void underFlood() {
 // make-up on the port after the first's, which its announcement names.
 void twoOnOneComputer() {
   Launcher first;
-  HWND firstWindow = openPlayers(first);
+  auto [firstWindow, firstList] = openPlayers(first);
   Launcher second;
-  HWND secondWindow = openPlayers(second);
-  HWND firstList = first.control("ListView1", firstWindow);
-  HWND secondList = second.control("ListView1", secondWindow);
-  expect(waitFor([&] { return rowOf(first.listRows(firstList), 1) >= 0; }, kPatience) &&
-             waitFor([&] { return rowOf(second.listRows(secondList), 1) >= 0; }, kPatience),
+  HWND secondList = openPlayers(second).list;
+  expect(waitFor([&] { return rowOf(first.table(firstList), 1) >= 0; }, kPatience) &&
+             waitFor([&] { return rowOf(second.table(secondList), 1) >= 0; }, kPatience),
          "each shows the other");
   expect(first.listRows(firstList).size() == 1 && second.listRows(secondList).size() == 1,
          "and not itself");
   // Compared once the other's make-up is known: the same folder, the same mods.
-  expect(waitFor([&] { return first.listRows(firstList)[0][4] == L"совпадают"; }, kPatience),
-         "the other's mods are the same");
+  expect(
+      waitFor([&] { return first.table(firstList).cell(0, L"Моды") == L"совпадают"; }, kPatience),
+      "the other's mods are the same");
   compareRow(first, firstWindow, 0, L"patch1.bfs");
   expect(second.close(), "the second closes");
   expect(waitFor([&] { return first.listRows(firstList).empty(); }, 5000),
@@ -278,8 +261,7 @@ void sharer() {
   writeFile("second.bfs", std::string(3 << 20, 's') + "the end");
   writeFile("patch", "patch1.bfs\r\nextra.bfs\r\nsecond.bfs\r\n");
   Launcher app;
-  HWND window = openPlayers(app);
-  HWND box = app.control("CheckBox1", window);
+  HWND box = app.control("CheckBox1", openPlayers(app).window);
   expect(!app.checked(box), "off at the start");
   app.click(box);
   expect(waitFor([&] { return app.checked(box); }), "checked");
@@ -362,7 +344,7 @@ void missingSharer() {
   std::wstring code = shownCode(app);
   expect(!code.empty(), "the sharer's code shows");
   writeFile(shared("code"), cp1251(code));
-  HWND window = openPlayers(app);
+  HWND window = openPlayers(app).window;
   app.click(app.control("CheckBox1", window));
   expect(waitFor([&] { return app.checked(app.control("CheckBox1", window)); }), "it shares");
   tell("sharing");
@@ -371,24 +353,24 @@ void missingSharer() {
 }
 
 // Раздавать мои моды, in the players' window, once the launcher's code shows.
-HWND shareMods(const Launcher& app) {
+Players shareMods(const Launcher& app) {
   expect(!shownCode(app).empty(), "the code shows");
-  HWND window = openPlayers(app);
-  app.click(app.control("CheckBox1", window));
-  expect(waitFor([&] { return app.checked(app.control("CheckBox1", window)); }), "it shares");
-  return window;
+  Players players = openPlayers(app);
+  HWND box = app.control("CheckBox1", players.window);
+  app.click(box);
+  expect(waitFor([&] { return app.checked(box); }), "it shares");
+  return players;
 }
 
 // The comparison with the launcher of a role's computer, opened again until an announcement
 // that says it shares has come: the window, or nullptr when its fetch never became enabled.
-HWND compareSharing(const Launcher& app, HWND players, int of) {
-  HWND list = app.control("ListView1", players);
-  expect(waitFor([&] { return rowOf(app.listRows(list), of) >= 0; }, kPatience), "it shows");
+HWND compareSharing(const Launcher& app, const Players& players, int of) {
+  expect(waitFor([&] { return rowOf(app.table(players.list), of) >= 0; }, kPatience), "it shows");
   HWND compared = nullptr, fetch = nullptr;
   expect(waitFor(
              [&] {
-               app.selectRow(list, rowOf(app.listRows(list), of));
-               app.click(app.control("Button1", players));
+               app.selectRow(players.list, rowOf(app.table(players.list), of));
+               app.click(app.control("Button1", players.window));
                compared = app.window(L"Сравнение модов", kPatience);
                fetch = compared ? app.control("Button2", compared) : nullptr;
                return fetch && waitFor([&] { return app.enabled(fetch); }, 2000);
@@ -550,17 +532,8 @@ void cutFetcher() {
 
 // Holds or lets go every thread of a process, so that the disk fills between two of its writes.
 void holdThreads(DWORD pid, bool hold) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID != pid) continue;
-    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
-    if (!thread) continue;
-    hold ? SuspendThread(thread) : ResumeThread(thread);
-    CloseHandle(thread);
-  }
-  CloseHandle(snapshot);
+  eachThread(pid, THREAD_SUSPEND_RESUME,
+             [&](HANDLE thread) { hold ? SuspendThread(thread) : ResumeThread(thread); });
 }
 
 // Fills the folder's disk, 4 MiB at a time until a write fails: then none is left.
@@ -605,7 +578,7 @@ void crossFetcher() {
   writeFile(mine, bytesOf(role()));
   writeFile("patch", "patch1.bfs\r\n" + mine + "\r\n");
   Launcher app;
-  HWND players = shareMods(app);
+  Players players = shareMods(app);
   tell("sharing" + std::to_string(role()));
   expect(heard("sharing" + std::to_string(other)), "the other shares");
   HWND compared = compareSharing(app, players, other);

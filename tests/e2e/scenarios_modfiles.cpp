@@ -129,24 +129,26 @@ void holdersShowWhole() {
   HWND view = app.control("ListView1", window);
   const std::wstring holders = L"fo2a.bfs, Tracks_Winter (та же копия)";
   expect(waitFor([&] {
-           auto cells = app.listRows(view);
-           return cells.size() == 1 && cells[0].size() == 4 && cells[0][2] == holders;
+           Table shown = app.table(view);
+           return shown.rows.size() == 1 && shown.cell(0, L"Также в") == holders;
          }),
          "the row names both holders");
   RECT client{};
   GetClientRect(view, &client);
-  auto cells = app.listRows(view);
+  Table shown = app.table(view);
+  if (shown.rows.empty()) return;
   int total = 0;
-  for (int c = 0; c < 4; ++c) {
+  for (int c = 0; c < static_cast<int>(shown.titles.size()); ++c) {
     total += app.columnWidth(view, c);
     if (c > 0)
-      expect(app.cellWhole(view, 0, c),
-             "column " + std::to_string(c) + " shows \"" + utf8(cells[0][c]) + "\" whole");
+      expect(app.cellWhole(view, 0, c), "column \"" + utf8(shown.titles[c]) + "\" shows \"" +
+                                            utf8(shown.rows[0][c]) + "\" whole");
   }
   expect(total <= client.right, "the columns fit the list's width");
-  expect(app.textWidth(view, cells[0][0]) > app.columnWidth(view, 0),
+  const std::wstring path = shown.cell(0, L"Файл");
+  expect(app.textWidth(view, path) > app.columnWidth(view, 0),
          "the path is wider than what its column is left");
-  expectEq(app.cellTip(view, 0, 0), cells[0][0], "the cut path's tip shows it whole");
+  expectEq(app.cellTip(view, 0, 0), path, "the cut path's tip shows it whole");
   expectEq(app.cellTip(view, 0, 2), L"", "a whole cell has no tip");
   expect(app.close(), "the launcher closes");
 }
