@@ -28,7 +28,6 @@
 #include <windows.h>
 // after windows.h, which it needs
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/e2e/threads.h"
 #include "measure_common.h"
 #include "mods/codeworker.h"
 
@@ -115,25 +115,15 @@ void stop(Running& r) {
 // A process's CPU time in ms, summed over its threads: Wine answers GetProcessTimes for
 // another process with the caller's own times.
 double cpuMs(DWORD pid) {
+  auto ms = [](FILETIME f) {
+    return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) | f.dwLowDateTime) /
+           10000.0;
+  };
   double total = 0;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 te{};
-  te.dwSize = sizeof te;
-  for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te)) {
-    if (te.th32OwnerProcessID != pid) continue;
-    HANDLE t = OpenThread(THREAD_QUERY_INFORMATION, FALSE, te.th32ThreadID);
+  e2e::eachThread(pid, THREAD_QUERY_INFORMATION, [&](HANDLE thread) {
     FILETIME c, e, k, u;
-    if (t && GetThreadTimes(t, &c, &e, &k, &u)) {
-      auto ms = [](FILETIME f) {
-        return static_cast<double>((static_cast<ULONGLONG>(f.dwHighDateTime) << 32) |
-                                   f.dwLowDateTime) /
-               10000.0;
-      };
-      total += ms(k) + ms(u);
-    }
-    if (t) CloseHandle(t);
-  }
-  CloseHandle(snap);
+    if (GetThreadTimes(thread, &c, &e, &k, &u)) total += ms(k) + ms(u);
+  });
   return total;
 }
 

@@ -172,6 +172,12 @@ void Launcher::chooseTab(int index) const {
   sendBounded(control("PageControl1"), TCM_SETCURFOCUS, index, 0);
 }
 
+HWND Launcher::refreshMods() const {
+  chooseTab(1);
+  click(control("Button5"));
+  return control("CheckListBox1");
+}
+
 // The middle of an entry's row, in the list's client coordinates.
 static LPARAM itemPoint(HWND list, int index, int x = 20) {
   LRESULT height = 0, top = 0;

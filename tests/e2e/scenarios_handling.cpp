@@ -69,9 +69,7 @@ void dragScenario() {
   for (const char* f : {"a.bfs", "b.bfs", "c.bfs", "d.bfs", "e.bfs"}) writeFile(f, "bfs");
   writeFile("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\nd.bfs");
   Launcher app;
-  app.chooseTab(1);
-  HWND list = app.control("CheckListBox1");
-  app.click(app.control("Button5"));
+  HWND list = app.refreshMods();
   expectList(app, list, {L"a", L"b", L"c", L"d", L"e"}, {1, 1, 1, 1, 0}, "refreshed");
 
   drag(app, list, 4, 1);
@@ -123,9 +121,7 @@ SCENARIO(drag_scrolls_near_the_edge) {
   }
   writeFile("patch", patch);
   Launcher app;
-  app.chooseTab(1);
-  HWND list = app.control("CheckListBox1");
-  app.click(app.control("Button5"));
+  HWND list = app.refreshMods();
   expect(waitFor([&] { return app.items(list) == names; }), "the list in the order of patch");
   RECT rc;
   GetClientRect(list, &rc);
@@ -144,9 +140,7 @@ SCENARIO(alt_arrows_move_the_selected_mod) {
   for (const char* f : {"a.bfs", "b.bfs", "c.bfs"}) writeFile(f, "bfs");
   writeFile("patch", "patch1.bfs\r\na.bfs");
   Launcher app;
-  app.chooseTab(1);
-  HWND list = app.control("CheckListBox1");
-  app.click(app.control("Button5"));
+  HWND list = app.refreshMods();
   auto alt = [&](UINT vk) {
     UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
     PostMessageW(list, WM_SYSKEYDOWN, vk, 1 | (scan << 16) | (1u << 29));

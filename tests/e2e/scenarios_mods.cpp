@@ -10,9 +10,7 @@ SCENARIO(mods_reorder_and_save) {
   for (const char* f : {"a.bfs", "b.bfs", "c.bfs", "fo2a.bfs"}) writeFile(f, "bfs");
   writeFile("patch", "patch1.bfs\r\nb.bfs\r\na.bfs");
   Launcher app;
-  app.chooseTab(1);
-  HWND list = app.control("CheckListBox1");
-  app.click(app.control("Button5"));  // Обновить
+  HWND list = app.refreshMods();
   expect(app.items(list) == std::vector<std::wstring>{L"b", L"a", L"c"}, "the list's order");
   expect(app.marks(list) == std::vector<bool>{true, true, false}, "the marks from patch");
   app.selectItem(list, 2, 4);  // a click on the mark

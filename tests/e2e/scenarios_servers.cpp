@@ -8,8 +8,10 @@ using namespace e2e;
 
 namespace {
 
-// Joining on the first network, the editor opened on its list; the editor's window.
-HWND openEditor(Launcher& app) {
+// Joining on the first network, the editor opened on its list, which holds `list` when one is
+// given (nothing reads it before); the editor's window.
+HWND openEditor(Launcher& app, const char* list = nullptr) {
+  if (list) writeFile("ServList_cn.txt", list);
   app.chooseTab(2);
   app.click(app.radioItem("RadioGroup4", 0));
   app.chooseTab(0);
@@ -21,8 +23,8 @@ HWND openEditor(Launcher& app) {
 }
 
 // The editor with a server "new" added to the first network's list.
-HWND editWithNewServer(Launcher& app) {
-  HWND editor = openEditor(app);
+HWND editWithNewServer(Launcher& app, const char* list = nullptr) {
+  HWND editor = openEditor(app, list);
   if (!editor) return nullptr;
   app.typeText(app.control("Edit1", editor), L"new");
   app.click(app.control("Button2", editor));
@@ -38,6 +40,16 @@ void expectOpenUntilWritable(Launcher& app, HWND editor, const std::string& list
   SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_NORMAL);
   expect(app.close(), "the next close goes through");
   expectBytes(readFile("ServList_cn.txt"), list, what);
+}
+
+// The editor closed while its list file is read-only: the report of the refused write, which
+// the caller closes; nullptr, and a failed check, when none shows.
+HWND refusedWrite(Launcher& app, HWND editor) {
+  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_READONLY);
+  PostMessageW(editor, WM_CLOSE, 0, 0);
+  HWND box = app.messageBox();
+  expect(box != nullptr, "the failed write is reported");
+  return box;
 }
 
 BOOL CALLBACK countBox(HWND h, LPARAM param) {
@@ -77,9 +89,8 @@ SCENARIO(provider_lists) {
 }
 
 SCENARIO(server_editor) {
-  writeFile("ServList_cn.txt", "alpha\nbeta\rgamma");
   Launcher app;
-  HWND editor = openEditor(app);
+  HWND editor = openEditor(app, "alpha\nbeta\rgamma");
   if (!editor) return;
   expect(waitFor([&] { return !app.enabled(app.window()); }), "the main window is disabled");
   HWND list = app.control("ListBox1", editor);
@@ -129,14 +140,10 @@ SCENARIO(closing_the_main_window_writes_the_editors_list_first) {
 // As a task manager's close does: posted to the main window while the editor's failed write
 // is reported, it brings the report to the front rather than writing again.
 SCENARIO(a_close_while_the_write_error_shows_raises_it) {
-  writeFile("ServList_cn.txt", "a\r\n");
   Launcher app;
-  HWND editor = editWithNewServer(app);
+  HWND editor = editWithNewServer(app, "a\r\n");
   if (!editor) return;
-  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_READONLY);
-  PostMessageW(editor, WM_CLOSE, 0, 0);
-  HWND box = app.messageBox();
-  expect(box != nullptr, "the failed write is reported");
+  HWND box = refusedWrite(app, editor);
   if (!box) return;
   SetForegroundWindow(app.window());
   PostMessageW(app.window(), WM_CLOSE, 0, 0);
@@ -148,9 +155,8 @@ SCENARIO(a_close_while_the_write_error_shows_raises_it) {
 }
 
 SCENARIO(editor_keys_add_and_delete) {
-  writeFile("ServList_cn.txt", "alpha\r\nbeta\r\n");
   Launcher app;
-  HWND editor = openEditor(app);
+  HWND editor = openEditor(app, "alpha\r\nbeta\r\n");
   if (!editor) return;
   HWND edit = app.control("Edit1", editor), list = app.control("ListBox1", editor);
   app.typeText(edit, L"new server");
@@ -174,14 +180,10 @@ SCENARIO(editor_keys_add_and_delete) {
 }
 
 SCENARIO(a_failed_editor_write_keeps_the_main_window_disabled) {
-  writeFile("ServList_cn.txt", "a\r\n");
   Launcher app;
-  HWND editor = editWithNewServer(app);
+  HWND editor = editWithNewServer(app, "a\r\n");
   if (!editor) return;
-  SetFileAttributesA("ServList_cn.txt", FILE_ATTRIBUTE_READONLY);
-  PostMessageW(editor, WM_CLOSE, 0, 0);
-  HWND box = app.messageBox();
-  expect(box != nullptr, "the failed write is reported");
+  HWND box = refusedWrite(app, editor);
   // Several of the handshake's ticks come while the report shows.
   expect(!waitFor([&] { return app.enabled(app.window()); }, 1000),
          "the main window stays disabled while the report shows");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/cp1251.h"
+#include "bfs_refusal.h"
 #include "bfs_writer.h"
 #include "game_folder.h"
 
@@ -23,16 +24,6 @@ std::string dataFile(const std::string& name) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-// The reason a header is refused with, or "" when it reads.
-std::string refusal(std::string_view header) {
-  try {
-    mods::ParseBfs(header);
-    return "";
-  } catch (const mods::BfsError& e) {
-    return e.what();
-  }
 }
 
 TEST(Bfs, TheGamesOwnHeaderGivesEveryPublishedEntry) {

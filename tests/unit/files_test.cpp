@@ -18,6 +18,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh folder of one case whose file holds "old".
+struct OldFile {
+  GameFolder folder;
+  explicit OldFile(const std::string& name) { GameFolder::write(name, "old"); }
+};
+
+// Saves "new" over a file; the error's text, "" when the save went through.
+std::string saveNew(const std::string& name) {
+  try {
+    base::saveFile(name, "new");
+  } catch (const base::Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// After saveNew over "old": the file holds the one or the other and nothing lies beside it; a
+// refusal is the creation's error, with the system's words for that code.
+void expectSavedOrKept(const std::string& name, bool saved, int code, const std::string& error) {
+  EXPECT_EQ(GameFolder::read(name), saved ? "new" : "old");
+  EXPECT_EQ(GameFolder::names(), std::set<std::string>{name});
+  EXPECT_EQ(
+      error,
+      saved ? "" : "Cannot create file \"" + base::fullPath(name) + "\". " + std::strerror(code));
+}
+
 TEST(TempFiles, OtherProcessesTemporaryFilesAreLeftAlone) {
   GameFolder folder;
   // A file of the old naming, and one of another launcher saving at the same time.
@@ -34,29 +60,20 @@ TEST(TempFiles, OtherProcessesTemporaryFilesAreLeftAlone) {
 
 TEST(TempFiles, ATakenNameIsPassedOverForAnotherOfItsOwn) {
   struct Case {
-    int taken;
-    bool saved;
+    int taken;   // of the save's own temporary names, by files already there
+    bool saved;  // within the hundred names it tries
   } cases[] = {{0, true}, {1, true}, {5, true}, {99, true}, {100, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.taken) + " names taken");
-    GameFolder folder;
-    GameFolder::write("patch", "old");
+    OldFile old("patch");
     std::vector<std::string> tried;
     std::string error;
     {
       FaultyFiles faults({Fault::NameTaken, 0, c.taken});
-      try {
-        base::saveFile("patch", "new");
-      } catch (const base::Error& e) {
-        error = e.what();
-      }
+      error = saveNew("patch");
       tried = faults.created;
     }
-    EXPECT_EQ(GameFolder::read("patch"), c.saved ? "new" : "old");
-    EXPECT_EQ(GameFolder::names(), std::set<std::string>{"patch"});
-    EXPECT_EQ(error, c.saved ? ""
-                             : "Cannot create file \"" + base::fullPath("patch") + "\". " +
-                                   std::strerror(EEXIST));
+    expectSavedOrKept("patch", c.saved, EEXIST, error);
     // Names of this folder, of this process, each tried once.
     EXPECT_EQ(std::set<std::string>(tried.begin(), tried.end()).size(), tried.size());
     for (const auto& name : tried) {
@@ -76,20 +93,9 @@ TEST(Replace, AHeldTargetIsTriedAgainForAboutASecond) {
   } cases[] = {{0, true, 1}, {1, true, 2}, {20, true, 21}, {21, false, 21}, {-1, false, 21}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.held) + " replaces refused");
-    GameFolder folder;
-    GameFolder::write("config.cfg", "old");
-    std::string error;
+    OldFile old("config.cfg");
     FaultyFiles faults({.kind = Fault::SharingViolation, .held = c.held});
-    try {
-      base::saveFile("config.cfg", "new");
-    } catch (const base::Error& e) {
-      error = e.what();
-    }
-    EXPECT_EQ(GameFolder::read("config.cfg"), c.saved ? "new" : "old");
-    EXPECT_EQ(GameFolder::names(), std::set<std::string>{"config.cfg"});
-    EXPECT_EQ(error, c.saved ? ""
-                             : "Cannot create file \"" + base::fullPath("config.cfg") + "\". " +
-                                   std::strerror(EBUSY));
+    expectSavedOrKept("config.cfg", c.saved, EBUSY, saveNew("config.cfg"));
     EXPECT_EQ(faults.replaces, c.tries);
     EXPECT_EQ(faults.paused, (c.tries - 1) * 50);
   }
@@ -104,26 +110,16 @@ TEST(Replace, AHeldTargetIsTriedAgainForAboutASecond) {
 // player made it so. Its owner's write bit stands for Windows' read-only attribute.
 TEST(Replace, AReadOnlyTargetIsRefusedAndKept) {
   struct Case {
-    int mode;
-    bool saved;
+    int mode;    // the target's permissions
+    bool saved;  // while its owner may write it
   } cases[] = {{0644, true}, {0200, true}, {0444, false}, {0400, false}, {0000, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
-    GameFolder folder;
-    GameFolder::write("config.cfg", "old");
+    OldFile old("config.cfg");
     chmod("config.cfg", static_cast<mode_t>(c.mode));
-    std::string error;
-    try {
-      base::saveFile("config.cfg", "new");
-    } catch (const base::Error& e) {
-      error = e.what();
-    }
+    std::string error = saveNew("config.cfg");
     chmod("config.cfg", 0644);
-    EXPECT_EQ(GameFolder::read("config.cfg"), c.saved ? "new" : "old");
-    EXPECT_EQ(GameFolder::names(), std::set<std::string>{"config.cfg"});
-    EXPECT_EQ(error, c.saved ? ""
-                             : "Cannot create file \"" + base::fullPath("config.cfg") + "\". " +
-                                   std::strerror(EACCES));
+    expectSavedOrKept("config.cfg", c.saved, EACCES, error);
   }
 }
 

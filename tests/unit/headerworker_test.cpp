@@ -34,6 +34,16 @@ struct HeaderWorker : testing::Test {
   std::vector<mods::Header> read(std::vector<std::string> files) {
     return ask({.game = {}, .mods = std::move(files), .listed = {}, .shown = ""}).mods;
   }
+  // a.bfs and c.bfs hold one copy of a car's body, b.bfs another at the same path: b shares
+  // with both, and they with b alone. Returns b's archive.
+  static std::string writeCars() {
+    std::string car = bfs_writer::Write({{"data/cars/car_1/body.dds", 1, 1, 1}}).bytes;
+    std::string otherCar = bfs_writer::Write({{"data/cars/car_1/body.dds", 2, 2, 2}}).bytes;
+    GameFolder::write("a.bfs", car);
+    GameFolder::write("b.bfs", otherCar);
+    GameFolder::write("c.bfs", car);
+    return otherCar;
+  }
 };
 
 TEST_F(HeaderWorker, ReadsEachHeaderOnceUntilItsFileChanges) {
@@ -75,12 +85,8 @@ TEST_F(HeaderWorker, AnUnreadableArchiveHasItsReasonAndTheOthersStillRead) {
 }
 
 TEST_F(HeaderWorker, CountsTheModsThatShareWithEachAsTheirFilesChange) {
-  std::string car = bfs_writer::Write({{"data/cars/car_1/body.dds", 1, 1, 1}}).bytes;
-  std::string otherCar = bfs_writer::Write({{"data/cars/car_1/body.dds", 2, 2, 2}}).bytes;
+  std::string otherCar = writeCars();
   GameFolder::write("game.bfs", otherCar);
-  GameFolder::write("a.bfs", car);
-  GameFolder::write("b.bfs", otherCar);
-  GameFolder::write("c.bfs", car);
   // The game's archive is no mod: it counts for nobody.
   auto mods = [&](std::vector<std::string> files) {
     return ask({.game = {"game.bfs"}, .mods = std::move(files), .listed = {}, .shown = ""}).shared;
@@ -140,11 +146,7 @@ TEST_F(HeaderWorker, ARefusalOfTheSystemIsTriedAgainAndADamagedHeaderIsKept) {
 // an answer: an error for the request or for one archive. Nothing ends the program, and the
 // next request counts as if nothing had failed.
 TEST_F(HeaderWorker, AnAllocationThatFailsAnywhereGivesAnAnswerAndTheNextCountsAsBefore) {
-  std::string car = bfs_writer::Write({{"data/cars/car_1/body.dds", 1, 1, 1}}).bytes;
-  std::string otherCar = bfs_writer::Write({{"data/cars/car_1/body.dds", 2, 2, 2}}).bytes;
-  GameFolder::write("a.bfs", car);
-  GameFolder::write("b.bfs", otherCar);
-  GameFolder::write("c.bfs", car);
+  writeCars();
   const mods::HeaderRequest request{
       .game = {}, .mods = {"a.bfs", "b.bfs", "c.bfs"}, .listed = {}, .shown = "a.bfs"};
   const std::vector<int> shared{1, 2, 1};

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/cp1251.h"
+#include "bfs_refusal.h"
 #include "bfs_writer.h"
 #include "mods/bfs.h"
 #include "mods/overlap.h"
@@ -49,15 +50,6 @@ mods::BfsListing onePathRepeated(std::uint32_t n, std::uint32_t salt) {
   std::vector<bfs_writer::File> files;
   for (std::uint32_t i = 0; i < n; ++i) files.push_back({"data/menu/bg.tga", 10, 10, salt + i});
   return mods::ParseBfs(bfs_writer::Write(files).bytes);
-}
-
-std::string refusal(const std::string& header) {
-  try {
-    mods::ParseBfs(header);
-    return "";
-  } catch (const mods::BfsError& e) {
-    return e.what();
-  }
 }
 
 TEST(HostileArchives, EndWithinABoundThatGrowsWithTheirSizeOnly) {

@@ -22,6 +22,13 @@ constexpr std::uint32_t ip(int a, int b, int c, int d) {
 }
 
 TEST(HostOrder, PrivateRangesFirstEachInAdapterOrder) {
+  // Each private range's first or last address, and the one just outside it.
+  const HostAddress a{ip(172, 15, 255, 255), "a"}, b{ip(172, 16, 0, 0), "b"},
+      c{ip(172, 31, 255, 255), "c"}, d{ip(172, 32, 0, 0), "d"};
+  const HostAddress e{ip(100, 63, 255, 255), "e"}, f{ip(100, 64, 0, 1), "f"},
+      g{ip(100, 127, 255, 255), "g"}, h{ip(100, 128, 0, 0), "h"};
+  const HostAddress i{ip(192, 167, 255, 255), "i"}, j{ip(192, 168, 0, 0), "j"},
+      k{ip(11, 0, 0, 0), "k"}, l{ip(10, 255, 255, 255), "l"};
   struct Case {
     const char* what;
     List given, ordered;
@@ -34,32 +41,10 @@ TEST(HostOrder, PrivateRangesFirstEachInAdapterOrder) {
        {{ip(127, 0, 0, 1), "lo"}, {ip(127, 5, 0, 1), "lo"}, {ip(8, 8, 4, 4), "eth0"}},
        {{ip(8, 8, 4, 4), "eth0"}}},
       {"the edges of each range",
-       {{ip(172, 15, 255, 255), "a"},
-        {ip(172, 16, 0, 0), "b"},
-        {ip(172, 31, 255, 255), "c"},
-        {ip(172, 32, 0, 0), "d"},
-        {ip(100, 63, 255, 255), "e"},
-        {ip(100, 64, 0, 1), "f"},
-        {ip(100, 127, 255, 255), "g"},
-        {ip(100, 128, 0, 0), "h"},
-        {ip(192, 167, 255, 255), "i"},
-        {ip(192, 168, 0, 0), "j"},
-        {ip(11, 0, 0, 0), "k"},
-        {ip(10, 255, 255, 255), "l"}},
-       {{ip(172, 16, 0, 0), "b"},
-        {ip(172, 31, 255, 255), "c"},
-        {ip(100, 64, 0, 1), "f"},
-        {ip(100, 127, 255, 255), "g"},
-        {ip(192, 168, 0, 0), "j"},
-        {ip(10, 255, 255, 255), "l"},
-        {ip(172, 15, 255, 255), "a"},
-        {ip(172, 32, 0, 0), "d"},
-        {ip(100, 63, 255, 255), "e"},
-        {ip(100, 128, 0, 0), "h"},
-        {ip(192, 167, 255, 255), "i"},
-        {ip(11, 0, 0, 0), "k"}}},
+       {a, b, c, d, e, f, g, h, i, j, k, l},
+       {b, c, f, g, j, l, a, d, e, h, i, k}},
   };
-  for (const auto& c : cases) EXPECT_EQ(lan::HostOrder(c.given), c.ordered) << c.what;
+  for (const auto& row : cases) EXPECT_EQ(lan::HostOrder(row.given), row.ordered) << row.what;
 }
 
 TEST(HostOrder, TextAndTooltip) {

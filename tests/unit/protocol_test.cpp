@@ -6,6 +6,7 @@
 
 #include "base/cp1251.h"
 #include "mods/xxh3.h"
+#include "wire_cases.h"
 
 namespace {
 
@@ -118,10 +119,7 @@ TEST(Datagram, DamagedInputIsRefused) {
   // Mods not known: no code and no digest.
   std::string unknown = at(18, std::string(17, '\0'));
   ASSERT_TRUE(lan::ReadDatagram(unknown));
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"another magic", at(0, "ZLAM")},
       {"lower-case magic", at(0, "zlan")},
@@ -183,10 +181,7 @@ TEST(MakeupAsk, ReadsBackAndRefusesAnythingElse) {
   for (std::uint64_t id : {1ull, 0x0102030405060708ull, ~0ull})
     EXPECT_EQ(lan::ReadMakeupAsk(lan::MakeupAsk(id)), id);
   std::string ask = lan::MakeupAsk(7);
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"cut", ask.substr(0, 13)},
       {"a trailing byte", ask + "x"},
@@ -228,20 +223,15 @@ TEST(AnswerReader, TakesTheTextInPiecesOfAnySize) {
 TEST(AnswerReader, FailsWithAReasonOnEveryFault) {
   std::string answer = lan::MakeupAnswer("text");
   std::string tooLarge = answer.substr(0, 6) + std::string("\x01\x00\x40\x00", 4);
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string fault;
-  } cases[] = {
+  std::vector<FailedRead> cases = {
       {"nothing", "", "ответ обрезан"_cp},
       {"a cut head", answer.substr(0, 9), "ответ обрезан"_cp},
       {"a cut text", answer.substr(0, 13), "ответ обрезан"_cp},
-      {"another magic", "ZLAX" + answer.substr(4), "ответ повреждён"_cp},
-      {"another version", "ZLAN\x02" + answer.substr(5), "ответ повреждён"_cp},
-      {"an ask instead", "ZLAN\x01\x04" + answer.substr(6), "ответ повреждён"_cp},
       {"one byte over 4 MiB", tooLarge, "ответ больше 4 МиБ (4194305 байт)"_cp},
       {"more than it said", answer + "x", "ответ длиннее, чем сказано"_cp},
   };
+  for (const auto& damaged : damagedHeads(answer, '\x04', "an ask instead"))
+    cases.push_back(damaged);
   for (const auto& c : cases)
     for (std::size_t piece : {1, 64}) {
       auto reader = readInPieces(c.bytes, piece);

@@ -30,6 +30,16 @@ std::string contentOf(std::size_t size, char seed) {
   return content;
 }
 
+// A fetch that fails: what goes in (the ask, or the bytes a sender answers), the archive's
+// facts as the make-up gives them, and the fault it ends with.
+template <class In>
+struct FailedFetch {
+  const char* what;
+  In in;
+  mods::FileFacts facts;
+  std::string fault;
+};
+
 struct Fetch {
   std::string fault, file;
 };
@@ -78,12 +88,7 @@ TEST(Share, EveryAskItMustNotAnswerIsRefusedWithItsReason) {
   Sharing sharing;
   auto a = sharing.makeup.archives[0];
   auto c = factsOf("c.bfs", "not in the make-up");
-  struct Case {
-    const char* what;
-    lan::FileAsk ask;
-    mods::FileFacts facts;
-    std::string fault;
-  } cases[] = {
+  const FailedFetch<lan::FileAsk> cases[] = {
       {"another make-up",
        {sharing.digest + 1, "a.bfs"},
        a,
@@ -104,7 +109,7 @@ TEST(Share, EveryAskItMustNotAnswerIsRefusedWithItsReason) {
        "передача прервана: получено 0 из 100 байт"_cp},
   };
   for (const auto& c : cases) {
-    auto got = fetch(sharing.port, c.ask, c.facts);
+    auto got = fetch(sharing.port, c.in, c.facts);
     EXPECT_EQ(got.fault, c.fault) << c.what;
     EXPECT_EQ(got.file, "") << c.what;
   }
@@ -333,12 +338,7 @@ TEST(FetchInto, AfterEveryFaultTheFolderHoldsWhatItHeldBefore) {
   GameFolder::write("own.bfs", "mine");
   GameFolder::write("other.bfs", "the old content");
   auto before = folderNow();
-  struct Case {
-    const char* what;
-    std::string answer;
-    mods::FileFacts facts;
-    std::string fault;
-  } cases[] = {
+  const FailedFetch<std::string> cases[] = {
       {"cut midway", head + content.substr(0, 70000), facts,
        "передача прервана: получено 70000 из 200000 байт"_cp},
       {"wrong bytes", head + wrong, facts, "содержимое не совпадает с составом модов"_cp},
@@ -353,7 +353,7 @@ TEST(FetchInto, AfterEveryFaultTheFolderHoldsWhatItHeldBefore) {
        "имя архива не годится для файла: fo2a.bfs"_cp},
   };
   for (const auto& c : cases) {
-    PlainSender sender(c.answer);
+    PlainSender sender(c.in);
     EXPECT_EQ(lan::FetchInto(sender.at(), 1, c.facts, kBound), c.fault) << c.what;
     EXPECT_EQ(folderNow(), before) << c.what;
   }

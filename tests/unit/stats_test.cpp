@@ -13,14 +13,14 @@ TEST(FlipDate, RearrangesEveryLayoutByTheSameSteps) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"21.12.2024", "2024.12.21"},
+      {"21.12.2024", "2024.12.21"},  // the Russian layout, as designed
       {"01.02.2025", "2025.02.01"},
-      {"21.12.24", "24.12.21"},
-      {"21/12/2024", "2024/12.21"},
-      {"12/21/2024", "2024/21.12"},
-      {"2024-12-21", "2-2124-.20"},
-      {"5.1.2024", "241.2.5."},
-      {"21.12.2024г."_cp, "2024г..12.212"_cp},
+      {"21.12.24", "24.12.21"},                 // a two-digit year
+      {"21/12/2024", "2024/12.21"},             // the same places, whatever the separators
+      {"12/21/2024", "2024/21.12"},             // the month first: the same places all the same
+      {"2024-12-21", "2-2124-.20"},             // the year first, likewise
+      {"5.1.2024", "241.2.5."},                 // no leading zeros
+      {"21.12.2024г."_cp, "2024г..12.212"_cp},  // a letter after the year
       {"", "."},
       {"1", ".1"},
   };
@@ -47,27 +47,26 @@ TEST(CompNameText, GivesEachCharacterThatWindows1251LacksAStandIn) {
 
 TEST(XmlStr, JoinsTheWantedPieces) {
   const std::string D = "2024.12.21", C = "PC1", E = "race";
+  // Each pair of the date's and the name's marks, with the text's mark off (a text typed), on
+  // with no text, and on with the text.
   struct Case {
-    bool date, name, text;
-    std::string e, out;
+    bool date, name;
+    std::string off, empty, text;
   } cases[] = {
-      {false, false, false, E, "fo_stats.xml "},
-      {false, false, true, "", "fo_stats.xml "},
-      {false, false, true, E, "race.xml "},
-      {false, true, false, E, "PC1.xml "},
-      {false, true, true, "", "PC1.xml "},
-      {false, true, true, E, "PC1_race.xml "},
-      {true, false, false, E, "2024.12.21.xml "},
-      {true, false, true, "", "2024.12.21.xml "},
-      {true, false, true, E, "2024.12.21_race.xml "},
-      {true, true, false, E, "2024.12.21_PC1.xml "},
-      {true, true, true, "", "2024.12.21_PC1.xml "},
-      {true, true, true, E, "2024.12.21_PC1_race.xml "},
-      {false, false, true, " ", " .xml "},  // blanks are a piece
+      {false, false, "fo_stats.xml ", "fo_stats.xml ", "race.xml "},
+      {false, true, "PC1.xml ", "PC1.xml ", "PC1_race.xml "},
+      {true, false, "2024.12.21.xml ", "2024.12.21.xml ", "2024.12.21_race.xml "},
+      {true, true, "2024.12.21_PC1.xml ", "2024.12.21_PC1.xml ", "2024.12.21_PC1_race.xml "},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(launch::XmlStr(c.date, c.name, c.text, c.e, D, C), c.out)
-        << c.date << c.name << c.text << " '" << c.e << "'";
+  for (const auto& c : cases) {
+    auto named = [&](bool text, const std::string& e) {
+      return launch::XmlStr(c.date, c.name, text, e, D, C);
+    };
+    EXPECT_EQ(named(false, E), c.off) << c.date << c.name;
+    EXPECT_EQ(named(true, ""), c.empty) << c.date << c.name;
+    EXPECT_EQ(named(true, E), c.text) << c.date << c.name;
+  }
+  EXPECT_EQ(launch::XmlStr(false, false, true, " ", D, C), " .xml ");  // blanks are a piece
   EXPECT_EQ(launch::XmlStr(false, true, false, "", D, ""), ".xml ");  // an empty name stays a piece
 }
 

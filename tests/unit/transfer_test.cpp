@@ -7,6 +7,7 @@
 #include "base/cp1251.h"
 #include "mods/modset.h"
 #include "mods/xxh3.h"
+#include "wire_cases.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ TEST(FileAsk, IsThePublishedLayoutAndReadsBack) {
 
 TEST(FileAsk, RefusesAnythingButOneWholeAskForASafeName) {
   auto named = [](std::string name) { return lan::FileAskBytes({7, std::move(name)}); };
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"a cut head", kAskBytes.substr(0, 14)},
       {"a cut name", kAskBytes.substr(0, kAskBytes.size() - 1)},
@@ -94,17 +92,10 @@ TEST(FileReader, FailsWithAReasonOnEveryFault) {
   auto answer = head + kContent;
   std::string wrong = kContent;
   wrong[3] ^= 1;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string fault;
-  } cases[] = {
+  std::vector<FailedRead> cases = {
       {"nothing", "", "передача прервана: получено 0 из 36 байт"_cp},
       {"a cut head", head.substr(0, 14), "передача прервана: получено 0 из 36 байт"_cp},
       {"a cut file", answer.substr(0, 20), "передача прервана: получено 5 из 36 байт"_cp},
-      {"another magic", "ZLAX" + answer.substr(4), "ответ повреждён"_cp},
-      {"another version", "ZLAN\x02" + answer.substr(5), "ответ повреждён"_cp},
-      {"a make-up's answer", "ZLAN\x01\x05" + answer.substr(6), "ответ повреждён"_cp},
       {"one byte less", lan::FileAnswerHead(35) + kContent.substr(1),
        "размер 35 байт вместо 36 байт"_cp},
       {"one byte more", lan::FileAnswerHead(37) + kContent + "x",
@@ -124,6 +115,8 @@ TEST(FileReader, FailsWithAReasonOnEveryFault) {
       {"a later version's refusal", lan::FileRefusal(static_cast<Refusal>(200)) + kContent,
        "другой игрок отказал (код 200)"_cp},
   };
+  for (const auto& damaged : damagedHeads(answer, '\x05', "a make-up's answer"))
+    cases.push_back(damaged);
   for (const auto& c : cases)
     for (std::size_t piece : {1, 64}) {
       std::string file;

@@ -199,12 +199,12 @@ TEST(ErrorReport, AppendsADotAfterBytesAboveTheDot) {
   struct Case {
     std::string message, shown;
   } cases[] = {
-      {"List index out of bounds (10)", "List index out of bounds (10)"},
+      {"List index out of bounds (10)", "List index out of bounds (10)"},  // ")" is below
       {"'1 ' is not a valid integer value", "'1 ' is not a valid integer value."},
       {"Stream write error", "Stream write error."},
-      {"ends with a dot.", "ends with a dot."},
-      {"ends with a blank ", "ends with a blank "},
-      {"Файл"_cp, "Файл."_cp},
+      {"ends with a dot.", "ends with a dot."},      // the dot itself is not above
+      {"ends with a blank ", "ends with a blank "},  // nor a blank
+      {"Файл"_cp, "Файл."_cp},                       // a letter beyond ASCII, above as a byte
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ui::errorReportText(c.message), c.shown) << c.message;
