@@ -14,6 +14,7 @@
 
 #include "base/cp1251.h"
 #include "loopback.h"
+#include "succeeded.h"
 
 namespace {
 
@@ -460,8 +461,8 @@ TEST(Socket, AConnectThatGetsNoAnswerEndsOnceItsStopFlagIsSet) {
 TEST(Socket, ADatagramTooLongIsDroppedWhole) {
   auto receiver = Socket::Udp({kOne, 0}, false);
   auto sender = Socket::Udp({kOne, 0}, false);
-  EXPECT_FALSE(sender.sendTo(receiver.local(), std::string(1201, 'x')));
-  EXPECT_FALSE(sender.sendTo(receiver.local(), "short"));
+  EXPECT_TRUE(succeeded(sender.sendTo(receiver.local(), std::string(1201, 'x'))));
+  EXPECT_TRUE(succeeded(sender.sendTo(receiver.local(), "short")));
   ASSERT_TRUE(receiver.readable(kBound));
   auto got = receiver.receiveFrom(1200);
   ASSERT_TRUE(got);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/plural.h"
+#include "succeeded.h"
 
 TEST(Cp1251, LiteralsBecomeWindows1251Bytes) {
   std::string_view s = "Запуск"_cp;
@@ -51,6 +52,16 @@ TEST(RussianPrinter, AFailedExpectationShowsTheTextsAsLetters) {
   EXPECT_NONFATAL_FAILURE(
       EXPECT_EQ(std::vector<std::string>{"мод"_cp}, std::vector<std::string>{"моды"_cp}),
       "(as Windows-1251: \"моды\")");
+}
+
+// A reason that means a failure, as Socket::sendTo answers, is printed with it.
+TEST(RussianPrinter, AFailedOperationShowsItsReason) {
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(succeeded(std::optional<std::string>("нет сети"_cp))),
+                          "it failed: ");
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(succeeded(std::string("нет сети"_cp))),
+                          "(as Windows-1251: \"нет сети\")");
+  EXPECT_TRUE(succeeded(std::nullopt));
+  EXPECT_TRUE(succeeded(std::string()));
 }
 
 }  // namespace
