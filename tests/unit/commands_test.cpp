@@ -131,8 +131,6 @@ TEST(Commands, NoWindowReachesAnothersControlsOrHandlersNorAnOwnedOneAnothersHea
 
   // The scan knows every control of each window, as the headless windows hold them.
   Launcher launcher;
-  const ui::Form* forms[] = {&launcher.form, &launcher.editor, &launcher.comparison,
-                             &launcher.files, &launcher.players};
   std::function<void(const ui::Control&, const Members&)> known = [&](const ui::Control& parent,
                                                                       const Members& members) {
     for (const ui::Control* c : parent.children()) {
@@ -140,7 +138,8 @@ TEST(Commands, NoWindowReachesAnothersControlsOrHandlersNorAnOwnedOneAnothersHea
       known(*c, members);
     }
   };
-  for (const ui::Form* form : forms) known(*form, windows[std::stoi(form->name().substr(4))]);
+  for (const ui::Form* form : launcher.windows())
+    known(*form, windows[std::stoi(form->name().substr(4))]);
   EXPECT_GT(windows[1].handlers.size(), 20u) << "the main window's handlers";
 
   for (const auto& [name, unit] : files)

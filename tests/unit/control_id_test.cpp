@@ -35,11 +35,8 @@ std::map<int, std::string> idsOf(const ui::Form& window) {
 
 TEST(ControlId, EveryControlOfAWindowHasItsOwnId) {
   Launcher launcher;
-  EXPECT_FALSE(idsOf(launcher.form).empty());
-  EXPECT_FALSE(idsOf(launcher.editor).empty());
-  EXPECT_FALSE(idsOf(launcher.comparison).empty());
-  EXPECT_FALSE(idsOf(launcher.files).empty());
-  EXPECT_FALSE(idsOf(launcher.players).empty());
+  for (const ui::Form* window : launcher.windows())
+    EXPECT_FALSE(idsOf(*window).empty()) << window->name();
 }
 
 }  // namespace

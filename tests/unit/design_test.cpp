@@ -172,8 +172,7 @@ void checkColumns(const ui::Control& parent) {
 
 struct Design : testing::Test {
   Launcher launcher;
-  const ui::Form* windows[5] = {&launcher.form, &launcher.editor, &launcher.comparison,
-                                &launcher.files, &launcher.players};
+  const std::vector<const ui::Form*> windows = launcher.windows();
 };
 
 TEST_F(Design, EveryControlLiesInsideTheShownPartOfItsParent) {

@@ -3,6 +3,8 @@
 // to each test, as is what the folder holds.
 #pragma once
 
+#include <vector>
+
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -37,6 +39,10 @@ struct Launcher {
     Form3 = nullptr;
     Form4 = nullptr;
     Form5 = nullptr;
+  }
+  // Every window, the main one first: what the design's checks cover.
+  std::vector<const ui::Form*> windows() const {
+    return {&form, &editor, &comparison, &files, &players};
   }
   Launcher(const Launcher&) = delete;
   Launcher& operator=(const Launcher&) = delete;
