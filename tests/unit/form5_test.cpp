@@ -58,10 +58,17 @@ struct Players : testing::Test {
     }
     return check();
   }
-  bool shows(int column, const std::string& text) {
-    return tickUntil([&] { return players.ListView1.count() == 1 && cell(column) == text; });
+  bool shows(const std::string& title, const std::string& text) {
+    return tickUntil([&] { return players.ListView1.count() == 1 && cell(title) == text; });
   }
-  std::string cell(int column) { return players.ListView1.cell(0, column); }
+  // The first row's text under the column of that title, so that a new column moves no check.
+  std::string cell(const std::string& title) {
+    const auto& columns = players.ListView1.columns();
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (columns[c].title == title) return players.ListView1.cell(0, static_cast<int>(c));
+    ADD_FAILURE() << "no column " << russian_printer::shown(title);
+    return "";
+  }
   // What the other launcher hears of this one.
   std::vector<lan::Peer> heard;
   bool otherHears(std::function<bool(const std::vector<lan::Peer>&)> check) {
@@ -76,20 +83,20 @@ TEST_F(Players, ARowForTheOtherLauncherThatFollowsItAndTheWindowsClose) {
   startOther();
   openAndAsk();
   EXPECT_NE(players.Label1.text().find("разрешите"_cp), std::string::npos) << "the firewall";
-  ASSERT_TRUE(shows(4, "совпадают"_cp));
-  EXPECT_EQ(cell(0), "PC2");
-  EXPECT_EQ(cell(1), "Вася"_cp);
-  EXPECT_EQ(cell(2), "Сервер, Lan"_cp);
-  EXPECT_EQ(cell(3), "127.0.0.2");
+  ASSERT_TRUE(shows("Моды"_cp, "совпадают"_cp));
+  EXPECT_EQ(cell("Компьютер"_cp), "PC2");
+  EXPECT_EQ(cell("Игрок"_cp), "Вася"_cp);
+  EXPECT_EQ(cell("Режим"_cp), "Сервер, Lan"_cp);
+  EXPECT_EQ(cell("Адреса"_cp), "127.0.0.2");
   EXPECT_EQ(players.PeerCount(), 1);
 
   other->announce(hosting(lan::Mode::Server, "ZZZZ-ZZZZ"));
-  EXPECT_TRUE(shows(4, "отличаются"_cp));
+  EXPECT_TRUE(shows("Моды"_cp, "отличаются"_cp));
   auto computing = hosting(lan::Mode::Join, "");
   computing.gameDigest = 0;
   other->announce(computing);
-  EXPECT_TRUE(shows(4, "считаются…"_cp));
-  EXPECT_EQ(cell(2), "Подключение, Lan"_cp);
+  EXPECT_TRUE(shows("Моды"_cp, "считаются…"_cp));
+  EXPECT_EQ(cell("Режим"_cp), "Подключение, Lan"_cp);
 
   // This launcher as the other hears it, following the player's choice.
   app.form.RadioGroup1.choose(0);
@@ -111,7 +118,7 @@ TEST_F(Players, ARowForTheOtherLauncherThatFollowsItAndTheWindowsClose) {
   // Opened again, it hears again; the firewall's note was said the first time only.
   openAndAsk();
   EXPECT_EQ(players.Label1.text(), "");
-  EXPECT_TRUE(shows(0, "PC2"));
+  EXPECT_TRUE(shows("Компьютер"_cp, "PC2"));
 }
 
 TEST_F(Players, TheStatusBarOpensTheWindowAndCountsTheRows) {
@@ -135,7 +142,7 @@ TEST_F(Players, TheStatusBarOpensTheWindowAndCountsTheRows) {
 TEST_F(Players, JoinAHostAddsItsAddressOnceAndTheLaunchJoinsIt) {
   startOther();
   openAndAsk();
-  ASSERT_TRUE(shows(0, "PC2"));
+  ASSERT_TRUE(shows("Компьютер"_cp, "PC2"));
   players.ListView1.select(0);
   players.Button2.click();
   EXPECT_EQ(app.form.RadioGroup1.itemIndex(), 1);
@@ -159,7 +166,7 @@ TEST_F(Players, JoinAHostAddsItsAddressOnceAndTheLaunchJoinsIt) {
 
   // Only a host is joined.
   other->announce(hosting(lan::Mode::Single, "0HGJ-95J2"));
-  ASSERT_TRUE(shows(2, "Одиночная"_cp));
+  ASSERT_TRUE(shows("Режим"_cp, "Одиночная"_cp));
   app.form.RadioGroup1.choose(2);
   players.ListView1.select(0);
   players.Button2.click();
@@ -171,7 +178,7 @@ TEST_F(Players, CompareAsksTheMakeupDirectlyAndSaysWhyItCouldNot) {
   mods::Makeup theirs{"AJT9-NEXQ", {{"patch1.bfs", 3, 1}, {"a.bfs", 5, 2}}, {}};
   other->setMakeup(mods::MakeupText(theirs));
   openAndAsk();
-  ASSERT_TRUE(shows(0, "PC2"));
+  ASSERT_TRUE(shows("Компьютер"_cp, "PC2"));
   players.ListView1.select(0);
   players.ListView1.keyDown(ui::Key::Enter, false);
   ASSERT_TRUE(tickUntil([&] { return app.comparison.visible(); }));
