@@ -140,6 +140,8 @@ TEST(BeforeTheirs, EachChangeKeepsTheListOnceAndTheOldestMakeRoom) {
 }
 
 TEST(RenameAndDelete, FindTheSetLetterCaseAsideAndKeepEachNameOnce) {
+  // The names as they stand, after a rename that is refused.
+  const std::vector<std::string> unchanged = {"Гонки"_cp, "Трассы"_cp, "Пусто"_cp};
   struct Case {
     const char* what;
     std::string name, to;
@@ -152,22 +154,10 @@ TEST(RenameAndDelete, FindTheSetLetterCaseAsideAndKeepEachNameOnce) {
        " ГОНКИ "_cp,
        SetFault::None,
        {"ГОНКИ"_cp, "Трассы"_cp, "Пусто"_cp}},
-      {"another set's name",
-       "Гонки"_cp,
-       "трассы"_cp,
-       SetFault::NameTaken,
-       {"Гонки"_cp, "Трассы"_cp, "Пусто"_cp}},
-      {"no name", "Гонки"_cp, "", SetFault::EmptyName, {"Гонки"_cp, "Трассы"_cp, "Пусто"_cp}},
-      {"a line break",
-       "Гонки"_cp,
-       "a\r\nb",
-       SetFault::NameCharacter,
-       {"Гонки"_cp, "Трассы"_cp, "Пусто"_cp}},
-      {"no such set",
-       "Вечер"_cp,
-       "Утро"_cp,
-       SetFault::NoSuchSet,
-       {"Гонки"_cp, "Трассы"_cp, "Пусто"_cp}},
+      {"another set's name", "Гонки"_cp, "трассы"_cp, SetFault::NameTaken, unchanged},
+      {"no name", "Гонки"_cp, "", SetFault::EmptyName, unchanged},
+      {"a line break", "Гонки"_cp, "a\r\nb", SetFault::NameCharacter, unchanged},
+      {"no such set", "Вечер"_cp, "Утро"_cp, SetFault::NoSuchSet, unchanged},
   };
   for (const auto& c : cases) {
     mods::SetsChange change = mods::RenameSet(kSets, c.name, c.to);
@@ -188,9 +178,9 @@ TEST(RenameAndDelete, FindTheSetLetterCaseAsideAndKeepEachNameOnce) {
 TEST(ChooseSet, TheListTakesTheSetsOrderAndMarksTheRestUncheckedAfter) {
   struct Case {
     const char* what;
-    const char* set;
-    const char* list;
-    const char* want;
+    const char* set;   // its entries in order, "*" after a checked one
+    const char* list;  // the mod list before it is chosen, the same way
+    const char* want;  // the mod list after
     std::vector<std::string> missing;
   } cases[] = {
       {"the set's order and marks", "c* a b*", "a* b c d*", "c* a b* d", {}},

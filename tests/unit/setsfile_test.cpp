@@ -224,6 +224,8 @@ TEST(SetsFile, ASecondSetOfANameIsKeptUnderANameOfItsOwn) {
 TEST(SetsFile, ThePlayerIsToldWhatWasNotRead) {
   mods::SetsRead read;
   read.state = SetsFileState::Read;
+  // A file the launcher will not write over ends with the same warning.
+  const std::string notSaved = " Новые наборы модов не сохранятся, пока он в папке игры."_cp;
   struct Case {
     SetsFileState state;
     int skipped;
@@ -238,14 +240,12 @@ TEST(SetsFile, ThePlayerIsToldWhatWasNotRead) {
        "Файл zandrel-sets.txt повреждён, пропущено: 2 набора модов. Файл zandrel-sets.txt "
        "обрезан: часть наборов модов может быть потеряна."_cp},
       {SetsFileState::Foreign, 0, false,
-       "Наборы модов не прочитаны: файл zandrel-sets.txt — не файл наборов модов. Новые наборы "
-       "модов не сохранятся, пока он в папке игры."_cp},
+       "Наборы модов не прочитаны: файл zandrel-sets.txt — не файл наборов модов."_cp + notSaved},
       {SetsFileState::OtherVersion, 0, false,
-       "Наборы модов не прочитаны: файл zandrel-sets.txt записан другой версией Zandrel. Новые "
-       "наборы модов не сохранятся, пока он в папке игры."_cp},
+       "Наборы модов не прочитаны: файл zandrel-sets.txt записан другой версией Zandrel."_cp +
+           notSaved},
       {SetsFileState::TooLarge, 0, false,
-       "Наборы модов не прочитаны: файл zandrel-sets.txt больше 4 МБ. Новые наборы модов не "
-       "сохранятся, пока он в папке игры."_cp},
+       "Наборы модов не прочитаны: файл zandrel-sets.txt больше 4 МБ."_cp + notSaved},
   };
   for (const auto& c : cases) {
     read.state = c.state;
