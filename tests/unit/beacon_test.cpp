@@ -43,6 +43,14 @@ lan::Announcement named(const std::string& computer) {
   return a;
 }
 
+// The same of an instance whose make-up answers on that port.
+lan::Announcement named(const std::string& computer, std::uint64_t instance, std::uint16_t port) {
+  lan::Announcement a = named(computer);
+  a.instance = instance;
+  a.port = port;
+  return a;
+}
+
 lan::BeaconSetup on(std::uint32_t ip, std::uint16_t port) { return {ip, port, 50ms}; }
 
 TEST(Beacon, TwoLaunchersAskingEachOtherSeeEachOtherAndTheGoodbye) {
@@ -139,9 +147,7 @@ TEST(Beacon, HostileDatagramsAreIgnoredAndAFloodKeepsTheRowsBounded) {
   lan::Beacon one(on(kOne, port));
   Rows rows{one, {}};
   auto sender = Socket::Udp({kTwo, 0}, false);
-  lan::Announcement good = named("GOOD");
-  good.instance = 42;
-  good.port = port;
+  lan::Announcement good = named("GOOD", 42, port);
   std::string valid = lan::Datagram(good);
   auto elsewhere = good;
   elsewhere.instance = 43;
@@ -295,9 +301,7 @@ double listedShare(
   lan::Beacon one(on(kOne, port));
   Rows rows{one, {}};
   auto real = Socket::Udp({kThree, 0}, false);
-  lan::Announcement says = named("REAL");
-  says.instance = 77;
-  says.port = port;
+  lan::Announcement says = named("REAL", 77, port);
   auto listed = [&] {
     const auto* row = rows.find(says.instance);
     return row && row->last == says &&

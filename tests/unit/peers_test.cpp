@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp1251.h"
+#include "wire_cases.h"
 
 namespace {
 
@@ -144,11 +145,7 @@ TEST(PeerTable, ADatagramUnderARowsIdChangesTheRowOnlyFromItsFirstAddress) {
   real.code = "0HGJ-95J2";
   real.gameDigest = 5;
   real.player = "Вася"_cp;
-  auto with = [&](auto change) {
-    Announcement a = real;
-    change(a);
-    return a;
-  };
+  auto with = [&](auto change) { return changed(real, change); };
   struct Case {
     const char* what;
     Announcement says;

@@ -43,11 +43,7 @@ TEST(Datagram, IsThePublishedLayout) {
 }
 
 TEST(Datagram, EveryFieldReadsBackAtItsBounds) {
-  auto with = [](auto change) {
-    Announcement a = sample();
-    change(a);
-    return a;
-  };
+  auto with = [](auto change) { return changed(sample(), change); };
   struct Case {
     const char* what;
     Announcement a;

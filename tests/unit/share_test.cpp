@@ -40,6 +40,13 @@ struct FailedFetch {
   std::string fault;
 };
 
+// An archive of 64 MiB in the folder, long enough under way for an asker to hold it: its facts.
+mods::FileFacts writeHuge() {
+  std::string huge = contentOf(64u << 20, 'h');
+  GameFolder::write("huge.bfs", huge);
+  return factsOf("huge.bfs", huge);
+}
+
 struct Fetch {
   std::string fault, file;
 };
@@ -141,9 +148,8 @@ TEST(Share, AnArchiveChangedSinceItsDigestIsNeverSentWhole) {
 // computer, as the README says; one more is refused at once, until one of them goes.
 TEST(Share, AtMostFourTransfersRunAtOnceAndTwoForOneComputer) {
   Sharing sharing;
-  std::string huge = contentOf(64u << 20, 'h');
-  GameFolder::write("huge.bfs", huge);
-  sharing.makeup.archives.push_back(factsOf("huge.bfs", huge));
+  const mods::FileFacts huge = writeHuge();
+  sharing.makeup.archives.push_back(huge);
   sharing.beacon->share(lan::SharedOf(sharing.makeup));
   lan::FileAsk ask{lan::MakeupDigest(sharing.makeup), "huge.bfs"};
   auto stall = [&](std::uint32_t from) {
@@ -158,14 +164,14 @@ TEST(Share, AtMostFourTransfersRunAtOnceAndTwoForOneComputer) {
   for (int i = 0; i < 2; ++i) {
     stalled.push_back(stall(kTwo));
     // Its transfer runs once its head has come.
-    ASSERT_EQ(stalled.back().read(lan::kFileAnswerHead), lan::FileAnswerHead(huge.size())) << i;
+    ASSERT_EQ(stalled.back().read(lan::kFileAnswerHead), lan::FileAnswerHead(huge.size)) << i;
   }
   EXPECT_EQ(stall(kTwo).read(lan::kFileAnswerHead), lan::FileRefusal(lan::Refusal::Busy))
       << "a third for one computer";
   EXPECT_EQ(fetchA(), "") << "while another computer's still runs";
   for (int i = 0; i < 2; ++i) {
     stalled.push_back(stall(kThree));
-    ASSERT_EQ(stalled.back().read(lan::kFileAnswerHead), lan::FileAnswerHead(huge.size())) << i;
+    ASSERT_EQ(stalled.back().read(lan::kFileAnswerHead), lan::FileAnswerHead(huge.size)) << i;
   }
   EXPECT_EQ(fetchA(), busy) << "a fifth in all";
   stalled.pop_back();
@@ -176,9 +182,8 @@ TEST(Share, AtMostFourTransfersRunAtOnceAndTwoForOneComputer) {
 // places come free for their computer's next ask.
 TEST(Share, ATrickleReaderLosesItsTransferAtThePiecesTimeOut) {
   GameFolder folder;
-  std::string huge = contentOf(64u << 20, 'h');
-  GameFolder::write("huge.bfs", huge);
-  mods::Makeup makeup{"", {factsOf("huge.bfs", huge)}, {}};
+  const mods::FileFacts huge = writeHuge();
+  mods::Makeup makeup{"", {huge}, {}};
   auto listener = Socket::Listen({kOne, 0});
   lan::Sharer sharer(300ms);
   sharer.share(lan::SharedOf(makeup));
@@ -189,7 +194,7 @@ TEST(Share, ATrickleReaderLosesItsTransferAtThePiecesTimeOut) {
                    {lan::MakeupDigest(makeup), "huge.bfs"});
     return asker;
   };
-  auto head = lan::FileAnswerHead(huge.size());
+  auto head = lan::FileAnswerHead(huge.size);
   std::vector<Connection> trickling;
   for (int i = 0; i < 2; ++i) {
     trickling.push_back(ask());
@@ -376,9 +381,7 @@ TEST(FetchInto, AfterEveryFaultTheFolderHoldsWhatItHeldBefore) {
 // not wait for the time-out of its piece in progress.
 TEST(Share, ItsEndDoesNotWaitForAnAskerThatStalls) {
   GameFolder folder;
-  std::string huge = contentOf(64u << 20, 'h');
-  GameFolder::write("huge.bfs", huge);
-  mods::Makeup makeup{"", {factsOf("huge.bfs", huge)}, {}};
+  mods::Makeup makeup{"", {writeHuge()}, {}};
   auto listener = Socket::Listen({kOne, 0});
   auto asker = Socket::Connect(listener.local(), std::chrono::steady_clock::now() + kBound);
   ASSERT_TRUE(waitFor([&] { return listener.readable(0ms); }));

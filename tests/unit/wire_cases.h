@@ -1,11 +1,20 @@
-// The cases that the tests of the LAN's message readers share: bytes refused whole, a read
-// that fails with its reason, and the heads that every answer's reader calls damaged.
+// The cases that the tests of the LAN's messages share: an announcement changed for a case,
+// bytes refused whole, a read that fails with its reason, and the heads that every answer's
+// reader calls damaged.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "base/cp1251.h"
+#include "lan/protocol.h"
+
+// An announcement with one change made by `change`, for a table of cases.
+template <class Change>
+lan::Announcement changed(lan::Announcement a, Change change) {
+  change(a);
+  return a;
+}
 
 struct Refused {
   const char* what;
