@@ -220,6 +220,9 @@ TEST(Beacon, ItHoldsSixteenConnectionsTwoFromOneAddressEachForTwoSeconds) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   three.clear();
 
+  // A beacon of its own: the two just closed may hold their places a moment longer.
+  port = freePort();
+  lan::Beacon other(on(kOne, port));
   std::vector<Connection> held;
   for (std::uint32_t i = 0; i < 16; ++i)
     held.emplace_back(0x7F000501 + i / 2, Endpoint{kOne, port});
