@@ -6,11 +6,13 @@ set -euo pipefail
 need=()
 pkg_ok() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-# Build and unit tests (xxHash's header, and its xxhsum for independent digests); zlib for the
-# release's zip writer and unzip to check what it writes; the fuzzers;
+# Build and unit tests (xxHash's header, and its xxhsum for independent digests; libcrypto for
+# the native build's SHA-256); zlib for the release's zip writer and unzip to check what it
+# writes; the fuzzers;
 # Wine for the end-to-end layer with Wine's own fonts and the Russian locale's sources; the
 # virtual display with its screenshot tools.
 for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format libxxhash-dev xxhash \
+         libssl-dev \
          zlib1g-dev unzip \
          clang libclang-rt-14-dev \
          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \

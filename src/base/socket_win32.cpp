@@ -10,6 +10,7 @@
 
 #include "base/socket.h"
 #include "base/socket_address.h"
+#include "base/systemdll.h"
 
 namespace base {
 
@@ -40,16 +41,12 @@ struct Winsock {
 
 template <class F>
 void find(HMODULE dll, F& f, const char* name) {
-  f = reinterpret_cast<F>(reinterpret_cast<void*>(dll ? GetProcAddress(dll, name) : nullptr));
+  f = dllFunction<F>(dll, name);
   if (!f) throw Error("ws2_32.dll: " + systemReason(GetLastError()));
 }
 
 Winsock load() {
-  wchar_t folder[MAX_PATH];
-  UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-  HMODULE dll = n > 0 && n < MAX_PATH
-                    ? LoadLibraryW((std::wstring(folder, n) + L"\\ws2_32.dll").c_str())
-                    : nullptr;
+  HMODULE dll = systemDll(L"ws2_32.dll");
   Winsock w{};
   find(dll, w.startup, "WSAStartup");
   find(dll, w.lastError, "WSAGetLastError");

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "base/systemdll.h"
+
 namespace win32 {
 
 // From now on every DLL that the process or a DLL of it loads by name comes from the system
@@ -13,14 +15,12 @@ void loadDllsFromSystemOnly();
 
 // A DLL of the system folder, loaded by its full path, never from the game folder; null when
 // it cannot be loaded.
-HMODULE systemDll(const wchar_t* name);
+using base::systemDll;
 
 // A function of such a DLL by its name and type; null when the DLL or the function is missing.
 template <class F>
 F systemFunction(const wchar_t* dll, const char* name) {
-  HMODULE module = systemDll(dll);
-  FARPROC found = module ? GetProcAddress(module, name) : nullptr;
-  return reinterpret_cast<F>(reinterpret_cast<void*>(found));
+  return base::dllFunction<F>(systemDll(dll), name);
 }
 
 }  // namespace win32
