@@ -61,7 +61,8 @@ TEST(DigestFile, EveryKindOfDamageIsRefusedWhole) {
       "",
       "Zandrel mods v1 0HGJ-95J2\r\n",               // foreign
       signedText("Zandrel digests v0\r\n" + kLine),  // older
-      signedText("Zandrel digests v2\r\n" + kLine),  // later
+      signedText("Zandrel digests v3\r\n" + kLine),  // later
+      signedText("Zandrel digests v2\r\n" + kLine),  // the later form without its piece lists
       good + "x",                                    // after the sum
       good + good,                                   // twice
       signedText(kHead + "file 3 01db4c6e5a3f2000 7DAC5BEC59CB038B patch1.bfs\r\n"),
@@ -91,6 +92,91 @@ TEST(DigestFile, EveryKindOfDamageIsRefusedWhole) {
   }
 }
 
+// patch1.bfs of kRecords in two pieces: 1 MiB and 2 bytes.
+constexpr std::uint64_t kTwoPieces = (1 << 20) + 2;
+const KnownDigest kPieced{
+    "patch1.bfs", false, {kTwoPieces, 0x01DB4C6E5A3F2000}, 0x7DAC5BEC59CB038B};
+const mods::KnownPieces kPieces{
+    "patch1.bfs",
+    kPieced.stamp,
+    {kTwoPieces, 1 << 20, {base::Sha256::of("a"), base::Sha256::of("b")}}};
+const std::string kPiecedLine = "file 1048578 01DB4C6E5A3F2000 7DAC5BEC59CB038B patch1.bfs\r\n";
+const std::string kPiecesLine =
+    "pieces 1048578 01DB4C6E5A3F2000 1048576 "
+    "CA978112CA1BBDCAFAC231B39A23DC4DA786EFF8147C4E72B9807785AFEE48BB"
+    "3E23E8160039594A33894F6564E1B1348BBD7A0088D42C4ACB73EEAED59C009D patch1.bfs\r\n";
+
+TEST(DigestFile, PieceListsComeInTheSecondVersionBesideTheirArchivesDigest) {
+  std::string text = mods::DigestText({kPieced, kRecords[2]}, {kPieces});
+  EXPECT_EQ(text, signedText("Zandrel digests v2\r\n" + kPiecedLine +
+                             "head 734003200 0000000000000000 1234567890ABCDEF fo2a.bfs\r\n" +
+                             kPiecesLine));
+  auto read = mods::ReadDigestRecords(text);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, (mods::DigestRecords{{kPieced, kRecords[2]}, {kPieces}}));
+  EXPECT_EQ(mods::ReadDigests(text), (std::vector<KnownDigest>{kPieced, kRecords[2]}));
+  // Without piece lists the file stays in the first version, for launchers that read only it.
+  EXPECT_EQ(mods::DigestText({kPieced}), signedText(kHead + kPiecedLine));
+  EXPECT_EQ(mods::ReadDigestRecords(mods::DigestText({kPieced})),
+            (mods::DigestRecords{{kPieced}, {}}));
+}
+
+TEST(DigestFile, APieceListIsWrittenOnlyWithTheDigestOfItsArchiveAsItStands) {
+  auto with = [](auto change) {
+    auto p = kPieces;
+    change(p);
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::vector<KnownDigest> records;
+    mods::KnownPieces pieces;
+  } cases[] = {
+      {"no digest of its archive", {kRecords[2]}, kPieces},
+      {"a digest of another stamp", {kPieced}, with([](auto& p) { p.stamp.writeTime = 1; })},
+      {"of another size", {kPieced}, with([](auto& p) { p.list.size = 3, p.stamp.size = 3; })},
+      {"a header's digest alone", {{"patch1.bfs", true, kPieced.stamp, 1}}, kPieces},
+      {"no piece", {{"patch1.bfs", false, {0, 0}, 1}}, {"patch1.bfs", {0, 0}, {0, 1 << 20, {}}}},
+      {"off the rule", {kPieced}, with([](auto& p) { p.list.digests.pop_back(); })},
+      {"a name that does not read back", {kPieced}, with([](auto& p) { p.file = "a\r\nb"; })},
+  };
+  for (const auto& c : cases) {
+    auto read = mods::ReadDigestRecords(mods::DigestText(c.records, {c.pieces}));
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_EQ(read->pieces, std::vector<mods::KnownPieces>{}) << c.what;
+  }
+  auto twice = mods::ReadDigestRecords(
+      mods::DigestText({kPieced}, {kPieces, with([](auto& p) { p.list.digests[1] = {}; })}));
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(twice->pieces, std::vector<mods::KnownPieces>{kPieces}) << "the first of a name";
+}
+
+TEST(DigestFile, EveryDamageToAPieceListIsRefusedWhole) {
+  const std::string body = "Zandrel digests v2\r\n" + kPiecedLine;
+  ASSERT_TRUE(mods::ReadDigestRecords(signedText(body + kPiecesLine)));
+  auto changed = [&](std::string_view from, std::string_view to) {
+    std::string line = kPiecesLine;
+    line.replace(line.find(from), from.size(), to);
+    return signedText(body + line);
+  };
+  const std::string cases[] = {
+      signedText(kHead + kPiecedLine + kPiecesLine),                     // in the first version
+      signedText("Zandrel digests v2\r\n" + kPiecesLine + kPiecedLine),  // before the digests
+      signedText(body + kPiecesLine + kPiecesLine),                      // twice
+      changed("CA978112", "ca978112"),                                   // lower case
+      changed("CA978112", "CA97811"),                                    // a digit short
+      changed("CA978112", "CA978112C"),                                  // a digit more
+      changed("CA978112", "CG978112"),                                   // no digit
+      changed(" 1048576 ", " 2097152 "),                                 // another piece size
+      changed(" 1048576 ", " 01048576 "),
+      changed(" 1048578 ", " 1048579 "),    // another size
+      changed(" patch1.bfs", " fo2a.bfs"),  // no digest of it
+      changed(" patch1.bfs", ""),           // no name
+      changed("3E23E816", "\r\n3E23E816"),  // cut in two
+  };
+  for (const auto& text : cases) EXPECT_FALSE(mods::ReadDigestRecords(text)) << text;
+}
+
 // The file in a game folder; each save that reaches the system is counted by its temporary
 // file.
 struct DigestFileOnDisk : testing::Test {
@@ -115,6 +201,24 @@ TEST_F(DigestFileOnDisk, ASaveWritesOnlyRecordsThatChanged) {
   EXPECT_EQ(counted.created.size(), 2u);
   EXPECT_EQ(mods::DigestFile().load(), std::vector<KnownDigest>{kRecords[0]});
   EXPECT_TRUE(GameFolder::temporaries().empty());
+}
+
+// A restart hashes no archive again: its list comes back with the digests, and stays while its
+// archive's digest does.
+TEST_F(DigestFileOnDisk, PieceListsAreKeptUntilTheirArchivesDigestGoes) {
+  file.load();
+  file.save({kPieced, kRecords[2]}, {kPieces});
+  mods::DigestFile next;
+  EXPECT_EQ(next.load(), (std::vector<KnownDigest>{kPieced, kRecords[2]}));
+  EXPECT_EQ(next.pieces(), std::vector<mods::KnownPieces>{kPieces});
+  next.save({kPieced});  // the code's round, which knows nothing of piece lists
+  EXPECT_EQ(mods::ReadDigestRecords(GameFolder::read(mods::kDigestFile)),
+            (mods::DigestRecords{{kPieced}, {kPieces}}));
+  next.save({kRecords[2]});  // the archive changed or went
+  EXPECT_EQ(GameFolder::read(mods::kDigestFile), mods::DigestText({kRecords[2]}));
+  mods::DigestFile third;
+  third.load();
+  EXPECT_TRUE(third.pieces().empty());
 }
 
 // Whatever the file holds that does not read is trusted in nothing and rewritten at the next
