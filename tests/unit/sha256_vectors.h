@@ -1,6 +1,6 @@
 // The SHA-256 examples of FIPS 180-4 (and the empty message), for the tests of the system's
 // SHA-256: natively (sha256_test.cpp) and in the 32-bit build under Wine, through CNG
-// (tests/e2e/sha256_units.cpp).
+// (tests/e2e/pieces_units.cpp).
 #pragma once
 
 #include <cstddef>
