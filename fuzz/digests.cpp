@@ -13,11 +13,16 @@
 namespace {
 
 void readBack(const std::string& text) {
-  auto read = mods::ReadDigests(text);
+  auto read = mods::ReadDigestRecords(text);
+  check(mods::ReadDigests(text) == (read ? std::optional(read->digests) : std::nullopt),
+        "the digests alone read as with their piece lists");
   if (!read) return;
-  check(read->size() <= text.size() / 40, "each record takes a line of its own");
-  check(mods::DigestText(*read) == text, "the text read is the one its records give");
-  check(mods::ReadDigests(text) == read, "and reads to the same records again");
+  check(read->digests.size() + read->pieces.size() <= text.size() / 40,
+        "each record takes a line of its own");
+  for (const auto& p : read->pieces) check(mods::FollowsTheRule(p.list), "lists by the rule");
+  check(mods::DigestText(read->digests, read->pieces) == text,
+        "the text read is the one its records give");
+  check(mods::ReadDigestRecords(text) == read, "and reads to the same records again");
 }
 
 }  // namespace
