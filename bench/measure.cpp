@@ -10,6 +10,9 @@
 //   measure modset RUNS                the mod-set code of the folder's archives, computed from
 //                                      nothing, against reading them with ReadFile in 1 MiB
 //                                      blocks; medians of interleaved runs
+//   measure pieces RUNS                the piece lists (SHA-256 of each piece, from the system) of
+//                                      the folder's archives, against reading them with ReadFile
+//                                      in 1 MiB blocks; medians of interleaved runs
 //   measure checkmark RUNS Zandrel.exe time from a check mark to the new code in the status bar
 //   measure makeup RUNS Zandrel.exe    time from the mod list menu's "Копировать состав модов"
 //                                      to the make-up on the clipboard
@@ -41,6 +44,7 @@
 #include "../tests/e2e/threads.h"
 #include "measure_common.h"
 #include "mods/codeworker.h"
+#include "mods/pieces.h"
 
 namespace {
 
@@ -177,6 +181,16 @@ double codeOf(const std::vector<std::string>& files) {
   double t0 = now();
   unsigned long request = worker.start(files);
   while (answered != request) Sleep(1);
+  return now() - t0;
+}
+
+// The piece lists of the archives, as a sharer computes them; a list that cannot be had makes
+// the figure negative.
+double piecesOf(const std::vector<std::string>& files) {
+  std::atomic<bool> cancel{false};
+  double t0 = now();
+  for (const auto& f : files)
+    if (!mods::HashPieces(f, cancel)) return -1;
   return now() - t0;
 }
 
@@ -442,7 +456,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::printf(
         "usage: measure startup|idle|refresh N A.exe B.exe... | measure checkmark|makeup N "
-        "Zandrel.exe | measure modset|calls N\n");
+        "Zandrel.exe | measure modset|pieces|calls N\n");
     return 2;
   }
   std::wstring mode = argv[1];
@@ -548,6 +562,17 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::printf("modset %.1f\nreadfile %.1f\nreadthread %.1f\n", median(code), median(read),
                 median(onThread));
+    return 0;
+  }
+  if (mode == L"pieces") {
+    std::vector<std::string> files = archives();
+    std::vector<double> hashed, read;
+    readAll(files);  // the system's cache warm
+    for (int i = 0; i < n; ++i) {
+      read.push_back(readAll(files));
+      hashed.push_back(piecesOf(files));
+    }
+    std::printf("pieces %.1f\nreadfile %.1f\n", median(hashed), median(read));
     return 0;
   }
   if (mode == L"startup") {

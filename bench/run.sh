@@ -157,9 +157,15 @@ row "refresh of a folder of 10,000 archives, beside a plain list box filled with
 mkdir "$folder/gib"
 for i in $(seq 1 16); do head -c 64M /dev/urandom >"$folder/gib/mod_$i.bfs"; done
 modset=$(cd "$folder/gib" && "${in_wine[@]}" "$folder/game/measure.exe" modset 7)
+# The same GiB's piece lists, SHA-256 from the system as a sharer takes them: at least the
+# 119 MB/s of a 1 Gbit link.
+pieces=$(cd "$folder/gib" && "${in_wine[@]}" "$folder/game/measure.exe" pieces 3)
 rm -rf "$folder/gib"
 row 'the mod-set code of 16 archives of 64 MiB, none known yet, against reading them with `ReadFile` in 1 MiB blocks, under Wine (median of 7)' \
   "$(value "$modset" modset)" "$(value "$modset" readfile)" ms "≤ 1.2"
+pieces_rate=$(awk -v t="$(value "$pieces" pieces)" 'BEGIN { printf "%.0f", t > 0 ? 1073.741824 / (t / 1000) : 0 }')
+row "the piece lists of the same 1 GiB, SHA-256 of each piece from the system (CNG), against the same reading, under Wine: $pieces_rate MB/s (median of 3)" \
+  "$(value "$pieces" pieces)" "$(value "$pieces" readfile)" ms "≥ 119 MB/s (≤ 9.0 s)"
 mkdir "$folder/small"
 for i in $(seq 1 1000); do head -c 64K /dev/urandom >"$folder/small/mod_$i.bfs"; done
 small=$(cd "$folder/small" && "${in_wine[@]}" "$folder/game/measure.exe" modset 11)
