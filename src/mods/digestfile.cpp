@@ -32,12 +32,9 @@ bool before(const KnownDigest& a, const KnownDigest& b) {
 }
 
 // A list is kept with its archive's whole digest: the two make the content that it lists.
-bool besideItsDigest(const KnownPieces& p, const std::vector<KnownDigest>& records) {
-  return validName(p.file) && !p.list.digests.empty() && FollowsTheRule(p.list) &&
-         p.list.size == p.stamp.size &&
-         std::any_of(records.begin(), records.end(), [&](const KnownDigest& r) {
-           return !r.header && r.file == p.file && r.stamp == p.stamp;
-         });
+bool besideItsDigest(const KnownPieces& p, const KnownDigest& r) {
+  return !r.header && r.file == p.file && r.stamp == p.stamp && !p.list.digests.empty() &&
+         FollowsTheRule(p.list) && p.list.size == p.stamp.size;
 }
 
 std::string hexDigests(const std::vector<base::Sha256Digest>& digests) {
@@ -91,27 +88,29 @@ std::optional<KnownDigest> record(std::string_view line) {
 }  // namespace
 
 // Records that could not be read back are left out, and of one kind and name the first kept.
-std::string DigestText(std::vector<KnownDigest> records, std::vector<KnownPieces> pieces) {
+std::string DigestText(std::vector<KnownDigest> records, const std::vector<KnownPieces>& pieces) {
   std::erase_if(records, [](const KnownDigest& r) { return !validName(r.file); });
   std::stable_sort(records.begin(), records.end(), before);
   auto same = [](const KnownDigest& a, const KnownDigest& b) { return !before(a, b); };
   records.erase(std::unique(records.begin(), records.end(), same), records.end());
-  std::erase_if(pieces, [&](const KnownPieces& p) { return !besideItsDigest(p, records); });
-  auto byName = [](const KnownPieces& a, const KnownPieces& b) { return a.file < b.file; };
-  std::stable_sort(pieces.begin(), pieces.end(), byName);
-  auto sameName = [](const KnownPieces& a, const KnownPieces& b) { return a.file == b.file; };
-  pieces.erase(std::unique(pieces.begin(), pieces.end(), sameName), pieces.end());
+  // Of each archive the first list that fits it, in the records' order, which is by name.
+  std::vector<const KnownPieces*> lists;
+  for (const auto& r : records) {
+    auto fits = [&](const KnownPieces& p) { return besideItsDigest(p, r); };
+    auto list = std::find_if(pieces.begin(), pieces.end(), fits);
+    if (list != pieces.end()) lists.push_back(&*list);
+  }
   auto stamp = [](const base::FileStamp& s) {
     return std::to_string(s.size) + ' ' + base::hexText(std::bit_cast<std::uint64_t>(s.writeTime));
   };
-  std::string body(pieces.empty() ? kFirstLine : kPiecesFirstLine);
+  std::string body(lists.empty() ? kFirstLine : kPiecesFirstLine);
   for (const auto& r : records) {
     body += r.header ? kHeaderTag : kWholeTag;
     body += ' ' + stamp(r.stamp) + ' ' + base::hexText(r.digest) + ' ' + r.file + "\r\n";
   }
-  for (const auto& p : pieces) {
-    body += std::string(kPiecesTag) + ' ' + stamp(p.stamp) + ' ' +
-            std::to_string(p.list.pieceSize) + ' ' + hexDigests(p.list.digests) + ' ' + p.file +
+  for (const auto* p : lists) {
+    body += std::string(kPiecesTag) + ' ' + stamp(p->stamp) + ' ' +
+            std::to_string(p->list.pieceSize) + ' ' + hexDigests(p->list.digests) + ' ' + p->file +
             "\r\n";
   }
   return body + "sum " + base::hexText(Xxh3::of(body)) + "\r\n";

@@ -54,7 +54,8 @@ struct DigestRecords {
 };
 
 // The file's text for these records.
-std::string DigestText(std::vector<KnownDigest> records, std::vector<KnownPieces> pieces = {});
+std::string DigestText(std::vector<KnownDigest> records,
+                       const std::vector<KnownPieces>& pieces = {});
 // The records of a whole file of either version, in the text's order; none for anything else.
 std::optional<DigestRecords> ReadDigestRecords(std::string_view text);
 // The same, the digests alone.
