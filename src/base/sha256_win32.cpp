@@ -37,21 +37,16 @@ struct Cng {
   throw Error(std::string("SHA-256: ") + call + " failed with status " + code);
 }
 
-template <class F>
-void find(HMODULE dll, F& f, const char* name) {
-  f = dllFunction<F>(dll, name);
-  if (!f) throw Error("bcrypt.dll: " + systemReason(GetLastError()));
-}
-
 Cng load() {
   HMODULE dll = systemDll(L"bcrypt.dll");
+  auto find = [dll](auto& f, const char* name) { requireFunction(dll, "bcrypt.dll", f, name); };
   Cng c{};
-  find(dll, c.openAlgorithm, "BCryptOpenAlgorithmProvider");
-  find(dll, c.property, "BCryptGetProperty");
-  find(dll, c.create, "BCryptCreateHash");
-  find(dll, c.hashData, "BCryptHashData");
-  find(dll, c.finish, "BCryptFinishHash");
-  find(dll, c.destroy, "BCryptDestroyHash");
+  find(c.openAlgorithm, "BCryptOpenAlgorithmProvider");
+  find(c.property, "BCryptGetProperty");
+  find(c.create, "BCryptCreateHash");
+  find(c.hashData, "BCryptHashData");
+  find(c.finish, "BCryptFinishHash");
+  find(c.destroy, "BCryptDestroyHash");
   if (NTSTATUS s = c.openAlgorithm(&c.sha256, BCRYPT_SHA256_ALGORITHM, nullptr, 0); s < 0)
     failed("BCryptOpenAlgorithmProvider", s);
   ULONG got = 0;

@@ -39,33 +39,28 @@ struct Winsock {
   decltype(&::shutdown) shutdown;
 };
 
-template <class F>
-void find(HMODULE dll, F& f, const char* name) {
-  f = dllFunction<F>(dll, name);
-  if (!f) throw Error("ws2_32.dll: " + systemReason(GetLastError()));
-}
-
 Winsock load() {
   HMODULE dll = systemDll(L"ws2_32.dll");
+  auto find = [dll](auto& f, const char* name) { requireFunction(dll, "ws2_32.dll", f, name); };
   Winsock w{};
-  find(dll, w.startup, "WSAStartup");
-  find(dll, w.lastError, "WSAGetLastError");
-  find(dll, w.open, "socket");
-  find(dll, w.close, "closesocket");
-  find(dll, w.control, "ioctlsocket");
-  find(dll, w.setOption, "setsockopt");
-  find(dll, w.getOption, "getsockopt");
-  find(dll, w.bind, "bind");
-  find(dll, w.listen, "listen");
-  find(dll, w.connect, "connect");
-  find(dll, w.accept, "accept");
-  find(dll, w.name, "getsockname");
-  find(dll, w.select, "select");
-  find(dll, w.receiveFrom, "recvfrom");
-  find(dll, w.sendTo, "sendto");
-  find(dll, w.receive, "recv");
-  find(dll, w.send, "send");
-  find(dll, w.shutdown, "shutdown");
+  find(w.startup, "WSAStartup");
+  find(w.lastError, "WSAGetLastError");
+  find(w.open, "socket");
+  find(w.close, "closesocket");
+  find(w.control, "ioctlsocket");
+  find(w.setOption, "setsockopt");
+  find(w.getOption, "getsockopt");
+  find(w.bind, "bind");
+  find(w.listen, "listen");
+  find(w.connect, "connect");
+  find(w.accept, "accept");
+  find(w.name, "getsockname");
+  find(w.select, "select");
+  find(w.receiveFrom, "recvfrom");
+  find(w.sendTo, "sendto");
+  find(w.receive, "recv");
+  find(w.send, "send");
+  find(w.shutdown, "shutdown");
   WSADATA data;
   if (int r = w.startup(MAKEWORD(2, 2), &data); r != 0) throw Error(systemReason(r));
   return w;

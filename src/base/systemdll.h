@@ -7,6 +7,10 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "base/error.h"
+
 namespace base {
 
 // The DLL of that name in the system folder; null when it cannot be loaded.
@@ -17,6 +21,18 @@ template <class F>
 F dllFunction(HMODULE dll, const char* name) {
   FARPROC found = dll ? GetProcAddress(dll, name) : nullptr;
   return reinterpret_cast<F>(reinterpret_cast<void*>(found));
+}
+
+// The error of a function missing from a DLL, with the system's reason.
+[[noreturn]] inline void missingFunction(const char* dllName) {
+  throw Error(std::string(dllName) + ": " + systemReason(GetLastError()));
+}
+
+// A function of a DLL by its name and type into f, or that error.
+template <class F>
+void requireFunction(HMODULE dll, const char* dllName, F& f, const char* name) {
+  f = dllFunction<F>(dll, name);
+  if (!f) missingFunction(dllName);
 }
 
 }  // namespace base
