@@ -143,8 +143,7 @@ std::optional<SwarmAsk> ReadSwarmAsk(std::string_view bytes) {
   Cursor in(bytes);
   auto kind = in.head();
   if (kind == kListAsk) return readListAsk(in);
-  if (kind == kMapAsk && bytes.size() >= wire::kHeadSize)
-    return readMapAsk(in, bytes.substr(wire::kHeadSize));
+  if (kind == kMapAsk) return readMapAsk(in, bytes.substr(wire::kHeadSize));
   if (kind == kPieceAsk) return readPieceAsk(in);
   return std::nullopt;
 }
