@@ -163,9 +163,6 @@ pieces=$(cd "$folder/gib" && "${in_wine[@]}" "$folder/game/measure.exe" pieces 3
 rm -rf "$folder/gib"
 row 'the mod-set code of 16 archives of 64 MiB, none known yet, against reading them with `ReadFile` in 1 MiB blocks, under Wine (median of 7)' \
   "$(value "$modset" modset)" "$(value "$modset" readfile)" ms "≤ 1.2"
-pieces_rate=$(awk -v t="$(value "$pieces" pieces)" 'BEGIN { printf "%.0f", t > 0 ? 1073.741824 / (t / 1000) : 0 }')
-row "the piece lists of the same 1 GiB, SHA-256 of each piece from the system (CNG), against the same reading, under Wine: $pieces_rate MB/s (median of 3)" \
-  "$(value "$pieces" pieces)" "$(value "$pieces" readfile)" ms "≥ 119 MB/s (≤ 9.0 s)"
 mkdir "$folder/small"
 for i in $(seq 1 1000); do head -c 64K /dev/urandom >"$folder/small/mod_$i.bfs"; done
 small=$(cd "$folder/small" && "${in_wine[@]}" "$folder/game/measure.exe" modset 11)
@@ -173,6 +170,10 @@ row "the same for 1,000 archives of 64 KiB (median of 11)" \
   "$(value "$small" modset)" "$(value "$small" readfile)" ms "≤ 1.2"
 row 'the same code, beside `ReadFile` of the same archives on a thread of its own, as the code'"'"'s worker reads them' \
   "$(value "$small" modset)" "$(value "$small" readthread)" ms ""
+pieces_rate=$(awk -v t="$(value "$pieces" pieces)" \
+  'BEGIN { printf "%.0f", (t > 0 ? 1073.741824 / (t / 1000) : 0) }')
+row "the piece lists of the 16 archives of 64 MiB, SHA-256 of each piece from the system (CNG), against reading them with \`ReadFile\` in 1 MiB blocks, under Wine: $pieces_rate MB/s (median of 3)" \
+  "$(value "$pieces" pieces)" "$(value "$pieces" readfile)" ms "≥ 119 MB/s (≤ 9.0 s)"
 calls=$(cd "$folder/small" && "${in_wine[@]}" "$folder/game/measure.exe" calls 11)
 rm -rf "$folder/small"
 call_title() {
