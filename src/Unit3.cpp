@@ -7,13 +7,17 @@
 
 TForm3::TForm3(ui::Services& services, Commands& owner)
     : ui::Form(services, "Form3",
-               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 395}),
+               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 408}),
       owner_(owner),
       fetcher_([this](std::function<void()> task) { post(std::move(task)); },
                [this](lan::FetchNews news) { fetchNews(news); },
                [this](lan::FetchResult result) { fetchDone(result); }) {
+  onClose = on(&TForm3::FormClose);
   showFetching(false);
 }
+
+// A fetch does not go on unseen: closed, the window cancels it as "Отмена" does.
+void TForm3::FormClose(ui::Control&) { Button3Click(Button3); }
 
 void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& theirs) {
   std::vector<mods::CompareRow> rows = mods::CompareMakeups(mine, theirs.makeup);
@@ -24,8 +28,7 @@ void TForm3::ShowComparison(const mods::Makeup& mine, const mods::PastedMakeup& 
     shown.push_back({r.file, place(r.mine), place(r.theirs), mods::DifferenceText(r.difference)});
   Label1.setText("Ваш код: "_cp + mine.code + "    Код другого игрока: "_cp + theirs.makeup.code);
   Label2.setText(mods::MatchText(rows));
-  Label3.setText(theirs.intact ? std::string()
-                               : "Список повреждён или неполон: его код не сходится"_cp);
+  Label3.setText(mods::DamageText(theirs));
   ListView1.setRows(std::move(shown));
   Theirs = theirs;
   rows_ = std::move(rows);
@@ -38,7 +41,7 @@ void TForm3::Button1Click(ui::Control&) { owner_.MakeLikeTheirs(Theirs.makeup); 
 // The archives replaced wait for the player's word, once for all of them; without it only
 // the others come.
 void TForm3::Button2Click(ui::Control&) {
-  auto missing = lan::MissingOf(rows_, Theirs.makeup, base::fileExists);
+  auto [missing, unfit] = lan::MissingOf(rows_, Theirs.makeup, base::fileExists);
   auto replaces = std::count_if(missing.begin(), missing.end(),
                                 [](const lan::Missing& m) { return !m.replaces.empty(); });
   if (replaces > 0 &&
@@ -48,6 +51,7 @@ void TForm3::Button2Click(ui::Control&) {
     std::erase_if(missing, [](const lan::Missing& m) { return !m.replaces.empty(); });
   if (missing.empty() || !Theirs.source) return;
   fetching_ = true;
+  unfit_ = unfit;
   showFetching(true);
   ProgressBar1.setPosition(0);
   Label4.setText("Получение архивов…"_cp);
@@ -80,21 +84,15 @@ void TForm3::fetchDone(const lan::FetchResult& result) {
   if (!fetching_) return;
   fetching_ = false;
   showFetching(false);
-  std::string got = "Получено архивов: "_cp + std::to_string(result.fetched.size()) + ". ";
-  if (result.cancelled) {
-    Label4.setText(got + "Получение отменено"_cp);
-  } else if (!result.fault.empty()) {
-    Label4.setText(got + "Не удалось получить "_cp + result.fault);
-  } else {
-    ProgressBar1.setPosition(ui::ProgressBar::kWhole);
-    Label4.setText(got + "Теперь нажмите «Сделать как у другого игрока»."_cp);
-  }
+  if (!result.cancelled && result.fault.empty()) ProgressBar1.setPosition(ui::ProgressBar::kWhole);
+  Label4.setText(lan::FetchEndText(result, unfit_));
   if (!result.fetched.empty()) listAgain();
 }
 
+// A window closed meanwhile stays closed.
 void TForm3::listAgain() {
   owner_.ReadModsAgain();
-  owner_.CompareMakeup(Theirs);
+  if (visible()) owner_.CompareMakeup(Theirs);
 }
 
 void TForm3::showFetching(bool on) {
@@ -102,6 +100,6 @@ void TForm3::showFetching(bool on) {
   Button1.setEnabled(Theirs.intact && !on);
   bool shares = Theirs.source && Theirs.source->shares && Theirs.intact;
   auto none = [](const std::string&) { return false; };
-  Button2.setEnabled(shares && !on && !lan::MissingOf(rows_, Theirs.makeup, none).empty());
+  Button2.setEnabled(shares && !on && !lan::MissingOf(rows_, Theirs.makeup, none).archives.empty());
   Button3.setEnabled(on);
 }

@@ -53,10 +53,10 @@ class TForm3 : public ui::Form {
                       .bounds = {412, 320, 100, 25},
                       .tabOrder = 3,
                       .onClick = on(&TForm3::Button3Click)}};
-  // ProgressBar1 and Label4: how far the fetch has come, then how it ended.
+  // ProgressBar1 and Label4: how far the fetch has come, then how it ended, in up to two lines.
   ui::ProgressBar ProgressBar1{*this, "ProgressBar1", {.bounds = {8, 353, 504, 17}}};
   ui::Label Label4{
-      *this, "Label4", {.caption = "", .bounds = {8, 376, 504, 13}, .autoSize = false}};
+      *this, "Label4", {.caption = "", .bounds = {8, 376, 504, 26}, .autoSize = false}};
 
   mods::PastedMakeup Theirs;  // the other player's make-up shown
 
@@ -65,6 +65,7 @@ class TForm3 : public ui::Form {
   void Button1Click(ui::Control& Sender);
   void Button2Click(ui::Control& Sender);
   void Button3Click(ui::Control& Sender);
+  void FormClose(ui::Control& Sender);
 
  private:
   void fetchNews(const lan::FetchNews& news);
@@ -75,6 +76,7 @@ class TForm3 : public ui::Form {
   Commands& owner_;
   std::vector<mods::CompareRow> rows_;
   bool fetching_ = false;
+  int unfit_ = 0;  // the archives of the fetch under way left out for their names
   lan::MissingFetcher fetcher_;
 };
 

@@ -16,7 +16,8 @@ std::optional<std::uint64_t> decimal(std::string_view word, std::uint64_t max) {
   for (char c : word) {
     if (!isDigit(c)) return std::nullopt;
     unsigned d = c - '0';
-    if (v > (max - d) / 10) return std::nullopt;
+    // max - d would wrap for a digit above a small max.
+    if (d > max || v > (max - d) / 10) return std::nullopt;
     v = v * 10 + d;
   }
   return v;

@@ -17,6 +17,9 @@ constexpr int kTempAttempts = 100;
 constexpr int kReplaceRetries = 20;
 constexpr int kReplacePauseMs = 50;
 
+// Copies of one archive kept aside, far beyond any player's: past them a move fails.
+constexpr int kMostCopies = 9999;
+
 }  // namespace
 
 std::mutex& fileTurn() {
@@ -86,6 +89,23 @@ void saveFile(const std::string& name, std::string_view content) {
   StreamedSave save(name);
   save.write(content);
   save.commit();
+}
+
+// No trail byte of a double-byte ANSI code page is a dot, so the last dot is the extension's.
+std::string copyName(const std::string& name, int n) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) dot = name.size();
+  return name.substr(0, dot) + " (" + std::to_string(n) + ")" + name.substr(dot);
+}
+
+// Each name is tried by a move that refuses to replace, so a file that another process puts
+// there meanwhile is passed over, never overwritten.
+std::string moveIntoFolder(const std::string& name, const std::string& folder) {
+  for (int n = 1; n <= kMostCopies; ++n) {
+    std::string kept = n == 1 ? name : copyName(name, n);
+    if (moveIntoFolderAs(name, folder, kept)) return kept;
+  }
+  throw Error("Cannot move file \"" + fullPath(name) + "\". Every name for it is taken");
 }
 
 AnsiConversion ansiConversion(unsigned codePage) {

@@ -30,16 +30,31 @@ std::string fullPath(const std::string& name);
 #ifdef _WIN32
 // The full path for the W API, from the current folder's real name.
 std::wstring widePath(const std::string& name);
+// The same for a name of the launcher's own (a folder it makes), which is Windows-1251 bytes
+// whatever the system's ANSI code page; with an ANSI name inside it when one is given.
+std::wstring ownWidePath(const std::string& own, const std::string& inside = {});
 #endif
 
-// The bytes free to this process on the current folder's drive; none when the system cannot
-// tell.
-std::optional<std::uint64_t> freeSpace();
-// Moves the file into the subfolder of the current folder, made when missing, under the same
-// name, over an older file of that name there; and back again. Throws with the system's reason
-// and then leaves the file where it was.
-void moveIntoFolder(const std::string& name, const std::string& folder);
-void moveOutOfFolder(const std::string& name, const std::string& folder);
+// The current folder's drive: the bytes free to this process and its whole size, as this
+// process may use it; none when the system cannot tell.
+struct DiskSpace {
+  std::uint64_t free = 0, total = 0;
+};
+std::optional<DiskSpace> diskSpace();
+
+// The name the n-th copy of a file gets beside the first, as Windows names copies: "a (2).bfs".
+std::string copyName(const std::string& name, int n);
+// Moves the file into a subfolder of the current folder, made when missing, and returns the
+// name it got there: its own when free, else the first free copyName for n = 2, 3, …. Nothing
+// there is ever replaced. folder is a name of the launcher's own (Windows-1251). Throws with
+// the system's reason and then leaves the file where it was.
+std::string moveIntoFolder(const std::string& name, const std::string& folder);
+// Moves the file kept in the folder under that name back to name, never over a file there;
+// the folder goes when it is left empty. Throws as above.
+void moveOutOfFolder(const std::string& kept, const std::string& folder, const std::string& name);
+// The move into the folder under one name: false, and nothing moved, when the name is taken
+// there.
+bool moveIntoFolderAs(const std::string& name, const std::string& folder, const std::string& kept);
 
 // The whole file. shareable=false opens it sharing only deleting, so it fails while another
 // program has the file open; either way the player may delete or rename it meanwhile. Throws

@@ -9,7 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstdio>  // renameat2
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -84,29 +84,35 @@ bool fileExists(const std::string& name) {
   return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::uint64_t> freeSpace() {
+std::optional<DiskSpace> diskSpace() {
   struct statvfs fs;
   if (statvfs(".", &fs) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  return DiskSpace{static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize,
+                   static_cast<std::uint64_t>(fs.f_blocks) * fs.f_frsize};
 }
 
 namespace {
 
-void moveFile(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0)
-    throw Error("Cannot move file \"" + fullPath(from) + "\". " + std::strerror(errno));
+// False when the target's name is taken: RENAME_NOREPLACE decides that in the same step as
+// the move, where a plain rename would replace.
+bool moveUnlessTaken(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  throw Error("Cannot move file \"" + fullPath(from) + "\". " + std::strerror(errno));
 }
 
 }  // namespace
 
-void moveIntoFolder(const std::string& name, const std::string& folder) {
+bool moveIntoFolderAs(const std::string& name, const std::string& folder, const std::string& kept) {
   if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
     throw Error("Cannot create folder \"" + fullPath(folder) + "\". " + std::strerror(errno));
-  moveFile(name, folder + "/" + name);
+  return moveUnlessTaken(name, folder + "/" + kept);
 }
 
-void moveOutOfFolder(const std::string& name, const std::string& folder) {
-  moveFile(folder + "/" + name, name);
+void moveOutOfFolder(const std::string& kept, const std::string& folder, const std::string& name) {
+  if (!moveUnlessTaken(folder + "/" + kept, name))
+    throw Error("Cannot move file \"" + fullPath(folder + "/" + kept) + "\". " +
+                std::strerror(EEXIST));
   rmdir(folder.c_str());  // only when nothing else is kept there
 }
 

@@ -16,13 +16,15 @@ namespace base {
 
 namespace {
 
-std::wstring fromAnsi(const std::string& text) {
+std::wstring fromCodePage(unsigned codePage, const std::string& text) {
   int size = static_cast<int>(text.size());
-  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  int n = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
   std::wstring out(n, L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), size, out.data(), n);
+  MultiByteToWideChar(codePage, 0, text.data(), size, out.data(), n);
   return out;
 }
+
+std::wstring fromAnsi(const std::string& text) { return fromCodePage(CP_ACP, text); }
 
 // The ANSI name that opens the same entry, if the ANSI code page holds every letter.
 std::optional<std::string> toAnsi(const std::wstring& text) {
@@ -148,8 +150,9 @@ FileOps& systemFileOps() {
   return ops;
 }
 
-std::wstring widePath(const std::string& name) {
-  std::wstring relative = fromAnsi(name);
+namespace {
+
+std::wstring fullWidePath(const std::wstring& relative) {
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     DWORD n =
@@ -160,37 +163,52 @@ std::wstring widePath(const std::string& name) {
   }
 }
 
+}  // namespace
+
+std::wstring widePath(const std::string& name) { return fullWidePath(fromAnsi(name)); }
+
+std::wstring ownWidePath(const std::string& own, const std::string& inside) {
+  std::wstring relative = fromCodePage(1251, own);
+  if (!inside.empty()) relative += L"\\" + fromAnsi(inside);
+  return fullWidePath(relative);
+}
+
 std::string fullPath(const std::string& name) { return shown(widePath(name)); }
 
-std::optional<std::uint64_t> freeSpace() {
-  ULARGE_INTEGER free{};
-  if (!GetDiskFreeSpaceExW(widePath(".").c_str(), &free, nullptr, nullptr)) return std::nullopt;
-  return free.QuadPart;
+std::optional<DiskSpace> diskSpace() {
+  ULARGE_INTEGER free{}, total{};
+  if (!GetDiskFreeSpaceExW(widePath(".").c_str(), &free, &total, nullptr)) return std::nullopt;
+  return DiskSpace{free.QuadPart, total.QuadPart};
 }
 
 namespace {
 
-void moveFile(const std::string& from, const std::string& to) {
-  if (!MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    DWORD error = GetLastError();
-    throw Error("Cannot move file \"" + fullPath(from) + "\". " + systemReason(error));
-  }
+// Without MOVEFILE_REPLACE_EXISTING the system refuses a taken name in the same step as the
+// move: false then.
+bool moveUnlessTaken(const std::wstring& from, const std::wstring& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), 0)) return true;
+  DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  throw Error("Cannot move file \"" + shown(from) + "\". " + systemReason(error));
 }
 
 }  // namespace
 
-void moveIntoFolder(const std::string& name, const std::string& folder) {
-  if (!CreateDirectoryW(widePath(folder).c_str(), nullptr)) {
+bool moveIntoFolderAs(const std::string& name, const std::string& folder, const std::string& kept) {
+  if (!CreateDirectoryW(ownWidePath(folder).c_str(), nullptr)) {
     DWORD error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS)
-      throw Error("Cannot create folder \"" + fullPath(folder) + "\". " + systemReason(error));
+      throw Error("Cannot create folder \"" + shown(ownWidePath(folder)) + "\". " +
+                  systemReason(error));
   }
-  moveFile(name, folder + "\\" + name);
+  return moveUnlessTaken(widePath(name), ownWidePath(folder, kept));
 }
 
-void moveOutOfFolder(const std::string& name, const std::string& folder) {
-  moveFile(folder + "\\" + name, name);
-  RemoveDirectoryW(widePath(folder).c_str());  // only when nothing else is kept there
+void moveOutOfFolder(const std::string& kept, const std::string& folder, const std::string& name) {
+  std::wstring from = ownWidePath(folder, kept);
+  if (!moveUnlessTaken(from, widePath(name)))
+    throw Error("Cannot move file \"" + shown(from) + "\". " + systemReason(ERROR_FILE_EXISTS));
+  RemoveDirectoryW(ownWidePath(folder).c_str());  // only when nothing else is kept there
 }
 
 bool fileExists(const std::string& name) {

@@ -1,22 +1,26 @@
 #include "lan/fetchmissing.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <unordered_set>
 #include <utility>
 
 #include "base/cp1251.h"
 #include "base/files.h"
+#include "base/plural.h"
 #include "lan/beacon.h"
 #include "lan/share.h"
 #include "mods/archivename.h"
+#include "mods/modset.h"
 
 namespace lan {
 
 std::string OldModsFolder() { return "Старые моды"_cp; }
 
-std::vector<Missing> MissingOf(const std::vector<mods::CompareRow>& rows,
-                               const mods::Makeup& theirs,
-                               const std::function<bool(const std::string&)>& exists) {
-  std::vector<Missing> missing;
+MissingList MissingOf(const std::vector<mods::CompareRow>& rows, const mods::Makeup& theirs,
+                      const std::function<bool(const std::string&)>& exists) {
+  MissingList missing;
+  std::unordered_set<std::string> taken;  // a second of a name would replace the first
   for (const auto& row : rows) {
     bool wanted = row.difference == mods::Difference::OnlyTheirs ||
                   row.difference == mods::Difference::Content;
@@ -24,10 +28,15 @@ std::vector<Missing> MissingOf(const std::vector<mods::CompareRow>& rows,
         static_cast<std::size_t>(row.theirs) > theirs.archives.size())
       continue;
     const mods::FileFacts& facts = theirs.archives[row.theirs - 1];
-    if (mods::ArchiveNameFault(facts.file) != mods::NameFault::None) continue;
+    // The game's own archives are never fetched, by design; other names no file may have.
+    if (auto fault = mods::ArchiveNameFault(facts.file); fault != mods::NameFault::None) {
+      if (fault != mods::NameFault::GameArchive) ++missing.unfit;
+      continue;
+    }
+    if (!taken.insert(mods::FoldCase(facts.file)).second) continue;
     // An archive here that the make-up leaves out (an unchecked mod) is replaced too.
     bool replaces = row.difference == mods::Difference::Content || exists(facts.file);
-    missing.push_back({facts, replaces ? row.file : std::string()});
+    missing.archives.push_back({facts, replaces ? row.file : std::string()});
   }
   return missing;
 }
@@ -49,6 +58,65 @@ std::string SizeText(std::uint64_t bytes) {
   return shown + " " + unit;
 }
 
+std::string SpaceFault(const std::vector<Missing>& archives, std::optional<base::DiskSpace> disk) {
+  constexpr std::uint64_t kMostFile = INT64_MAX;  // a file's offsets are signed 64-bit
+  std::uint64_t total = 0;
+  for (const auto& m : archives) {
+    std::uint64_t size = m.facts.size;
+    if (size > kMostFile - total) return "Архивы такого размера не поместятся ни на один диск"_cp;
+    total += size;
+    if (disk && size > disk->total)
+      return m.facts.file + " не поместится на этот диск: архив "_cp + SizeText(size) +
+             ", весь диск "_cp + SizeText(disk->total);
+  }
+  if (disk && disk->free < total)
+    return "На диске не хватает места: нужно "_cp + SizeText(total) + ", свободно "_cp +
+           SizeText(disk->free);
+  return "";
+}
+
+namespace {
+
+std::string sentence(std::string text) {
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+std::string keptText(const std::vector<KeptAside>& kept) {
+  std::vector<const KeptAside*> renamed;
+  for (const auto& k : kept)
+    if (k.as != k.file) renamed.push_back(&k);
+  if (renamed.empty()) return "";
+  if (renamed.size() == 1)
+    return " Прежний "_cp + renamed[0]->file + " сохранён в папке «"_cp + OldModsFolder() +
+           "» как "_cp + renamed[0]->as + ".";
+  std::string names;
+  for (const auto* k : renamed) names += (names.empty() ? "" : ", ") + k->as;
+  return " Прежние архивы сохранены в папке «"_cp + OldModsFolder() + "» как "_cp + names + ".";
+}
+
+std::string unfitText(int unfit) {
+  if (unfit == 0) return "";
+  return (base::pluralForm(unfit) == 0 ? " Пропущен "_cp : " Пропущено "_cp) +
+         base::counted(unfit, "архив"_cp, "архива"_cp, "архивов"_cp) +
+         (unfit == 1 ? ": его имя не годится для файла."_cp
+                     : ": их имена не годятся для файла."_cp);
+}
+
+}  // namespace
+
+std::string FetchEndText(const FetchResult& result, int unfit) {
+  std::string text = "Получено архивов: "_cp + std::to_string(result.fetched.size()) + ".";
+  if (result.cancelled)
+    text += " Получение отменено."_cp;
+  else if (!result.fault.empty())
+    text += " " + sentence(result.fault);
+  text += keptText(result.kept) + unfitText(unfit);
+  if (!result.cancelled && result.fault.empty())
+    text += " Теперь нажмите «Сделать как у другого игрока»."_cp;
+  return text;
+}
+
 // What the worker's thread leaves for the window: the latest news, posted once until read.
 struct MissingFetcher::Shared {
   Shared(PostTask p, std::function<void(FetchNews)> n) : post(std::move(p)), news(std::move(n)) {}
@@ -58,6 +126,8 @@ struct MissingFetcher::Shared {
   FetchNews latest;
   bool posted = false;
   std::atomic<bool> stop{false};  // the player's cancel, or the fetcher's end
+  std::condition_variable idle;   // a fetch's step ended
+  bool running = false;           // a fetch's step runs, under the mutex
 
   // Nothing after a cancel or the fetcher's end: the window then waits only for done.
   void tell(FetchNews now) {
@@ -67,6 +137,13 @@ struct MissingFetcher::Shared {
     if (posted) return;
     posted = true;
     post([self = this] { self->show(); });  // the fetcher's window outlives its posts
+  }
+  void setRunning(bool on) {
+    {
+      std::lock_guard lock(mutex);
+      running = on;
+    }
+    idle.notify_all();
   }
   void show() {
     FetchNews now;
@@ -82,17 +159,29 @@ struct MissingFetcher::Shared {
 MissingFetcher::MissingFetcher(PostTask post, std::function<void(FetchNews)> news,
                                std::function<void(FetchResult)> done)
     : shared_(std::make_shared<Shared>(std::move(post), std::move(news))),
-      worker_([shared = shared_](Job& job, const std::atomic<bool>&) { return run(*shared, job); },
-              [post = shared_->post, done = std::move(done)](base::Reply<FetchResult> reply) {
-                FetchResult result;
-                if (reply.answer) result = std::move(*reply.answer);
-                if (reply.error) result.fault = "сбой при получении архивов"_cp;
-                post([done, result = std::move(result)] { done(result); });
-              }) {}
+      worker_(
+          [shared = shared_](Job& job, const std::atomic<bool>&) {
+            // Marked as running however the step ends, for the fetcher's end to wait on.
+            struct Running {
+              Shared& shared;
+              explicit Running(Shared& s) : shared(s) { shared.setRunning(true); }
+              ~Running() { shared.setRunning(false); }
+            } running(*shared);
+            return run(*shared, job);
+          },
+          [post = shared_->post, done = std::move(done)](base::Reply<FetchResult> reply) {
+            FetchResult result;
+            if (reply.answer) result = std::move(*reply.answer);
+            if (reply.error) result.fault = "Сбой при получении архивов"_cp;
+            post([done, result = std::move(result)] { done(result); });
+          }) {}
 
+// A step that has not begun yet sees the stop before it touches anything.
 MissingFetcher::~MissingFetcher() {
   cancel();
   worker_.cancel();
+  std::unique_lock lock(shared_->mutex);
+  shared_->idle.wait_for(lock, kEndBound, [&] { return !shared_->running; });
 }
 
 void MissingFetcher::start(base::Endpoint at, std::uint64_t makeup, std::vector<Missing> archives) {
@@ -107,12 +196,10 @@ void MissingFetcher::cancel() {
 
 FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
   FetchResult result;
+  if (auto fault = SpaceFault(job.archives, base::diskSpace()); !fault.empty())
+    return {{}, {}, fault};
   std::uint64_t total = 0;
   for (const auto& m : job.archives) total += m.facts.size;
-  if (auto free = base::freeSpace(); free && *free < total)
-    return {{},
-            "На диске не хватает места: нужно "_cp + SizeText(total) + ", свободно "_cp +
-                SizeText(*free)};
   auto began = std::chrono::steady_clock::now();
   std::uint64_t before = 0;
   for (const auto& m : job.archives) {
@@ -126,11 +213,15 @@ FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
       return result;
     }
     tell(0);
-    try {
-      if (!m.replaces.empty()) base::moveIntoFolder(m.replaces, OldModsFolder());
-    } catch (const std::exception& e) {
-      result.fault = name + ": " + e.what();
+    std::string kept;
+    auto failed = [&](const std::string& why) {
+      result.fault = "Не удалось получить "_cp + name + ": " + why;
       return result;
+    };
+    try {
+      if (!m.replaces.empty()) kept = base::moveIntoFolder(m.replaces, OldModsFolder());
+    } catch (const std::exception& e) {
+      return failed(e.what());
     }
     std::string fault = FetchInto(job.at, job.makeup, m.facts, kTimeOut, &shared.stop, tell);
     // An archive already in place when the cancel came stays, and counts.
@@ -140,14 +231,14 @@ FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
     }
     if (!fault.empty()) {
       try {
-        if (!m.replaces.empty()) base::moveOutOfFolder(m.replaces, OldModsFolder());
+        if (!kept.empty()) base::moveOutOfFolder(kept, OldModsFolder(), m.replaces);
       } catch (const std::exception& e) {
         fault += "; "_cp + e.what();
       }
-      result.fault = name + ": " + fault;
-      return result;
+      return failed(fault);
     }
     result.fetched.push_back(name);
+    if (!kept.empty()) result.kept.push_back({m.replaces, kept});
     before += m.facts.size;
   }
   return result;

@@ -1,7 +1,7 @@
 // The archives of another player's make-up that this player lacks or holds with other content,
 // fetched from that player's launcher one after another, off the window's thread. An archive
-// replaced is first moved into the game folder's subfolder of old mods, and moved back when its
-// successor does not arrive whole.
+// replaced is first moved into the game folder's subfolder of old mods, under a name that
+// nothing there has, and moved back when its successor does not arrive whole.
 #pragma once
 
 #include <chrono>
@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "base/socket.h"
 #include "base/worker.h"
 #include "lan/transfer.h"
@@ -20,36 +22,60 @@
 namespace lan {
 
 // The subfolder of the game folder that keeps the archives replaced; the mod list's search does
-// not look into folders.
+// not look into folders. A name of the launcher's own, in Windows-1251.
 std::string OldModsFolder();
 
 struct Missing {
   mods::FileFacts facts;  // as the other player's make-up gives them
   std::string replaces;   // this player's archive of that name with other content, if any
 };
-// The rows "только у другого игрока" and "другое содержимое" of archives whose names
-// ArchiveNameFault takes, so never a game file nor patch1.bfs, in the rows' order. exists tells
-// whether the folder holds a file of a name, which the fetch then replaces.
-std::vector<Missing> MissingOf(const std::vector<mods::CompareRow>& rows,
-                               const mods::Makeup& theirs,
-                               const std::function<bool(const std::string&)>& exists);
+struct MissingList {
+  std::vector<Missing> archives;
+  int unfit = 0;  // left out for a name that no file may have
+};
+// The rows "только у другого игрока" and "другое содержимое", each name (letter case aside)
+// once, of archives whose names ArchiveNameFault takes, so never a game file nor patch1.bfs, in
+// the rows' order. exists tells whether the folder holds a file of a name, which the fetch then
+// replaces.
+MissingList MissingOf(const std::vector<mods::CompareRow>& rows, const mods::Makeup& theirs,
+                      const std::function<bool(const std::string&)>& exists);
 
 // The words for a size: "512 байт", "1,5 МБ".
 std::string SizeText(std::uint64_t bytes);
+
+// Why the archives cannot come onto a drive of that space, in Russian; empty when they fit.
+// Sizes that no file system holds (one archive larger than the whole drive, or all of them
+// past 2^63 bytes) are refused as well as too little free space. A drive the system cannot
+// tell about is taken to have room.
+std::string SpaceFault(const std::vector<Missing>& archives, std::optional<base::DiskSpace> disk);
 
 struct FetchNews {
   std::string file;  // the archive under way
   std::uint64_t done = 0, total = 0;
   std::chrono::steady_clock::duration spent{};
 };
+// An archive replaced, and the name it got in the old mods' folder.
+struct KeptAside {
+  std::string file, as;
+  bool operator==(const KeptAside&) const = default;
+};
 struct FetchResult {
   std::vector<std::string> fetched;  // the archives put in place, in order
-  std::string fault;                 // why the rest did not come, in Russian; empty when all came
-  bool cancelled = false;            // then the fault is the cut transfer's
+  std::vector<KeptAside> kept;       // the archives they replaced, in the old mods' folder
+  std::string fault;       // why the rest did not come, in Russian, a sentence; empty when all came
+  bool cancelled = false;  // then the fault is the cut transfer's
 };
+// The window's line once a fetch ended: how many came, why the rest did not, where an old
+// archive went when its own name was taken in the old mods' folder, how many names were
+// left out (unfit), and what to do next.
+std::string FetchEndText(const FetchResult& result, int unfit);
 
 // Posts a task to the window's thread.
 using PostTask = std::function<void(std::function<void()>)>;
+
+// How long the end of a fetcher waits for its fetch to stop: many times the transfer's own
+// stop, at most one piece's write and a move back.
+inline constexpr auto kEndBound = std::chrono::seconds(5);
 
 class MissingFetcher {
  public:
@@ -57,6 +83,9 @@ class MissingFetcher {
   // floods the window.
   MissingFetcher(PostTask post, std::function<void(FetchNews)> news,
                  std::function<void(FetchResult)> done);
+  // Unlike other workers, ends with a bounded wait: the fetch under way is cancelled, and the
+  // folder is as the cancel leaves it (the archive moved aside back in place, nothing partial)
+  // once it returns, unless a step of the fetch is stuck for longer than kEndBound.
   ~MissingFetcher();
   MissingFetcher(const MissingFetcher&) = delete;
   MissingFetcher& operator=(const MissingFetcher&) = delete;

@@ -26,7 +26,7 @@ JoinNeeds NeedsOf(const mods::Makeup& mine, const mods::PastedMakeup& theirs,
   needs.intact = theirs.intact;
   if (!needs.intact) return needs;
   std::vector<mods::CompareRow> rows = mods::CompareMakeups(mine, theirs.makeup);
-  needs.fetch = MissingOf(rows, theirs.makeup, exists);
+  needs.fetch = MissingOf(rows, theirs.makeup, exists).archives;
   for (const auto& row : rows) {
     // Another patch1.bfs is another version of the game, which no fetch brings.
     if (row.gameFile || mods::FoldCase(row.file) == mods::kGameArchive) {

@@ -106,6 +106,17 @@ std::vector<bool> inLongestRun(const std::vector<int>& values) {
   return kept;
 }
 
+// The first archive named again, letter case aside, with another size or digest.
+std::string namedTwice(const std::vector<FileFacts>& archives) {
+  std::unordered_map<std::string, const FileFacts*> seen;
+  seen.reserve(archives.size());
+  for (const auto& a : archives) {
+    auto [it, first] = seen.emplace(FoldCase(a.file), &a);
+    if (!first && (it->second->size != a.size || it->second->digest != a.digest)) return a.file;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool IsBaseArchive(std::string_view file) {
@@ -172,8 +183,17 @@ std::optional<PastedMakeup> ReadMakeup(std::string_view text) {
     readable =
         readable && std::any_of(std::begin(kGameFiles), std::end(kGameFiles),
                                 [&](const char* f) { return FoldCase(f) == FoldCase(g.file); });
-  pasted.intact = readable && ended && SetCode(SetDigest(archives)) == m.code;
+  pasted.twice = namedTwice(m.archives);
+  pasted.intact =
+      readable && ended && pasted.twice.empty() && SetCode(SetDigest(archives)) == m.code;
   return pasted;
+}
+
+std::string DamageText(const PastedMakeup& pasted) {
+  if (pasted.intact) return "";
+  if (!pasted.twice.empty())
+    return "Список повреждён: архив "_cp + pasted.twice + " назван дважды с разным содержимым"_cp;
+  return "Список повреждён или неполон: его код не сходится"_cp;
 }
 
 std::uint64_t HeaderPart(std::span<const char> first, std::uint64_t fileSize) {

@@ -57,12 +57,19 @@ struct MakeupSource {
 struct PastedMakeup {
   Makeup makeup;
   // False when the paste was damaged or cut: its own code does not match its archives, its
-  // end line is missing, or a line could not be read.
+  // end line is missing, a line could not be read, or it names one archive twice with other
+  // content.
   bool intact = false;
   std::optional<MakeupSource> source = std::nullopt;
+  // The archive it names twice (letter case aside) with another size or digest, which no
+  // folder can hold, whatever the code says; empty for none. One archive loaded twice, as a
+  // "patch" that lists it twice loads it, has one content and is whole.
+  std::string twice = {};
 };
 // The first make-up in the text; none when it holds no make-up's first line.
 std::optional<PastedMakeup> ReadMakeup(std::string_view text);
+// The comparison's line above the rows: what is wrong with the make-up; empty when intact.
+std::string DamageText(const PastedMakeup& pasted);
 
 // How many of a base archive's first bytes its digest covers: header_end (the u32 at offset 8
 // after the magic "bfs1" and the version) where it lies within the file, else the first 64 KiB

@@ -244,6 +244,36 @@ TEST_F(DigestFileOnDisk, AFileThatDoesNotReadIsIgnoredAndRewritten) {
   EXPECT_FALSE(file.load().empty());
 }
 
+// Records whose file is exactly size bytes long: long names of one length, so that there are
+// few, and a last one of 11 to 253 bytes that makes up the rest.
+std::vector<KnownDigest> recordsOfSize(std::size_t size) {
+  constexpr std::size_t kHead = 43, kName = 200;  // "file 1 <16> <16> " and CR LF; the name
+  const std::string padding(kName - 11, 'x');
+  const std::size_t body = size - mods::DigestText({}).size();
+  std::vector<KnownDigest> records;
+  for (std::size_t i = 0; i < (body - kHead - 11) / (kHead + kName); ++i)
+    records.push_back({std::to_string(1000000 + i) + padding + ".bfs", false, {1, 0}, 0});
+  std::size_t last = body - records.size() * (kHead + kName) - kHead;
+  records.push_back({"2" + std::string(last - 5, 'x') + ".bfs", false, {1, 0}, 0});
+  return records;
+}
+
+// The README's limit, as a number of its own: a file of 16 MiB loads, one byte more does not.
+TEST_F(DigestFileOnDisk, AFileOfExactly16MiBLoadsAndOneByteMoreIsIgnored) {
+  constexpr std::size_t k16MiB = 16 * 1024 * 1024;
+  struct Case {
+    std::size_t size;
+    bool loads;
+  } cases[] = {{k16MiB, true}, {k16MiB + 1, false}};
+  for (const auto& c : cases) {
+    auto records = recordsOfSize(c.size);
+    std::string text = mods::DigestText(records);
+    ASSERT_EQ(text.size(), c.size);
+    GameFolder::write(mods::kDigestFile, text);
+    EXPECT_EQ(mods::DigestFile().load().size(), c.loads ? records.size() : 0) << c.size;
+  }
+}
+
 // No message and no exception: the launcher goes on without the file, and tries again.
 TEST(DigestFileFaults, AFileThatCannotBeWrittenIsLeftAsItIs) {
   for (auto kind : {Fault::AccessDenied, Fault::DiskFull, Fault::FailedReplace}) {

@@ -1,10 +1,11 @@
 // Faults for saveFile and the listing, injected through its set of system calls while the object
-// lives.
+// lives; and a hook at the commit of a save.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ class FaultyFiles : public base::FileOps {
     return sys().keepAttributes(target, temp);
   }
   Result replace(const std::string& from, const std::string& to) override {
+    if (beforeReplace) beforeReplace(to);
     ++replaces;
     bool held = fault_.held < 0 || replaces <= fault_.held;
     if (fault_.kind == Fault::SharingViolation && held) return {false, EBUSY};
@@ -83,6 +85,9 @@ class FaultyFiles : public base::FileOps {
   std::string reason(int error) override { return sys().reason(error); }
   base::Listing list(const std::string& pattern) override { return sys().list(pattern); }
 
+  // Runs on the saving thread as a replace begins, with the target's name: a test acts there
+  // at the moment of the commit.
+  std::function<void(const std::string&)> beforeReplace;
   std::vector<std::string> created;  // the names createNew was asked for, in order
   int replaces = 0;                  // the replaces tried
   int paused = 0;                    // milliseconds of pauses between them

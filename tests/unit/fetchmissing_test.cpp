@@ -6,8 +6,10 @@
 
 #include <map>
 
+#include "faulty_files.h"
 #include "launcher.h"
 #include "loopback.h"
+#include "mods/modset.h"
 #include "mods/xxh3.h"
 
 namespace {
@@ -25,26 +27,110 @@ Folder folderNow() {
 
 TEST(MissingOf, TakesTheArchivesTheyHaveThatDifferNeverAGameFile) {
   mods::FileFacts a{"a.bfs", 1, 1}, b{"b.bfs", 2, 2}, p{"patch1.bfs", 3, 3}, h{"x\\y.bfs", 4, 4},
-      g{"fo2a.bfs", 5, 5}, u{"u.bfs", 6, 6};
-  mods::Makeup theirs{"", {p, a, b, h, u}, {g}};
+      g{"fo2a.bfs", 5, 5}, u{"u.bfs", 6, 6}, con{"CON.bfs", 7, 7}, dot{"a.bfs.", 8, 8},
+      again{"B.BFS", 2, 2};
+  mods::Makeup theirs{"", {p, a, b, h, u, con, dot, again}, {g}};
   using D = mods::Difference;
   std::vector<mods::CompareRow> rows = {
       {"A.bfs", 2, 2, D::Content},        // replaces this player's archive of its own name
       {"b.bfs", 0, 3, D::OnlyTheirs},     // missing
       {"patch1.bfs", 1, 1, D::Content},   // the game's own: never
-      {"x\\y.bfs", 0, 4, D::OnlyTheirs},  // a path: never
+      {"x\\y.bfs", 0, 4, D::OnlyTheirs},  // a path: never, and counted
       {"fo2a.bfs", 0, 0, D::Version, true}, {"mine.bfs", 3, 0, D::OnlyMine},
-      {"e.bfs", 4, 9, D::OnlyTheirs},  // a place the make-up does not have
-      {"u.bfs", 0, 5, D::OnlyTheirs},  // unchecked here, so it is on disk
+      {"e.bfs", 4, 9, D::OnlyTheirs},    // a place the make-up does not have
+      {"u.bfs", 0, 5, D::OnlyTheirs},    // unchecked here, so it is on disk
+      {"CON.bfs", 0, 6, D::OnlyTheirs},  // a device: never, and counted
+      {"a.bfs.", 0, 7, D::OnlyTheirs},   // a name Windows would cut: never, and counted
+      {"B.BFS", 0, 8, D::OnlyTheirs},    // b.bfs again: it would replace the first
   };
   auto missing = lan::MissingOf(rows, theirs, [](const std::string& n) { return n == "u.bfs"; });
-  ASSERT_EQ(missing.size(), 3u);
-  EXPECT_EQ(missing[0].facts, a);
-  EXPECT_EQ(missing[0].replaces, "A.bfs");
-  EXPECT_EQ(missing[1].facts, b);
-  EXPECT_EQ(missing[1].replaces, "");
-  EXPECT_EQ(missing[2].facts, u);
-  EXPECT_EQ(missing[2].replaces, "u.bfs");
+  ASSERT_EQ(missing.archives.size(), 3u);
+  EXPECT_EQ(missing.archives[0].facts, a);
+  EXPECT_EQ(missing.archives[0].replaces, "A.bfs");
+  EXPECT_EQ(missing.archives[1].facts, b);
+  EXPECT_EQ(missing.archives[1].replaces, "");
+  EXPECT_EQ(missing.archives[2].facts, u);
+  EXPECT_EQ(missing.archives[2].replaces, "u.bfs");
+  EXPECT_EQ(missing.unfit, 3);
+}
+
+// Sizes that no drive holds are refused before anything moves, however they add up.
+TEST(SpaceFault, RefusesWhatTheDriveCannotHoldAndSumsWithoutWrapping) {
+  constexpr std::uint64_t k63 = 1ull << 63, kGiB = 1ull << 30;
+  const base::DiskSpace disk{10 * kGiB, 100 * kGiB};
+  const std::string never = "Архивы такого размера не поместятся ни на один диск"_cp;
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> sizes;
+    std::optional<base::DiskSpace> disk;
+    std::string fault;
+  } cases[] = {
+      {"room enough", {kGiB, 2 * kGiB}, disk, ""},
+      {"exactly the free space", {4 * kGiB, 6 * kGiB}, disk, ""},
+      {"nothing", {}, disk, ""},
+      {"more than is free",
+       {6 * kGiB, 5 * kGiB},
+       disk,
+       "На диске не хватает места: нужно 11,0 ГБ, свободно 10,0 ГБ"_cp},
+      {"one larger than the whole drive",
+       {kGiB, 101 * kGiB},
+       disk,
+       "b.bfs не поместится на этот диск: архив 101,0 ГБ, весь диск 100,0 ГБ"_cp},
+      {"2^63 twice", {k63, k63}, disk, never},
+      {"the largest size and 2", {UINT64_MAX, 2}, disk, never},
+      {"sizes that wrap to a small sum", {UINT64_MAX, UINT64_MAX, 3}, disk, never},
+      {"2^63 twice, the drive unknown", {k63, k63}, std::nullopt, never},
+      {"the sum at 2^63, the drive unknown", {k63 - 1, 1}, std::nullopt, never},
+      {"just below 2^63, the drive unknown", {k63 - 2, 1}, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<lan::Missing> archives;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i)
+      archives.push_back({{std::string(1, char('a' + i)) + ".bfs", c.sizes[i], 1}, ""});
+    EXPECT_EQ(lan::SpaceFault(archives, c.disk), c.fault) << c.what;
+  }
+}
+
+TEST(FetchEndText, SaysWhatCameWhyTheRestDidNotWhereOldArchivesWentAndWhatWasLeftOut) {
+  const std::string next = " Теперь нажмите «Сделать как у другого игрока»."_cp;
+  lan::FetchResult two{{"b.bfs", "c.bfs"}, {}, ""};
+  lan::FetchResult cut{{"b.bfs"}, {}, "Не удалось получить c.bfs: нет ответа за 5 с"_cp};
+  lan::FetchResult stopped{{}, {}, "c.bfs: отменено"_cp, true};
+  auto kept = [](lan::FetchResult r, std::vector<lan::KeptAside> k) {
+    r.kept = std::move(k);
+    return r;
+  };
+  struct Case {
+    lan::FetchResult result;
+    int unfit;
+    std::string want;
+  } cases[] = {
+      {two, 0, "Получено архивов: 2."_cp + next},
+      {cut, 0, "Получено архивов: 1. Не удалось получить c.bfs: нет ответа за 5 с."_cp},
+      {{{}, {}, "Не удалось получить c.bfs: Access is denied."_cp},
+       0,
+       "Получено архивов: 0. Не удалось получить c.bfs: Access is denied."_cp},
+      {stopped, 0, "Получено архивов: 0. Получение отменено."_cp},
+      {kept(two, {{"b.bfs", "b.bfs"}}), 0, "Получено архивов: 2."_cp + next},
+      {kept(two, {{"b.bfs", "b.bfs"}, {"c.bfs", "c (2).bfs"}}), 0,
+       "Получено архивов: 2. Прежний c.bfs сохранён в папке «Старые моды» как c (2).bfs."_cp +
+           next},
+      {kept(two, {{"b.bfs", "b (3).bfs"}, {"c.bfs", "c (2).bfs"}}), 0,
+       "Получено архивов: 2. Прежние архивы сохранены в папке «Старые моды» как b (3).bfs, "
+       "c (2).bfs."_cp +
+           next},
+      {kept(stopped, {{"b.bfs", "b (2).bfs"}}), 0,
+       "Получено архивов: 0. Получение отменено. Прежний b.bfs сохранён в папке «Старые моды» "
+       "как b (2).bfs."_cp},
+      {two, 1, "Получено архивов: 2. Пропущен 1 архив: его имя не годится для файла."_cp + next},
+      {two, 3, "Получено архивов: 2. Пропущено 3 архива: их имена не годятся для файла."_cp + next},
+      {two, 5,
+       "Получено архивов: 2. Пропущено 5 архивов: их имена не годятся для файла."_cp + next},
+      {cut, 21,
+       "Получено архивов: 1. Не удалось получить c.bfs: нет ответа за 5 с. Пропущен 21 архив: их "
+       "имена не годятся для файла."_cp},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lan::FetchEndText(c.result, c.unfit), c.want);
 }
 
 TEST(SizeText, ShowsBytesThenTheLargestUnitWithADecimalComma) {
@@ -107,7 +193,8 @@ struct Sender {
 // This player holds patch1, a and c; the other player a, b (missing here), c with other content
 // and d (missing here), in another order.
 struct FetchMissing : testing::Test {
-  Launcher app;
+  std::optional<Launcher> running{std::in_place};  // reset by a test that ends the launcher
+  Launcher& app = *running;
   TForm1& form = app.form;
   TForm3& comparison = app.comparison;
   std::string b = std::string(3 * lan::kPiece + 7, 'b'), c = "other gamma", d = "delta";
@@ -146,6 +233,21 @@ struct FetchMissing : testing::Test {
     ASSERT_TRUE(until([&] { return comparison.visible(); }));
   }
   bool ended() { return comparison.Button2.enabled() && !comparison.Button3.enabled(); }
+  void fetch(const Sender& sender) {
+    compare(sender.source());
+    comparison.Button2.click();
+    ASSERT_TRUE(until([&] { return ended(); }));
+  }
+  // The folder as before the first fetch, the mod list read again.
+  void restore() {
+    std::filesystem::remove_all(lan::OldModsFolder());
+    for (const auto& [name, bytes] : folderNow())
+      if (!before.contains(name)) std::filesystem::remove(name);
+    for (const auto& [name, bytes] : before)
+      if (GameFolder::read(name) != bytes) GameFolder::write(name, bytes);
+    form.Button5.click();
+  }
+  static std::string old(const std::string& name) { return lan::OldModsFolder() + "/" + name; }
 };
 
 TEST_F(FetchMissing, OnlyAMakeupFromALauncherThatSharesCanBeFetched) {
@@ -175,7 +277,7 @@ TEST_F(FetchMissing, ConfirmedEveryArchiveComesAndTheListMadeLikeTheirsHasTheirC
   want["b.bfs"] = b;
   want["c.bfs"] = c;
   want["d.bfs"] = d;
-  want[lan::OldModsFolder() + "/c.bfs"] = "gamma";
+  want[old("c.bfs")] = "gamma";
   EXPECT_EQ(folderNow(), want);
   EXPECT_EQ(comparison.ProgressBar1.position(), ui::ProgressBar::kWhole);
   EXPECT_EQ(comparison.Label4.text(),
@@ -202,30 +304,157 @@ TEST_F(FetchMissing, DeclinedTheArchiveOfOtherContentStaysAndTheMissingOnesCome)
   EXPECT_EQ(folderNow(), want);
 }
 
-// After each fault the folder holds what it held, the archive moved aside back in its place.
+// Nothing in the old mods' folder is ever replaced: the archive moved there takes its own name
+// when it is free, else the first free copy's name, which the end line tells; when its
+// successor fails, that very file comes back.
+TEST_F(FetchMissing, NothingInTheOldModsFolderIsEverReplaced) {
+  const std::string nextStep = " Теперь нажмите «Сделать как у другого игрока»."_cp;
+  struct Case {
+    const char* what;
+    Folder kept;  // the old mods' folder before
+    Sends sends;
+    Folder want;  // the old mods' folder after
+    std::string line;
+  } cases[] = {
+      {"its own name free",
+       {},
+       Sends::Whole,
+       {{"c.bfs", "gamma"}},
+       "Получено архивов: 3."_cp + nextStep},
+      {"its own name taken",
+       {{"c.bfs", "older"}},
+       Sends::Whole,
+       {{"c.bfs", "older"}, {"c (2).bfs", "gamma"}},
+       "Получено архивов: 3. Прежний c.bfs сохранён в папке «Старые моды» как c (2).bfs."_cp +
+           nextStep},
+      {"two names taken",
+       {{"c.bfs", "older"}, {"c (2).bfs", "oldest"}},
+       Sends::Whole,
+       {{"c.bfs", "older"}, {"c (2).bfs", "oldest"}, {"c (3).bfs", "gamma"}},
+       "Получено архивов: 3. Прежний c.bfs сохранён в папке «Старые моды» как c (3).bfs."_cp +
+           nextStep},
+      {"the successor cut",
+       {{"c.bfs", "older"}},
+       Sends::Cut,
+       {{"c.bfs", "older"}},
+       "Получено архивов: 0. Не удалось получить c.bfs: передача прервана: получено 0 из 11 "
+       "байт."_cp},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    restore();
+    std::filesystem::create_directory(lan::OldModsFolder());
+    for (const auto& [name, bytes] : t.kept) GameFolder::write(old(name), bytes);
+    Sender sender(theirFiles, t.sends);
+    fetch(sender);
+    Folder want = before;
+    if (t.sends == Sends::Whole)
+      for (const auto& [name, bytes] : theirFiles) want[name] = bytes;
+    for (const auto& [name, bytes] : t.want) want[old(name)] = bytes;
+    EXPECT_EQ(folderNow(), want);
+    EXPECT_EQ(comparison.Label4.text(), t.line);
+  }
+}
+
+// A hostile sharer can give one name two contents under a code that matches: the second
+// would replace the first, so the make-up is damaged, as a cut paste is. One archive loaded
+// twice stays whole.
+TEST_F(FetchMissing, AMakeupNamingAnArchiveTwiceWithOtherContentIsDamaged) {
+  Sender sender(theirFiles);
+  const mods::Makeup real = theirs.makeup;
+  auto twice = [&](mods::FileFacts second) {
+    mods::Makeup m = real;
+    m.archives.push_back(std::move(second));
+    std::vector<mods::Archive> records;
+    for (const auto& a : m.archives) records.push_back({a.file, a.digest});
+    m.code = mods::SetCode(mods::SetDigest(records));
+    theirs = *mods::ReadMakeup(mods::MakeupText(m));
+  };
+  const mods::FileFacts theirC = real.archives[2];
+  ASSERT_EQ(theirC.file, "c.bfs");
+  twice({"C.BFS", 5, mods::Xxh3::of("gamma")});
+  EXPECT_FALSE(theirs.intact);
+  compare(sender.source());
+  EXPECT_FALSE(comparison.Button1.enabled());
+  EXPECT_FALSE(comparison.Button2.enabled());
+  EXPECT_EQ(comparison.Label3.text(),
+            "Список повреждён: архив C.BFS назван дважды с разным содержимым"_cp);
+
+  twice(theirC);
+  EXPECT_TRUE(theirs.intact);
+  compare(sender.source());
+  EXPECT_TRUE(comparison.Button2.enabled());
+  EXPECT_EQ(comparison.Label3.text(), "");
+  comparison.Button2.click();
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(sender.asked, 3) << "c.bfs once";
+  EXPECT_FALSE(std::filesystem::exists(old("c (2).bfs")));
+}
+
+// Names that no file may have are not asked for, and the end line says how many.
+TEST_F(FetchMissing, TheEndLineCountsTheArchivesLeftOutForTheirNames) {
+  Sender sender(theirFiles);
+  mods::Makeup m = theirs.makeup;
+  for (const char* name : {"..\\x.bfs", "CON.bfs", "a.bfs."}) m.archives.push_back({name, 1, 1});
+  std::vector<mods::Archive> records;
+  for (const auto& a : m.archives) records.push_back({a.file, a.digest});
+  m.code = mods::SetCode(mods::SetDigest(records));
+  theirs = *mods::ReadMakeup(mods::MakeupText(m));
+  ASSERT_TRUE(theirs.intact);
+  fetch(sender);
+  EXPECT_EQ(sender.asked, 3);
+  EXPECT_EQ(comparison.Label4.text(),
+            "Получено архивов: 3. Пропущено 3 архива: их имена не годятся для файла. Теперь "
+            "нажмите «Сделать как у другого игрока»."_cp);
+}
+
+// After each fault the folder holds what it held, the archive moved aside back in its place
+// and no temporary file left.
 TEST_F(FetchMissing, AfterARefusalACutOrAFullDiskTheFolderHoldsWhatItHeld) {
   std::vector<std::unique_ptr<Sender>> senders;
   senders.push_back(std::make_unique<Sender>(Folder{}));  // refuses every ask
   senders.push_back(std::make_unique<Sender>(theirFiles, Sends::Cut));
+  senders.push_back(std::make_unique<Sender>(theirFiles));  // onto a disk that fills
   for (const auto& sender : senders) {
-    compare(sender->source());
-    comparison.Button2.click();
-    ASSERT_TRUE(until([&] { return ended(); }));
+    std::optional<FaultyFiles> full;
+    if (sender == senders.back()) full.emplace(Fault{Fault::DiskFull, 3});
+    fetch(*sender);
+    full.reset();
     EXPECT_EQ(folderNow(), before);
     EXPECT_FALSE(std::filesystem::exists(lan::OldModsFolder()));
     EXPECT_TRUE(
         comparison.Label4.text().starts_with("Получено архивов: 0. Не удалось получить c.bfs: "_cp))
         << comparison.Label4.text();
   }
+}
 
-  theirs.makeup.archives[1].size = 1ull << 60;  // more than any disk holds
-  Sender sender(theirFiles);
-  compare(sender.source());
-  comparison.Button2.click();
-  ASSERT_TRUE(until([&] { return ended(); }));
-  EXPECT_EQ(folderNow(), before);
-  EXPECT_NE(comparison.Label4.text().find("На диске не хватает места"_cp), std::string::npos);
-  EXPECT_EQ(sender.asked, 0);
+// Sizes that no drive holds, or that wrap round when added, are refused before anything is
+// asked or moved.
+TEST_F(FetchMissing, SizesNoDriveHoldsAreRefusedBeforeAnythingMoves) {
+  constexpr std::uint64_t k63 = 1ull << 63;
+  const std::string never = "Архивы такого размера не поместятся ни на один диск"_cp;
+  struct Case {
+    std::uint64_t d, b;  // the sizes their make-up gives d.bfs and b.bfs
+    std::string line;
+  } cases[] = {
+      {1ull << 60, 1, "d.bfs не поместится на этот диск: архив 1073741824,0 ГБ"_cp},
+      {k63, k63, never},
+      {UINT64_MAX, 2, never},
+  };
+  const mods::PastedMakeup real = theirs;
+  for (const auto& c : cases) {
+    theirs = real;
+    ASSERT_EQ(theirs.makeup.archives[1].file, "d.bfs");
+    ASSERT_EQ(theirs.makeup.archives[4].file, "b.bfs");
+    theirs.makeup.archives[1].size = c.d;
+    theirs.makeup.archives[4].size = c.b;
+    Sender sender(theirFiles);
+    fetch(sender);
+    EXPECT_EQ(folderNow(), before);
+    EXPECT_TRUE(comparison.Label4.text().starts_with("Получено архивов: 0. "_cp + c.line))
+        << comparison.Label4.text();
+    EXPECT_EQ(sender.asked, 0);
+  }
 }
 
 // The window answers at once, and the transfer under way ends without leaving anything.
@@ -237,9 +466,62 @@ TEST_F(FetchMissing, ACancelStopsAtOnceAndLeavesTheFolderAsItWas) {
   comparison.Button3.click();
   EXPECT_FALSE(comparison.Button3.enabled());
   ASSERT_TRUE(until([&] { return ended(); }));
-  EXPECT_EQ(comparison.Label4.text(), "Получено архивов: 0. Получение отменено"_cp);
+  EXPECT_EQ(comparison.Label4.text(), "Получено архивов: 0. Получение отменено."_cp);
   EXPECT_EQ(folderNow(), before);
   EXPECT_FALSE(std::filesystem::exists(lan::OldModsFolder()));
+}
+
+// A cancel that comes while the archive is moved into place finds it there: it stays and
+// counts, and its predecessor stays aside.
+TEST_F(FetchMissing, ACancelDuringTheCommitKeepsTheArchiveInPlace) {
+  Sender sender(theirFiles);
+  compare(sender.source());
+  std::atomic<bool> committing{false}, cancelled{false};
+  FaultyFiles seam{{Fault::None}};
+  seam.beforeReplace = [&](const std::string& target) {
+    if (target != "c.bfs") return;
+    committing = true;
+    waitFor([&] { return cancelled.load(); });
+  };
+  comparison.Button2.click();
+  ASSERT_TRUE(waitFor([&] { return committing.load(); }));
+  comparison.Button3.click();
+  cancelled = true;
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(comparison.Label4.text(), "Получено архивов: 1. Получение отменено."_cp);
+  Folder want = before;
+  want["c.bfs"] = c;
+  want[old("c.bfs")] = "gamma";
+  EXPECT_EQ(folderNow(), want);
+}
+
+// The window closed, or the launcher ended, during a fetch: the folder is as a cancel leaves
+// it, by the time the window is gone.
+TEST_F(FetchMissing, ClosedDuringAFetchTheWindowCancelsIt) {
+  Sender stalling(theirFiles, Sends::Stall);
+  compare(stalling.source());
+  comparison.Button2.click();
+  ASSERT_TRUE(waitFor([&] { return stalling.asked > 0; }));
+  ASSERT_TRUE(std::filesystem::exists(old("c.bfs")));
+  EXPECT_TRUE(comparison.requestClose());
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(comparison.Label4.text(), "Получено архивов: 0. Получение отменено."_cp);
+  EXPECT_EQ(folderNow(), before);
+  EXPECT_FALSE(std::filesystem::exists(lan::OldModsFolder()));
+  EXPECT_FALSE(comparison.visible());
+}
+
+TEST_F(FetchMissing, EndedDuringAFetchTheLauncherLeavesTheFolderAsItWas) {
+  Sender stalling(theirFiles, Sends::Stall);
+  compare(stalling.source());
+  comparison.Button2.click();
+  ASSERT_TRUE(waitFor([&] { return stalling.asked > 0; }));
+  ASSERT_TRUE(std::filesystem::exists(old("c.bfs")));
+  std::optional<Folder> left;
+  app.comparisonGone.run = [&] { left = folderNow(); };
+  running.reset();
+  ASSERT_TRUE(left);
+  EXPECT_EQ(*left, before);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "base/cp1251.h"
 #include "faulty_files.h"
 #include "game_folder.h"
 
@@ -135,6 +137,84 @@ TEST(Replace, TheReplacedFilesAttributesAreKept) {
     EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode));
     EXPECT_EQ(GameFolder::read("config.cfg"), "new");
   }
+}
+
+TEST(CopyName, PutsTheNumberBeforeTheExtension) {
+  EXPECT_EQ(base::copyName("a.bfs", 2), "a (2).bfs");
+  EXPECT_EQ(base::copyName("Мой мод.v2.bfs"_cp, 10), "Мой мод.v2 (10).bfs"_cp);
+  EXPECT_EQ(base::copyName("readme", 3), "readme (3)");
+  EXPECT_EQ(base::copyName(".bfs", 2), ".bfs (2)");
+}
+
+// The files of a folder below the current one, by name; a subfolder as "<name>/".
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(folder))
+    files[e.path().filename().string() + (e.is_directory() ? "/" : "")] =
+        e.is_directory() ? "" : GameFolder::read(e.path().string());
+  return files;
+}
+
+// A file moved into the folder never replaces what is there: it takes the first free name,
+// and the move back returns that very file to its own name.
+TEST(MoveIntoFolder, TakesTheFirstFreeNameAndComesBackFromIt) {
+  const std::string kept = "Старые моды"_cp;
+  struct Case {
+    const char* what;
+    std::vector<std::string> there;  // the folder's entries before; "<name>/" a subfolder
+    std::string name;                // the one the file gets
+  } cases[] = {
+      {"an empty folder", {}, "a.bfs"},
+      {"its name taken", {"a.bfs"}, "a (2).bfs"},
+      {"two taken", {"a.bfs", "a (2).bfs"}, "a (3).bfs"},
+      {"a gap", {"a.bfs", "a (3).bfs"}, "a (2).bfs"},
+      {"a subfolder of its name", {"a.bfs/"}, "a (2).bfs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFolder folder;
+    std::map<std::string, std::string> before;
+    if (!c.there.empty()) fs::create_directory(kept);
+    for (const auto& entry : c.there) {
+      if (entry.ends_with("/"))
+        fs::create_directory(kept + "/" + entry);
+      else
+        GameFolder::write(kept + "/" + entry, "older " + entry);
+      before[entry] = entry.ends_with("/") ? "" : "older " + entry;
+    }
+    GameFolder::write("a.bfs", "mine");
+    EXPECT_EQ(base::moveIntoFolder("a.bfs", kept), c.name);
+    EXPECT_FALSE(fs::exists("a.bfs"));
+    auto want = before;
+    want[c.name] = "mine";
+    EXPECT_EQ(filesIn(kept), want);
+
+    base::moveOutOfFolder(c.name, kept, "a.bfs");
+    EXPECT_EQ(GameFolder::read("a.bfs"), "mine");
+    if (c.there.empty())
+      EXPECT_FALSE(fs::exists(kept)) << "left empty, the folder goes";
+    else
+      EXPECT_EQ(filesIn(kept), before);
+  }
+}
+
+// The move back never replaces either: a file put in the archive's place meanwhile stays, and
+// so does the kept one. A failed move leaves the file where it was.
+TEST(MoveIntoFolder, AMoveThatWouldReplaceFailsAndLosesNothing) {
+  GameFolder folder;
+  const std::string kept = "Старые моды"_cp;
+  GameFolder::write("a.bfs", "mine");
+  ASSERT_EQ(base::moveIntoFolder("a.bfs", kept), "a.bfs");
+  GameFolder::write("a.bfs", "put there meanwhile");
+  EXPECT_THROW(base::moveOutOfFolder("a.bfs", kept, "a.bfs"), base::Error);
+  EXPECT_EQ(GameFolder::read("a.bfs"), "put there meanwhile");
+  EXPECT_EQ(filesIn(kept), (std::map<std::string, std::string>{{"a.bfs", "mine"}}));
+
+  EXPECT_THROW(base::moveIntoFolder("missing.bfs", kept), base::Error);
+  GameFolder::write("in the way", "a file");
+  EXPECT_THROW(base::moveIntoFolder("a.bfs", "in the way"), base::Error);
+  EXPECT_EQ(GameFolder::read("a.bfs"), "put there meanwhile");
+  EXPECT_EQ(GameFolder::read("in the way"), "a file");
 }
 
 TEST(Wildcard, MatchesTheWholeNameCaseAside) {

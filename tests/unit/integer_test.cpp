@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/digits.h"
 #include "base/error.h"
 
 namespace {
@@ -57,6 +58,34 @@ TEST(StrToInt, ARefusedTextWithZeroBytesIsNamedWhole) {
       EXPECT_EQ(e.what(), "'" + c.shown + "' is not a valid integer value");
     }
   }
+}
+
+// The launcher's own formats read sizes up to the largest 64-bit value: one past a limit is
+// refused, never wrapped round to a small number.
+TEST(Decimal, ReadsUpToItsLimitAndRefusesOnePast) {
+  constexpr std::uint64_t kMax = UINT64_MAX;
+  struct Case {
+    const char* word;
+    std::uint64_t max;
+    std::optional<std::uint64_t> want;
+  } cases[] = {
+      {"18446744073709551615", kMax, kMax},
+      {"18446744073709551616", kMax, std::nullopt},
+      {"18446744073709551620", kMax, std::nullopt},
+      {"36893488147419103232", kMax, std::nullopt},  // 2^65
+      {"99999999999999999999", kMax, std::nullopt},
+      {"018446744073709551615", kMax, std::nullopt},  // 21 digits
+      {"1073741824", 1u << 30, 1u << 30},
+      {"1073741825", 1u << 30, std::nullopt},
+      {"5", 5, 5},
+      {"7", 5, std::nullopt},  // a digit above the limit itself
+      {"9", 0, std::nullopt},
+      {"0", 0, 0},
+      {"", kMax, std::nullopt},
+      {"1a", kMax, std::nullopt},
+      {"-1", kMax, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::decimal(c.word, c.max), c.want) << c.word;
 }
 
 }  // namespace

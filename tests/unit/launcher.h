@@ -3,6 +3,7 @@
 // to each test, as is what the folder holds.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Unit1.h"
@@ -18,6 +19,14 @@ struct Launcher {
   FakeServices services;
   TForm1 form{services};
   TForm2 editor{services, form};
+  // Runs as soon as the comparison window is gone, before the other windows and the folder:
+  // what its end left behind.
+  struct AtEnd {
+    std::function<void()> run;
+    ~AtEnd() {
+      if (run) run();
+    }
+  } comparisonGone;
   TForm3 comparison{services, form};
   TForm4 files{services};
   TForm5 players{services, form};

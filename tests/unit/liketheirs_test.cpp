@@ -85,6 +85,7 @@ TEST(LikeTheirs, TheirOrderFromWhatBothHoldAlikeTheRestUncheckedInTodaysOrder) {
       {"other content, unchecked, stays so", "a b*", "patch1 a! b", "b* a", false},
       {"another patch1.bfs", "a", "patch1! a", "a*", false},
       {"letter case aside", "A* b", "patch1 b a", "b* A*", true},
+      {"letter case aside, unchecked", "A b*", "patch1 b a", "b* A*", true},
       {"they load one twice, listed once", "a b", "patch1 a b a", "a* b*", false},
       {"listed twice, they load it once", "a* a* b", "patch1 b a", "b* a* a", true},
       {"twice on both sides", "a* b* a*", "patch1 a a b", "a* a* b*", true},

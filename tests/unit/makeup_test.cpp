@@ -127,6 +127,41 @@ TEST(Makeup, ADamagedOrCutPasteIsToldAndWhatCouldBeReadIsKept) {
   }
 }
 
+// No folder holds two files of one name (letter case aside), so a make-up that gives one name
+// two contents is damaged even when its code is right; one archive loaded twice, as a "patch"
+// that lists it twice loads it, is whole.
+TEST(Makeup, AnArchiveNamedTwiceWithOtherContentIsDamagedWhateverItsCode) {
+  const FileFacts p{"patch1.bfs", 3, 0x7DAC5BEC59CB038B}, a{"a.bfs", 5, 0x0A1B2C3D4E5F6071},
+      m{"Мод.bfs"_cp, 4, 9};
+  struct Case {
+    const char* what;
+    std::vector<FileFacts> archives;
+    std::string twice;
+  } cases[] = {
+      {"one archive loaded twice", {p, a, a}, ""},
+      {"the same, letter case aside", {p, a, {"A.BFS", 5, 0x0A1B2C3D4E5F6071}}, ""},
+      {"another digest", {p, a, {"a.bfs", 5, 1}}, "a.bfs"},
+      {"another size", {p, a, {"a.bfs", 6, 0x0A1B2C3D4E5F6071}}, "a.bfs"},
+      {"another digest, letter case aside", {p, a, {"A.BFS", 5, 1}}, "A.BFS"},
+      {"Russian letters in other case", {p, m, {"МОД.bfs"_cp, 4, 8}}, "МОД.bfs"_cp},
+      {"another archive between", {p, a, m, {"a.bfs", 5, 2}}, "a.bfs"},
+  };
+  for (const auto& c : cases) {
+    auto read = mods::ReadMakeup(mods::MakeupText(madeUp(c.archives)));
+    ASSERT_TRUE(read) << c.what;
+    EXPECT_EQ(read->intact, c.twice.empty()) << c.what;
+    EXPECT_EQ(read->twice, c.twice) << c.what;
+    EXPECT_EQ(mods::DamageText(*read), c.twice.empty()
+                                           ? ""
+                                           : "Список повреждён: архив "_cp + c.twice +
+                                                 " назван дважды с разным содержимым"_cp)
+        << c.what;
+  }
+  auto cut = mods::ReadMakeup(mods::MakeupText(kSet).substr(0, 40));
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(mods::DamageText(*cut), "Список повреждён или неполон: его код не сходится"_cp);
+}
+
 TEST(Makeup, TextWithoutAMakeupGivesNone) {
   const char* cases[] = {
       "",

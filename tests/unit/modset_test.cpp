@@ -292,21 +292,32 @@ TEST_F(Worker, WithTheGamesFilesTheExeIsReadWholeAndABaseArchiveByItsHeader) {
 }
 
 // Digests given from the file stand for files that still have their stamps: such a file is
-// not read, even when its content changed behind the stamp, until the worker forgets them.
+// not read, even when its content changed behind the stamp, until the worker forgets them. A
+// record whose stamp differs in either part is stale, and its file is read.
 TEST_F(Worker, TrustedDigestsStandForFilesWithTheirStamps) {
   GameFolder::write("fo2a.bfs", "bfs1 small");
-  base::FileStamp moved = stamp("b.bfs");
-  moved.writeTime += 1;
-  worker.trust({{"patch1.bfs", false, stamp("patch1.bfs"), kBfs},
-                {"a.bfs", false, stamp("a.bfs"), kAlphb},  // as if a.bfs held "alphb"
-                {"b.bfs", false, moved, 0},
-                {"fo2a.bfs", true, stamp("fo2a.bfs"), 42}});
-  CodeState s = compute({"patch1.bfs", "a.bfs", "b.bfs"}, true);
-  EXPECT_EQ(s.code, "CQA8-4YA5");
-  EXPECT_EQ(s.bytesToRead, 4u);  // b.bfs alone
-  EXPECT_EQ(s.game, (std::vector<mods::FileFacts>{{"fo2a.bfs", 10, 42}}));
+  struct Case {
+    const char* what;
+    std::int64_t writeTime;
+    std::uint64_t size;
+  } stale[] = {{"last write + 1", 1, 0}, {"size + 1", 0, 1}};
+  for (const auto& c : stale) {
+    SCOPED_TRACE(c.what);
+    base::FileStamp changed = stamp("b.bfs");
+    changed.writeTime += c.writeTime;
+    changed.size += c.size;
+    worker.forget();
+    worker.trust({{"patch1.bfs", false, stamp("patch1.bfs"), kBfs},
+                  {"a.bfs", false, stamp("a.bfs"), kAlphb},  // as if a.bfs held "alphb"
+                  {"b.bfs", false, changed, 0},
+                  {"fo2a.bfs", true, stamp("fo2a.bfs"), 42}});
+    CodeState s = compute({"patch1.bfs", "a.bfs", "b.bfs"}, true);
+    EXPECT_EQ(s.code, "CQA8-4YA5");
+    EXPECT_EQ(s.bytesToRead, 4u);  // b.bfs alone
+    EXPECT_EQ(s.game, (std::vector<mods::FileFacts>{{"fo2a.bfs", 10, 42}}));
+  }
   worker.forget();
-  s = compute({"patch1.bfs", "a.bfs", "b.bfs"}, true);
+  CodeState s = compute({"patch1.bfs", "a.bfs", "b.bfs"}, true);
   EXPECT_EQ(s.code, "0HGJ-95J2");
   EXPECT_EQ(s.bytesRead, 12u);
   EXPECT_EQ(s.game, (std::vector<mods::FileFacts>{{"fo2a.bfs", 10, mods::Xxh3::of("bfs1 small")}}));
