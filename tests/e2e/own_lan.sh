@@ -9,8 +9,9 @@
 # of that size, in the run's own mount namespace.
 #
 # Wine reads the adapters in its own server, so each computer has its own copy of the
-# prefix, whose server starts in its namespace, and its own display. They share one folder
-# for their turns. Exits 77 (skipped) where no namespace can be made.
+# prefix (the western one for a cp1252_ scenario), whose server starts in its namespace, and
+# its own display. They share one folder for their turns. Exits 77 (skipped) where no
+# namespace can be made.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 scenario=$2
@@ -50,6 +51,10 @@ if [ "${4:-}" = computer ]; then
 fi
 
 if [ "${4:-}" != inside ]; then
+  # A cp1252_ or dpi<N>_ scenario's own prefix, made before the namespaces; every computer's
+  # prefix is then a copy of it, and its settings go with the environment.
+  source "$here/scenario.sh"
+  dpi_prefix "$build" "$scenario"
   if ! unshare -rnm true 2>/dev/null; then
     echo "cannot make a network namespace here: skipped" >&2
     exit 77

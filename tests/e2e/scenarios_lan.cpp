@@ -597,6 +597,62 @@ void crossFetcher() {
   expect(app.close(), "the launcher closes");
 }
 
+// The sharer of a.bfs and of the large archive, until the other computer is done.
+void keepingSharer() {
+  writeFile("a.bfs", "their a");
+  writeHuge("large.bfs");
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nlarge.bfs\r\n");
+  Launcher app;
+  shareMods(app);
+  tell("sharing");
+  expect(heard("fetched"), "the other computer is done");
+  expect(app.close(), "the launcher closes");
+}
+
+void writeWide(const std::wstring& name, const std::string& bytes) {
+  FILE* f = _wfopen(name.c_str(), L"wb");
+  expect(f != nullptr, "cannot write " + utf8(name));
+  if (!f) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// On a western system, where the ANSI code page has no Cyrillic: «Старые моды» already keeps an
+// a.bfs of an earlier fetch. Both archives are fetched, and the launcher ends while the large
+// one comes. The old a.bfs keeps its name and this player's goes beside it as "a (2).bfs", in
+// the folder of that very name; the large archive is back in its place, nothing partial left.
+void keepingFetcher() {
+  const std::wstring kept = L".\\Старые моды";
+  writeFile("a.bfs", "my a");
+  writeFile("large.bfs", "my large");
+  writeFile("patch", "patch1.bfs\r\na.bfs\r\nlarge.bfs\r\n");
+  expect(CreateDirectoryW(kept.c_str(), nullptr), "the old mods' folder is made");
+  writeWide(kept + L"\\a.bfs", "older a");
+  Launcher app;
+  auto [compared, bar, before] = startFetch(app, true);
+  if (!compared) return tell("fetched");
+  HWND said = app.control("Label4", compared);
+  expect(waitFor([&] { return app.text(said).starts_with(L"large.bfs: "); }, kPatience),
+         "the large archive is under way: " + utf8(app.text(said)));
+  expect(app.close(), "the launcher ends during the fetch");
+  auto want = before;
+  want[L".\\a.bfs"] = "their a";
+  want[kept + L"\\a (2).bfs"] = "my a";
+  auto after = folderBytes();
+  for (auto* own : {L".\\config.cfg", L".\\zandrel-digests.txt"}) {
+    want.erase(own);
+    after.erase(own);
+  }
+  for (const auto& [path, bytes] : want) {
+    auto it = after.find(path);
+    expect(it != after.end(), "there: " + utf8(path));
+    if (it != after.end()) expectBytes(it->second, bytes, utf8(path));
+  }
+  for (const auto& [path, bytes] : after)
+    expect(want.contains(path), "not there before: " + utf8(path));
+  tell("fetched");
+}
+
 void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
@@ -623,3 +679,6 @@ SCENARIO(lan_fetch_missing) { role() == 1 ? missingSharer() : missingFetcher(); 
 SCENARIO(lan_fetch_cut_by_the_sender) { role() == 1 ? hugeSharer() : cutFetcher(); }
 SCENARIO(lan_fetch_from_each_other) { crossFetcher(); }
 SCENARIO(lan_fetch_onto_a_full_disk) { role() == 1 ? hugeSharer() : fullDiskFetcher(); }
+SCENARIO(cp1252_lan_fetch_ended_midway_keeps_old_mods) {
+  role() == 1 ? keepingSharer() : keepingFetcher();
+}
