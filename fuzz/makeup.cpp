@@ -1,10 +1,13 @@
 // The make-up read from any paste: it never fails, and what it read is written back as a text
-// that reads back to the same make-up, whole when its code fits its archives.
+// that reads back to the same make-up, whole when its code fits its archives and no name has
+// two contents.
 #include "mods/makeup.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "check.h"
 #include "mods/modset.h"
@@ -24,7 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& g : m.game)
     knownGame = knownGame && (mods::IsBaseArchive(mods::FoldCase(g.file)) ||
                               mods::FoldCase(g.file) == "flatout2.exe");
-  check(again->intact == (knownGame && mods::SetCode(mods::SetDigest(records)) == m.code),
-        "whole exactly when its code fits");
+  // A name (letter case aside) that comes again with another size or digest.
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> contents;
+  bool oneContentEach = true;
+  for (const auto& a : m.archives) {
+    auto [it, first] = contents.try_emplace(mods::FoldCase(a.file), a.size, a.digest);
+    oneContentEach = oneContentEach && (first || it->second == std::pair(a.size, a.digest));
+  }
+  check(again->twice.empty() == oneContentEach, "a name with two contents is named");
+  check(again->intact ==
+            (knownGame && oneContentEach && mods::SetCode(mods::SetDigest(records)) == m.code),
+        "whole exactly when its code fits and no name has two contents");
   return 0;
 }

@@ -238,6 +238,13 @@ struct FetchMissing : testing::Test {
     comparison.Button2.click();
     ASSERT_TRUE(until([&] { return ended(); }));
   }
+  // A fetch under way from a sender that stalls midway, this player's c.bfs moved aside.
+  void stallMidway(const Sender& stalling) {
+    compare(stalling.source());
+    comparison.Button2.click();
+    ASSERT_TRUE(waitFor([&] { return stalling.asked > 0; }));
+    ASSERT_TRUE(std::filesystem::exists(old("c.bfs")));
+  }
   // The folder as before the first fetch, the mod list read again.
   void restore() {
     std::filesystem::remove_all(lan::OldModsFolder());
@@ -460,9 +467,7 @@ TEST_F(FetchMissing, SizesNoDriveHoldsAreRefusedBeforeAnythingMoves) {
 // The window answers at once, and the transfer under way ends without leaving anything.
 TEST_F(FetchMissing, ACancelStopsAtOnceAndLeavesTheFolderAsItWas) {
   Sender stalling(theirFiles, Sends::Stall);
-  compare(stalling.source());
-  comparison.Button2.click();
-  ASSERT_TRUE(waitFor([&] { return stalling.asked > 0; }));
+  stallMidway(stalling);
   comparison.Button3.click();
   EXPECT_FALSE(comparison.Button3.enabled());
   ASSERT_TRUE(until([&] { return ended(); }));
@@ -499,10 +504,7 @@ TEST_F(FetchMissing, ACancelDuringTheCommitKeepsTheArchiveInPlace) {
 // it, by the time the window is gone.
 TEST_F(FetchMissing, ClosedDuringAFetchTheWindowCancelsIt) {
   Sender stalling(theirFiles, Sends::Stall);
-  compare(stalling.source());
-  comparison.Button2.click();
-  ASSERT_TRUE(waitFor([&] { return stalling.asked > 0; }));
-  ASSERT_TRUE(std::filesystem::exists(old("c.bfs")));
+  stallMidway(stalling);
   EXPECT_TRUE(comparison.requestClose());
   ASSERT_TRUE(until([&] { return ended(); }));
   EXPECT_EQ(comparison.Label4.text(), "Получено архивов: 0. Получение отменено."_cp);
@@ -513,10 +515,7 @@ TEST_F(FetchMissing, ClosedDuringAFetchTheWindowCancelsIt) {
 
 TEST_F(FetchMissing, EndedDuringAFetchTheLauncherLeavesTheFolderAsItWas) {
   Sender stalling(theirFiles, Sends::Stall);
-  compare(stalling.source());
-  comparison.Button2.click();
-  ASSERT_TRUE(waitFor([&] { return stalling.asked > 0; }));
-  ASSERT_TRUE(std::filesystem::exists(old("c.bfs")));
+  stallMidway(stalling);
   std::optional<Folder> left;
   app.comparisonGone.run = [&] { left = folderNow(); };
   running.reset();
