@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "wire_cases.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -39,10 +41,7 @@ TEST(PieceListBytes, RefusesAnyListButOneWholeByTheRule) {
   auto withSize = [](std::uint64_t size, std::uint32_t piece, std::size_t count) {
     return lan::PieceListBytes({size, piece, std::vector(count, digestOf("x"))});
   };
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"a cut head", kListBytes.substr(0, 13)},
       {"a cut digest", kListBytes.substr(0, kListBytes.size() - 1)},

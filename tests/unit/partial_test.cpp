@@ -10,6 +10,7 @@
 #include "lan/wire.h"
 #include "mods/archivename.h"
 #include "mods/xxh3.h"
+#include "wire_cases.h"
 
 namespace {
 
@@ -99,10 +100,7 @@ TEST(PartialRecord, EveryKindOfDamageIsRefusedWhole) {
   };
   auto shortList = record.list;
   shortList.digests.pop_back();
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"another magic", signedBytes("ZPRX" + body.substr(4))},
       {"a later version", signedBytes("ZPRT\x02" + body.substr(5))},

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "wire_cases.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -45,10 +47,7 @@ TEST(PieceMap, CountsWhatItHolds) {
 }
 
 TEST(PieceMap, RefusesAnyMapButOneWholeOfItsCount) {
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"a cut count", "\x0A"s},
       {"cut bits", "\x0A\x00\x09"s},

@@ -7,6 +7,7 @@
 #include "base/cp1251.h"
 #include "lan/protocol.h"
 #include "lan/transfer.h"
+#include "wire_cases.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ TEST(FetchingDatagram, RefusesAnyButOneWholeDatagramInItsBounds) {
   std::string seventeen = with({7, 1, {}});
   seventeen[16] = 17;
   for (std::uint64_t x = 0; x < 17; ++x) seventeen += bytesOf(lan::ContentOf(kList, x)) + "\0\0"s;
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"cut", kFetchingBytes.substr(0, kFetchingBytes.size() - 1)},
       {"a trailing byte", kFetchingBytes + "x"},
@@ -160,10 +158,7 @@ TEST(SwarmAsk, RefusesAnythingButOneWholeAskInItsBounds) {
   auto named = [](std::string name) { return lan::SwarmAskBytes(lan::PieceListAsk{7, name}); };
   auto huge = kContent;
   huge.size = (32ull << 30) + 1;
-  struct Case {
-    const char* what;
-    std::string bytes;
-  } cases[] = {
+  const Refused cases[] = {
       {"empty", ""},
       {"a cut list ask", kListAskBytes.substr(0, kListAskBytes.size() - 1)},
       {"a list ask and a byte", kListAskBytes + "x"},
@@ -232,11 +227,7 @@ TEST(SwarmAnswerReader, TakesABodyAWaitOrARefusalInPiecesOfAnySize) {
 TEST(SwarmAnswerReader, FailsAnyOtherAnswer) {
   const std::string body = "abc";
   auto answer = lan::SwarmAnswerBytes(Asked::Piece, body);
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string fault;
-  } cases[] = {
+  const FailedRead cases[] = {
       {"nothing", "", "ответ обрезан"_cp},
       {"a cut head", answer.substr(0, 10), "ответ обрезан"_cp},
       {"a cut body", answer.substr(0, answer.size() - 1), "ответ обрезан"_cp},
@@ -261,22 +252,21 @@ TEST(SwarmAnswerReader, FailsAnyOtherAnswer) {
   }
 }
 
+// The statuses that an archive's answer has too are worded as there, so that a player reads one
+// reason in one way; the others have words of their own.
 TEST(SwarmStatusText, NamesEveryStatusThatIsNoAnswer) {
-  struct Case {
-    SwarmStatus status;
-    std::string text;
-  } cases[] = {
-      {SwarmStatus::NotShared, "другой игрок не раздаёт моды"_cp},
-      {SwarmStatus::OtherMakeup, "состав модов другого игрока изменился"_cp},
-      {SwarmStatus::NotInMakeup, "такого архива нет в составе модов другого игрока"_cp},
-      {SwarmStatus::Wait, "другой игрок занят и просит подождать"_cp},
-      {SwarmStatus::Changed, "архив у другого игрока изменился"_cp},
-      {SwarmStatus::Unreadable, "другой игрок не может прочесть архив"_cp},
-      {SwarmStatus::NoContent, "у другого игрока нет этого архива"_cp},
-      {SwarmStatus::NoPiece, "у другого игрока нет этой части архива"_cp},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(lan::SwarmStatusText(static_cast<std::uint8_t>(c.status)), c.text);
+  for (auto shared : {SwarmStatus::NotShared, SwarmStatus::OtherMakeup, SwarmStatus::NotInMakeup,
+                      SwarmStatus::Changed, SwarmStatus::Unreadable}) {
+    auto code = static_cast<std::uint8_t>(shared);
+    EXPECT_EQ(lan::SwarmStatusText(code), lan::RefusalText(code)) << int{code};
+  }
+  EXPECT_EQ(lan::SwarmStatusText(static_cast<std::uint8_t>(SwarmStatus::Wait)),
+            "другой игрок занят и просит подождать"_cp);
+  EXPECT_EQ(lan::SwarmStatusText(static_cast<std::uint8_t>(SwarmStatus::NoContent)),
+            "у другого игрока нет этого архива"_cp);
+  EXPECT_EQ(lan::SwarmStatusText(static_cast<std::uint8_t>(SwarmStatus::NoPiece)),
+            "у другого игрока нет этой части архива"_cp);
+  EXPECT_EQ(lan::SwarmStatusText(99), "другой игрок отказал (код 99)"_cp);
 }
 
 }  // namespace
