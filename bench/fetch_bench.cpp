@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <thread>
 
 #include "base/files.h"
@@ -13,6 +12,7 @@
 #include "lan/beacon.h"
 #include "lan/share.h"
 #include "mods/xxh3.h"
+#include "plaincopy.h"
 
 namespace {
 
@@ -65,33 +65,19 @@ void FetchArchive(benchmark::State& state) {
 }
 BENCHMARK(FetchArchive)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The baseline: the file read and sent in the same pieces, received and saved as the launcher
-// saves a file, flushed before it is moved into place.
+// The baseline: the file's bytes alone through a socket, saved the same way.
 void PlainSocketCopy(benchmark::State& state) {
   Folder folder;
   for (auto _ : state) {
     auto listener = base::Socket::Listen({kLoopback, 0});
-    auto deadline = [] { return base::Socket::Clock::now() + kTimeOut; };
     std::thread sender([&] {
       while (!listener.readable(std::chrono::milliseconds(100))) {
       }
-      auto connection = listener.accept();
-      std::ifstream in(kName, std::ios::binary);
-      auto buffer = std::make_unique<char[]>(lan::kPiece);
-      while (in.read(buffer.get(), lan::kPiece) || in.gcount() > 0)
-        connection->first.sendAll({buffer.get(), static_cast<std::size_t>(in.gcount())},
-                                  deadline());
+      bench::SendFile(listener.accept()->first, kName);
     });
-    auto connection = base::Socket::Connect(listener.local(), deadline());
-    base::StreamedSave out("copied.bfs");
-    for (;;) {
-      if (!connection.readable(std::chrono::milliseconds(100))) continue;
-      auto got = connection.receive(lan::kPiece);
-      if (!got) continue;
-      if (got->empty()) break;
-      out.write(*got);
-    }
-    out.commit();
+    auto connection =
+        base::Socket::Connect(listener.local(), base::Socket::Clock::now() + kTimeOut);
+    bench::ReceiveInto(connection, "copied.bfs");
     sender.join();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));

@@ -41,7 +41,7 @@ value() { printf '%s\n' "$1" | tr -d '\r' | awk -v n="$2" '$1 == n { print $2 }'
 
 # Native benchmarks, built optimised.
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/bench" --target benchmarks >/dev/null
+cmake --build "$root/build/bench" --target benchmarks lanparty >/dev/null
 csv=$("$root/build/bench/bench/benchmarks" --benchmark_format=csv --benchmark_repetitions=7 \
   --benchmark_report_aggregates_only=true 2>/dev/null)
 # A native benchmark's median in ms, from the time unit it reports in.
@@ -259,6 +259,37 @@ if [ -n "$lan" ]; then
     "$(value "$lan" open)" "$(value "$lan" closed)" ms "≤ 30 ms more"
   row "from a second launcher's players' window opening to its row in the first's, beside one announcement period (median of 7)" \
     "$(value "$lan" row)" 2000 ms "≤ 1.05"
+fi
+
+# The LAN party, natively in namespaces of its own (bench/lanparty.sh): an archive of 512 MiB
+# from one launcher to N at once, every link limited to the same rate R both ways.
+party=$(bash "$root/bench/lanparty.sh" "$root/build/bench/bench/lanparty" "$root/build/lanparty")
+if [ -n "$party" ]; then
+  archive=$(value "$party" archive)
+  # MB/s of the archive in that many ms.
+  rate_of() { awk -v b="$archive" -v t="$1" 'BEGIN { printf "%.1f", t > 0 ? b / t / 1000 : 0 }'; }
+  rate=$(value "$party" rate)
+  cpu=$(awk -v c="$(value "$party" plain_cpu_ms)" -v t="$(value "$party" plain_ms)" \
+    'BEGIN { printf "%.0f", t > 0 ? 100 * c / t : 0 }')
+  row "the archive of 512 MiB as a plain socket copy between two computers whose links tbf limits to R = $rate Mbit/s each way, in network namespaces of the bench's own, beside its time at R: $(rate_of "$(value "$party" plain_ms)") MB/s, both ends taking $cpu % of one core" \
+    "$(value "$party" plain_ms)" "$(value "$party" ideal_ms)" ms "≤ 1.11 (≥ 0.9 R)"
+  row "one launcher fetching it from another over the same links (N = 1), beside its time at R: $(rate_of "$(value "$party" party1_ms)") MB/s" \
+    "$(value "$party" party1_ms)" "$(value "$party" ideal_ms)" ms "≤ 1.18 (≥ 0.85 R)"
+  for n in 4 16 32; do
+    whole=$(value "$party" "party${n}_whole")
+    faulty=$(value "$party" "party${n}_faulty")
+    fault=$(printf '%s\n' "$party" | awk -v n="party${n}_fault" '$1 == n { sub(/^[^ ]+ /, ""); print; exit }')
+    said="$whole of $n fetched it whole"
+    [ "${faulty:-0}" = 0 ] || said="$said, $faulty did not: «$fault»"
+    goal=""
+    [ "$n" = 16 ] && goal="≤ 1.5"
+    row "N = $n launchers fetching it from one at once, from the first start to the last end of those that fetched it whole ($said), beside N = 1" \
+      "$(value "$party" "party${n}_ms")" "$(value "$party" party1_ms)" ms "$goal"
+    row "the sharer's bytes on its link for N = $n, beside the archive's" \
+      "$(value "$party" "party${n}_sent")" "$archive" bytes "$goal"
+  done
+  row "a fetch ended by its pid at 90 % and started again: the sharer's bytes for the second start, beside the archive's" \
+    "$(value "$party" resume_sent)" "$archive" bytes "≤ 0.12"
 fi
 
 row '`Zandrel.exe` against the bare window built the same way' \
