@@ -17,7 +17,7 @@ row() {
     function shown(v) {
       if (v == "") return ""
       if (u == "bytes") {
-        s = sprintf("%d", v); t = ""
+        s = sprintf("%.0f", v); t = ""
         while (length(s) > 3) { t = "," substr(s, length(s) - 2) t; s = substr(s, 1, length(s) - 3) }
         return s t " bytes"
       }
@@ -267,10 +267,10 @@ party=$(bash "$root/bench/lanparty.sh" "$root/build/bench/bench/lanparty" "$root
 if [ -n "$party" ]; then
   archive=$(value "$party" archive)
   # MB/s of the archive in that many ms.
-  rate_of() { awk -v b="$archive" -v t="$1" 'BEGIN { printf "%.1f", t > 0 ? b / t / 1000 : 0 }'; }
+  rate_of() { awk -v b="$archive" -v t="$1" 'BEGIN { printf "%.1f", (t > 0 ? b / t / 1000 : 0) }'; }
   rate=$(value "$party" rate)
   cpu=$(awk -v c="$(value "$party" plain_cpu_ms)" -v t="$(value "$party" plain_ms)" \
-    'BEGIN { printf "%.0f", t > 0 ? 100 * c / t : 0 }')
+    'BEGIN { printf "%.0f", (t > 0 ? 100 * c / t : 0) }')
   row "the archive of 512 MiB as a plain socket copy between two computers whose links tbf limits to R = $rate Mbit/s each way, in network namespaces of the bench's own, beside its time at R: $(rate_of "$(value "$party" plain_ms)") MB/s, both ends taking $cpu % of one core" \
     "$(value "$party" plain_ms)" "$(value "$party" ideal_ms)" ms "≤ 1.11 (≥ 0.9 R)"
   row "one launcher fetching it from another over the same links (N = 1), beside its time at R: $(rate_of "$(value "$party" party1_ms)") MB/s" \
@@ -288,7 +288,8 @@ if [ -n "$party" ]; then
     row "the sharer's bytes on its link for N = $n, beside the archive's" \
       "$(value "$party" "party${n}_sent")" "$archive" bytes "$goal"
   done
-  row "a fetch ended by its pid at 90 % and started again: the sharer's bytes for the second start, beside the archive's" \
+  cut=$(awk -v c="$(value "$party" cut_at)" -v b="$archive" 'BEGIN { printf "%.1f", 100 * c / b }')
+  row "a fetch ended by its pid at 90 % (its $cut % done) and started again: the sharer's bytes for the second start, beside the archive's" \
     "$(value "$party" resume_sent)" "$archive" bytes "≤ 0.12"
 fi
 
