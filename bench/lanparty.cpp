@@ -188,7 +188,8 @@ int fetch(const base::HostAddress& own, std::uint32_t sharerIp) {
   base::Endpoint at{sharerIp, sharer->last.port};
   auto theirs = makeupOf(at, sharer->last.instance);
   if (!theirs) return failed("no make-up");
-  auto missing = lan::MissingOf(mods::CompareMakeups({}, *theirs), *theirs, base::fileExists);
+  auto missing =
+      lan::MissingOf(mods::CompareMakeups({}, *theirs), *theirs, base::fileExists).archives;
 
   std::optional<lan::FetchResult> result;
   std::uint64_t total = 0;
