@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The LAN party's figures, natively, in a network of its own: an outer namespace (unshare -rn)
-# holds a bridge, and each computer is a child network namespace linked to it by a veth pair,
-# e<i> with 10.77.0.<i+1>/24. Both ends of every link are limited to the same rate by tbf, so
-# that each computer sends and receives at most that rate. Computer 0 runs one launcher's
-# sharing side (bench/lanparty.cpp) with an archive of random bytes, the others its fetching
-# side, each in a game folder of its own, all started at once. The sharer's bytes are counted
-# on its link: e0's transmitted bytes, as its namespace's /proc/net/dev gives them (sysfs would
-# show this machine's links). Prints "name value" lines; nothing where no namespace can be made.
+# holds a bridge, and each computer is a child network namespace on it (tools/own-lan.sh), e<i>
+# with 10.77.0.<i>/24. Both ends of every link are limited to the same rate by tbf, so that
+# each computer sends and receives at most that rate. Computer 1 runs one launcher's sharing
+# side (bench/lanparty.cpp) with an archive of random bytes, the others its fetching side, each
+# in a game folder of its own, all started at once. The sharer's bytes are counted on its link:
+# e1's transmitted bytes, as its namespace's /proc/net/dev gives them (sysfs would show this
+# machine's links). Prints "name value" lines; nothing where no namespace can be made.
 #
 #   lanparty.sh PROGRAM FOLDER [COUNTS]
 #
@@ -38,39 +38,25 @@ trap cleanup EXIT
 rm -rf "$work"
 mkdir -p "$work/share"
 
-# The computers, 0 the sharer: each a namespace held by a sleep of its own.
-ip link set lo up
-ip link add br0 type bridge
-ip link set br0 up
-for i in $(seq 0 "$most"); do
-  unshare -n sleep 7200 &
-  holders+=($!)
-done
-other_net() { [ "$(readlink "/proc/$1/ns/net")" != "$(readlink /proc/self/ns/net)" ]; }
-# tbf's bucket holds some 5 ms at the rate, and its queue 20 ms more.
+# The computers (tools/own-lan.sh), 1 the sharer, every link shaped at both ends: tbf's bucket
+# holds some 5 ms at the rate, and its queue 20 ms more.
+source "$(dirname "$0")/../tools/own-lan.sh"
+own_lan $((most + 1))
 tbf=(root tbf rate "${rate}mbit" burst $((rate * 640)) latency 20ms)
-for i in $(seq 0 "$most"); do
-  pid=${holders[$i]}
-  for _ in $(seq 1 200); do other_net "$pid" && break; sleep 0.05; done
-  other_net "$pid" || { echo "computer $i: no network namespace of its own" >&2; exit 1; }
-  ip link add "v$i" type veth peer name "e$i"
-  ip link set "v$i" master br0 up
+for i in $(seq 1 $((most + 1))); do
   tc qdisc add dev "v$i" "${tbf[@]}"
-  ip link set "e$i" netns "$pid"
-  nsenter -t "$pid" -n sh -c "ip link set lo up && ip link set e$i up &&
-    ip addr add 10.77.0.$((i + 1))/24 dev e$i"
-  nsenter -t "$pid" -n tc qdisc add dev "e$i" "${tbf[@]}"
+  nsenter -t "${holders[$((i - 1))]}" -n tc qdisc add dev "e$i" "${tbf[@]}"
 done
 # A computer's command, in its namespace and folder, in place of the shell that runs it: it is
 # started in the background, so that $! is the command's own pid.
 on() {
   local i=$1 folder=$2
   shift 2
-  exec nsenter -t "${holders[$i]}" -n sh -c 'cd "$1" && shift && exec "$@"' sh "$folder" "$@"
+  exec nsenter -t "${holders[$((i - 1))]}" -n sh -c 'cd "$1" && shift && exec "$@"' sh "$folder" "$@"
 }
-own() { echo "10.77.0.$(($1 + 1))/24"; }
+own() { echo "10.77.0.$1/24"; }
 sent() {
-  nsenter -t "${holders[0]}" -n sed 's/:/ /' /proc/net/dev | awk '$1 == "e0" { print $10 }'
+  nsenter -t "${holders[0]}" -n sed 's/:/ /' /proc/net/dev | awk '$1 == "e1" { print $10 }'
 }
 # The value of a "name value" line of a log; empty until it is there.
 value() { awk -v n="$2" '$1 == n { v = $2 } END { print v }' "$1" 2>/dev/null; }
@@ -85,18 +71,19 @@ wait_line() {
 
 archive=$((mib * 1024 * 1024))
 head -c "$archive" /dev/urandom >"$work/share/party.bfs"
-on 0 "$work/share" "$program" share "$(own 0)" party.bfs >"$work/sharer.log" &
+on 1 "$work/share" "$program" share "$(own 1)" party.bfs >"$work/sharer.log" &
 wait_line "$work/sharer.log" ready 300
 echo "rate $rate"
 echo "archive $archive"
 echo "ideal_ms $((archive * 8 / rate / 1000))"
 
-# The baseline: the archive's bytes alone from computer 0 to computer 1, saved the same way.
+# The baseline: the archive's bytes alone from the sharer's computer to the first fetcher's,
+# saved the same way.
 mkdir "$work/copy"
-on 0 "$work/share" "$program" send 34000 party.bfs >"$work/send.log" &
+on 1 "$work/share" "$program" send 34000 party.bfs >"$work/send.log" &
 sender=$!
 wait_line "$work/send.log" ready 30
-on 1 "$work/copy" "$program" receive 10.77.0.1 34000 copied.bfs >"$work/receive.log" &
+on 2 "$work/copy" "$program" receive 10.77.0.1 34000 copied.bfs >"$work/receive.log" &
 wait $! $sender
 rm -rf "$work/copy"
 echo "plain_ms $(($(value "$work/receive.log" ended) - $(value "$work/receive.log" began)))"
@@ -106,7 +93,7 @@ echo "plain_cpu_ms $(($(value "$work/send.log" cpu_ms) + $(value "$work/receive.
 start_fetcher() {
   local i=$1
   [ "${2:-}" = again ] || { rm -rf "$work/f$i"; mkdir "$work/f$i"; }
-  on "$i" "$work/f$i" "$program" fetch "$(own "$i")" 10.77.0.1 >"$work/f$i.log" 2>&1 &
+  on $((i + 1)) "$work/f$i" "$program" fetch "$(own $((i + 1)))" 10.77.0.1 >"$work/f$i.log" 2>&1 &
   fetcher=$!
 }
 # Waits for each fetcher's end line, then ends them, by pid.

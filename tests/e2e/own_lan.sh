@@ -77,26 +77,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ip link set lo up
-ip link add br0 type bridge
-ip link set br0 up
+source "$tools/own-lan.sh"
+own_lan "$computers"
 for i in $(seq 1 "$computers"); do
-  unshare -n sleep 600 &
-  holders+=($!)
-done
-sleep_ready() { [ "$(readlink "/proc/$1/ns/net")" != "$(readlink /proc/self/ns/net)" ]; }
-for i in $(seq 1 "$computers"); do
-  pid=${holders[$((i - 1))]}
-  for _ in $(seq 1 200); do sleep_ready "$pid" && break; sleep 0.05; done
-  sleep_ready "$pid" || { echo "computer $i: no network namespace of its own" >&2; exit 1; }
-  ip link add "v$i" type veth peer name "e$i"
-  ip link set "v$i" master br0 up
-  ip link set "e$i" netns "$pid"
-  nsenter -t "$pid" -n sh -c "ip link set lo up && ip link set e$i up &&
-    ip addr add 10.77.0.$i/24 dev e$i && ip route add default dev e$i"
   if [ "$i" = "$sender" ]; then
     # A second address, off every launcher's subnet, on the same link.
-    nsenter -t "$pid" -n ip addr add "10.78.0.$i/24" dev "e$i"
+    nsenter -t "${holders[$((i - 1))]}" -n ip addr add "10.78.0.$i/24" dev "e$i"
   else
     copy_prefix "$shared_prefix" "$run/prefix$i"
   fi
