@@ -19,6 +19,10 @@ struct ProcessExit {
   int status;
 };
 
+// The answers of a question with three buttons: Да, the button named by the asker, Отмена
+// (also Esc and the close box).
+enum class Answer { Yes, Other, Cancel };
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -44,6 +48,9 @@ class Services {
   virtual std::vector<base::HostAddress> hostAddresses() = 0;
   // A yes/no question in the launcher's message box; true for yes.
   virtual bool askYesNo(const std::string& text) = 0;
+  // A question in the launcher's message box with the buttons Да, other and Отмена; each
+  // button as wide as its caption needs.
+  virtual Answer askYesOtherCancel(const std::string& text, const std::string& other) = 0;
   // Brings the launcher's message box that shows now, if one does, to the front; true when
   // one shows.
   virtual bool raiseMessage() = 0;

@@ -13,6 +13,7 @@
 #include "win32/addresses.h"
 #include "win32/clipboard.h"
 #include "win32/marks.h"
+#include "win32/message_buttons.h"
 #include "win32/shortcut.h"
 #include "win32/system_dll.h"
 #include "win32/text.h"
@@ -238,6 +239,15 @@ std::optional<std::string> Application::pasteText() {
 std::vector<base::HostAddress> Application::hostAddresses() { return readHostAddresses(); }
 
 bool Application::askYesNo(const std::string& text) { return messageBox(text, MB_YESNO) == IDYES; }
+
+ui::Answer Application::askYesOtherCancel(const std::string& text, const std::string& other) {
+  MiddleButton middle(widen(other));
+  switch (messageBox(text, MB_YESNOCANCEL)) {
+    case IDYES: return ui::Answer::Yes;
+    case IDNO: return ui::Answer::Other;
+    default: return ui::Answer::Cancel;
+  }
+}
 
 bool Application::raiseMessage() {
   if (messagesShown_ == 0) return false;

@@ -35,6 +35,7 @@ class Application : public ui::Services {
   std::optional<std::string> pasteText() override;
   std::vector<base::HostAddress> hostAddresses() override;
   bool askYesNo(const std::string& text) override;
+  ui::Answer askYesOtherCancel(const std::string& text, const std::string& other) override;
   bool raiseMessage() override;
   bool desktopHas(const std::string& name) override;
   void createShortcut(const std::string& name, const std::string& file,

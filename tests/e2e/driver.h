@@ -123,6 +123,8 @@ class Launcher {
   void chooseMenuItem(HWND menu, int index) const;
   // Answers the yes/no question that the launcher shows now.
   void answer(HWND box, bool yes) const;
+  // Presses a button of the question that the launcher shows now (IDYES, IDNO, IDCANCEL).
+  void press(HWND box, int button) const;
   std::wstring messageText(HWND box) const;
   void closeMessage(HWND box) const;
 

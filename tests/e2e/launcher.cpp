@@ -311,8 +311,10 @@ void Launcher::chooseMenuItem(HWND menu, int index) const {
   expect(waitFor([&] { return !IsWindowVisible(menu); }), "the menu closes");
 }
 
-void Launcher::answer(HWND box, bool yes) const {
-  PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0);
+void Launcher::answer(HWND box, bool yes) const { press(box, yes ? IDYES : IDNO); }
+
+void Launcher::press(HWND box, int button) const {
+  PostMessageW(box, WM_COMMAND, button, 0);
   expect(waitFor([&] { return !IsWindow(box); }), "the question closes");
 }
 

@@ -33,8 +33,10 @@ class FakeServices : public ui::Services {
     bool operator==(const Shortcut&) const = default;
   };
   std::vector<std::string> copied, questions;
-  bool answer = true;                // to every question
-  std::vector<std::string> desktop;  // the names of the desktop's files
+  bool answer = true;                     // to every question
+  ui::Answer choice = ui::Answer::Yes;    // to every question with three answers
+  std::vector<std::string> otherButtons;  // the middle button of each such question
+  std::vector<std::string> desktop;       // the names of the desktop's files
   std::vector<Shortcut> shortcuts;
   std::u16string name = u"PC1";
   std::string date = "21.12.2024";
@@ -85,6 +87,12 @@ class FakeServices : public ui::Services {
     questions.push_back(text);
     showing();
     return answer;
+  }
+  ui::Answer askYesOtherCancel(const std::string& text, const std::string& other) override {
+    questions.push_back(text);
+    otherButtons.push_back(other);
+    showing();
+    return choice;
   }
   bool desktopHas(const std::string& name) override {
     return std::find(desktop.begin(), desktop.end(), name) != desktop.end();
