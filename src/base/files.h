@@ -55,6 +55,13 @@ void moveOutOfFolder(const std::string& kept, const std::string& folder, const s
 // The move into the folder under one name: false, and nothing moved, when the name is taken
 // there.
 bool moveIntoFolderAs(const std::string& name, const std::string& folder, const std::string& kept);
+// A name inside a folder of the launcher's own as the other functions here take it: the
+// folder by its ANSI name, or by its 8.3 short name where the ANSI code page lacks its
+// letters; none where it has neither (or is missing then).
+std::optional<std::string> inOwnFolder(const std::string& folder, const std::string& name);
+
+// Deletes the file. Throws "Cannot delete file "<full path>". <reason>".
+void removeFile(const std::string& name);
 
 // The whole file. shareable=false opens it sharing only deleting, so it fails while another
 // program has the file open; either way the player may delete or rename it meanwhile. Throws
@@ -100,8 +107,10 @@ inline constexpr unsigned kNoBestFitChars = 0x400;  // WC_NO_BEST_FIT_CHARS
 inline constexpr unsigned kErrInvalidChars = 0x80;  // WC_ERR_INVALID_CHARS
 AnsiConversion ansiConversion(unsigned codePage);
 
-// The current directory's entries that match a wildcard such as "*.bfs", every kind of entry
-// included, in the order the system lists them. Case is ignored, as on Windows.
+// The current directory's entries that match a wildcard such as "*.bfs", or those of a folder
+// in it ("old\\*.bfs" on Windows, "old/*.bfs" elsewhere, as inOwnFolder gives it), every kind of
+// entry included, by their names within it, in the order the system lists them. Case is
+// ignored, as on Windows.
 struct Listing {
   // Each by a name that an ANSI program can open: its own, or its 8.3 short name where its
   // own has letters outside the ANSI code page.

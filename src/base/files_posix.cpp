@@ -59,10 +59,13 @@ class PosixFileOps : public FileOps {
   // Every name is the bytes that open it.
   Listing list(const std::string& pattern) override {
     Listing listing;
-    DIR* dir = opendir(".");
+    std::size_t slash = pattern.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
+    std::string own = pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+    DIR* dir = opendir(folder.c_str());
     if (!dir) return listing;
     while (dirent* e = readdir(dir))
-      if (matchesWildcard<char>(pattern, e->d_name)) listing.names.emplace_back(e->d_name);
+      if (matchesWildcard<char>(own, e->d_name)) listing.names.emplace_back(e->d_name);
     closedir(dir);
     return listing;
   }
@@ -77,6 +80,15 @@ class PosixFileOps : public FileOps {
 FileOps& systemFileOps() {
   static PosixFileOps ops;
   return ops;
+}
+
+std::optional<std::string> inOwnFolder(const std::string& folder, const std::string& name) {
+  return folder + "/" + name;
+}
+
+void removeFile(const std::string& name) {
+  if (std::remove(name.c_str()) != 0)
+    throw Error("Cannot delete file \"" + fullPath(name) + "\". " + std::strerror(errno));
 }
 
 bool fileExists(const std::string& name) {

@@ -113,6 +113,7 @@ class WindowsFileOps : public FileOps {
   Listing list(const std::string& pattern) override {
     Listing listing;
     std::wstring wide = fromAnsi(pattern);
+    wide.erase(0, wide.find_last_of(L'\\') + 1);  // the entries' own part
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(widePath(pattern).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return listing;
@@ -209,6 +210,26 @@ void moveOutOfFolder(const std::string& kept, const std::string& folder, const s
   if (!moveUnlessTaken(from, widePath(name)))
     throw Error("Cannot move file \"" + shown(from) + "\". " + systemReason(ERROR_FILE_EXISTS));
   RemoveDirectoryW(ownWidePath(folder).c_str());  // only when nothing else is kept there
+}
+
+std::optional<std::string> inOwnFolder(const std::string& folder, const std::string& name) {
+  std::optional<std::string> ansi = toAnsi(fromCodePage(1251, folder));
+  if (!ansi) {
+    std::wstring full = ownWidePath(folder);
+    DWORD size = GetShortPathNameW(full.c_str(), nullptr, 0);
+    std::wstring brief(size, L'\0');
+    DWORD n = size ? GetShortPathNameW(full.c_str(), brief.data(), size) : 0;
+    if (n == 0 || n >= size) return std::nullopt;
+    brief.resize(n);
+    ansi = toAnsi(brief.substr(brief.find_last_of(L'\\') + 1));
+    if (!ansi) return std::nullopt;
+  }
+  return *ansi + "\\" + name;
+}
+
+void removeFile(const std::string& name) {
+  if (!DeleteFileW(widePath(name).c_str()))
+    throw Error("Cannot delete file \"" + fullPath(name) + "\". " + systemReason(GetLastError()));
 }
 
 bool fileExists(const std::string& name) {

@@ -251,6 +251,31 @@ TEST(Wildcard, TheListingHoldsOnlyNamesThatMatch) {
   auto names = base::listDirectory("*.bfs").names;
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"B.BFS", "a.bfs"}));
+
+  // The same within a folder of the launcher's own, by the names the files have there, which
+  // open them through inOwnFolder.
+  const std::string kept = "Старые моды"_cp;
+  fs::create_directory(kept);
+  for (const char* f : {"c.bfs", "c (2).bfs", "c.txt"}) GameFolder::write(kept + "/" + f, f);
+  auto pattern = base::inOwnFolder(kept, "*.bfs");
+  ASSERT_TRUE(pattern);
+  names = base::listDirectory(*pattern).names;
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names, (std::vector<std::string>{"c (2).bfs", "c.bfs"}));
+  EXPECT_EQ(base::readFile(*base::inOwnFolder(kept, names[0])), "c (2).bfs");
+}
+
+TEST(RemoveFile, DeletesAFileAndSaysWhyNot) {
+  GameFolder folder;
+  GameFolder::write("a.bfs", "mine");
+  base::removeFile("a.bfs");
+  EXPECT_FALSE(base::fileExists("a.bfs"));
+  try {
+    base::removeFile("a.bfs");
+    ADD_FAILURE() << "a missing file is no file to delete";
+  } catch (const base::Error& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Cannot delete file \"")) << e.what();
+  }
 }
 
 // Windows refuses WC_NO_BEST_FIT_CHARS and the lost-letter flag for UTF-8 (the system's "Use
