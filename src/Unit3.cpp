@@ -1,7 +1,6 @@
 #include "Unit3.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "base/files.h"
 
@@ -70,13 +69,7 @@ void TForm3::Button3Click(ui::Control&) {
 void TForm3::fetchNews(const lan::FetchNews& news) {
   if (!fetching_) return;
   ProgressBar1.setPosition(ui::ProgressBar::partOf(news.done, news.total));
-  double seconds = std::chrono::duration<double>(news.spent).count();
-  std::string speed =
-      seconds > 0.2
-          ? ", "_cp + lan::SizeText(static_cast<std::uint64_t>(news.done / seconds)) + "/с"_cp
-          : std::string();
-  Label4.setText(news.file + ": " + lan::SizeText(news.done) + " из "_cp +
-                 lan::SizeText(news.total) + speed);
+  Label4.setText(lan::NewsText(news));
 }
 
 // The list is read again, so that the archives fetched are in it, and the comparison follows.

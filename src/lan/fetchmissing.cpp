@@ -75,12 +75,20 @@ std::string SpaceFault(const std::vector<Missing>& archives, std::optional<base:
   return "";
 }
 
-namespace {
-
-std::string sentence(std::string text) {
+std::string Sentence(std::string text) {
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
 }
+
+std::string NewsText(const FetchNews& news) {
+  double seconds = std::chrono::duration<double>(news.spent).count();
+  std::string speed =
+      seconds > 0.2 ? ", "_cp + SizeText(static_cast<std::uint64_t>(news.done / seconds)) + "/с"_cp
+                    : std::string();
+  return news.file + ": " + SizeText(news.done) + " из "_cp + SizeText(news.total) + speed;
+}
+
+namespace {
 
 std::string keptText(const std::vector<KeptAside>& kept) {
   std::vector<const KeptAside*> renamed;
@@ -110,7 +118,7 @@ std::string FetchEndText(const FetchResult& result, int unfit) {
   if (result.cancelled)
     text += " Получение отменено."_cp;
   else if (!result.fault.empty())
-    text += " " + sentence(result.fault);
+    text += " " + Sentence(result.fault);
   text += keptText(result.kept) + unfitText(unfit);
   if (!result.cancelled && result.fault.empty())
     text += " Теперь нажмите «Сделать как у другого игрока»."_cp;

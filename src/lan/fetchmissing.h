@@ -40,6 +40,9 @@ struct MissingList {
 MissingList MissingOf(const std::vector<mods::CompareRow>& rows, const mods::Makeup& theirs,
                       const std::function<bool(const std::string&)>& exists);
 
+// A text with its full stop at the end, as a line of several sentences needs it.
+std::string Sentence(std::string text);
+
 // The words for a size: "512 байт", "1,5 МБ".
 std::string SizeText(std::uint64_t bytes);
 
@@ -54,6 +57,8 @@ struct FetchNews {
   std::uint64_t done = 0, total = 0;
   std::chrono::steady_clock::duration spent{};
 };
+// The progress line: "b.bfs: 1,5 МБ из 3,0 МБ, 2,0 МБ/с", the speed once it can be told.
+std::string NewsText(const FetchNews& news);
 // An archive replaced, and the name it got in the old mods' folder.
 struct KeptAside {
   std::string file, as;

@@ -110,17 +110,18 @@ std::string ModeText(Mode mode, Net net) {
   return text;
 }
 
-std::string ModsText(const Announcement& mine, const Announcement& theirs) {
+std::string ModsText(const Announcement& mine, const Announcement& theirs, std::string_view needs) {
   if (mine.code.empty() || theirs.code.empty()) return "считаются…"_cp;
-  bool same = mine.code == theirs.code && mine.gameDigest == theirs.gameDigest;
-  return same ? "совпадают"_cp : "отличаются"_cp;
+  if (mine.code == theirs.code && mine.gameDigest == theirs.gameDigest) return "совпадают"_cp;
+  return needs.empty() ? "отличаются"_cp : std::string(needs);
 }
 
-std::vector<std::string> PeerRow(const Peer& peer, const Announcement& mine) {
+std::vector<std::string> PeerRow(const Peer& peer, const Announcement& mine,
+                                 std::string_view needs) {
   std::string addresses;
   for (auto ip : PeerAddresses(peer)) addresses += (addresses.empty() ? "" : ", ") + Dotted(ip);
   return {peer.last.computer, peer.last.player, ModeText(peer.last.mode, peer.last.net), addresses,
-          ModsText(mine, peer.last)};
+          ModsText(mine, peer.last, needs)};
 }
 
 }  // namespace lan

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lan/protocol.h"
@@ -74,10 +75,13 @@ std::uint32_t JoinAddress(const Peer& peer, SameNet sameNet) {
 
 // "Сервер, Lan", "Подключение, Internet", "Одиночная", "—".
 std::string ModeText(Mode mode, Net net);
-// "совпадают", "отличаются", or "считаются…" while either side's code is not known.
-std::string ModsText(const Announcement& mine, const Announcement& theirs);
+// "совпадают", "отличаются", or "считаются…" while either side's code is not known; where they
+// differ, needs instead when it is given (what a join needs: lan::NeedsText).
+std::string ModsText(const Announcement& mine, const Announcement& theirs,
+                     std::string_view needs = {});
 
 // The columns of a row: computer, player, mode, addresses, mods.
-std::vector<std::string> PeerRow(const Peer& peer, const Announcement& mine);
+std::vector<std::string> PeerRow(const Peer& peer, const Announcement& mine,
+                                 std::string_view needs = {});
 
 }  // namespace lan

@@ -221,15 +221,24 @@ TEST(PeerRow, TheWindowsColumns) {
   otherCode.code = "0HGJ-95J3";
   otherGame.gameDigest = 6;
   computing.code.clear(), computing.gameDigest = 0;
+  // What a join needs shows where the codes say that the mods differ, and only there.
+  const std::string needs = "отличаются: нужно 2 архива, 1,5 МБ"_cp;
   struct Mods {
     const Announcement &mine, &theirs;
-    std::string text;
+    std::string needs, text;
   } mods[] = {
-      {mine, same, "совпадают"_cp},       {mine, otherCode, "отличаются"_cp},
-      {mine, otherGame, "отличаются"_cp}, {mine, computing, "считаются…"_cp},
-      {computing, same, "считаются…"_cp},
+      {mine, same, "", "совпадают"_cp},
+      {mine, otherCode, "", "отличаются"_cp},
+      {mine, otherGame, "", "отличаются"_cp},
+      {mine, computing, "", "считаются…"_cp},
+      {computing, same, "", "считаются…"_cp},
+      {mine, otherCode, needs, needs},
+      {mine, otherGame, needs, needs},
+      {mine, same, needs, "совпадают"_cp},
+      {computing, otherCode, needs, "считаются…"_cp},
   };
-  for (const auto& c : mods) EXPECT_EQ(lan::ModsText(c.mine, c.theirs), c.text) << c.text;
+  for (const auto& c : mods)
+    EXPECT_EQ(lan::ModsText(c.mine, c.theirs, c.needs), c.text) << c.text << " " << c.needs;
 
   PeerTable table(kOwn);
   Announcement host = same;
