@@ -7,6 +7,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "Unit6.h"
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
@@ -47,19 +48,28 @@ TForm1::TForm1(ui::Services& services)
   StatusBar1.setSection(LanSection, kLanClosed, kLanTip);
 }
 
-std::vector<ui::MenuItem> TForm1::modSetMenu() {
-  return {
+std::vector<ui::MenuItem> TForm1::modSetMenu(bool giveBack) {
+  std::vector<ui::MenuItem> menu = {
       {"Копировать код"_cp, on(&TForm1::CopyCodeClick)},
       {"Копировать состав модов"_cp, on(&TForm1::CopyMakeupClick)},
       {"Сравнить с составом из буфера обмена"_cp, on(&TForm1::CompareMakeupClick)},
       {"Пересчитать код"_cp, on(&TForm1::RecountCodeClick)},
+      {"Наборы модов…"_cp, on(&TForm1::SetsClick)},
   };
+  if (giveBack) menu.push_back({"Вернуть мои моды"_cp, on(&TForm1::GiveBackClick)});
+  return menu;
 }
 
-std::vector<ui::MenuItem> TForm1::modListMenu() {
-  std::vector<ui::MenuItem> menu = modSetMenu();
+std::vector<ui::MenuItem> TForm1::modListMenu(bool giveBack) {
+  std::vector<ui::MenuItem> menu = modSetMenu(giveBack);
   menu.push_back({"Файлы мода…"_cp, on(&TForm1::ModFilesClick)});
   return menu;
+}
+
+void TForm1::followSets() {
+  bool giveBack = mods::LastBeforeTheirs(sets_.sets()) != nullptr;
+  StatusBar1.popupMenu = modSetMenu(giveBack);
+  CheckListBox1.popupMenu = modListMenu(giveBack);
 }
 
 // Each step, and each line of the settings, stands on its own: a failure is reported and
@@ -331,7 +341,7 @@ void TForm1::Button6Click(ui::Control&) {
   modsChanged();
 }
 
-std::vector<mods::Mod> TForm1::modList() {
+std::vector<mods::Mod> TForm1::modList() const {
   std::vector<mods::Mod> list;
   for (const auto& e : CheckListBox1.entries()) list.push_back({e.text, e.checked});
   return list;
@@ -358,9 +368,11 @@ void TForm1::showMarks() {
   CheckListBox1.setNotes(notes);
 }
 
+// The sets file is read once the window shows, for the menus.
 void TForm1::Timer4Timer(ui::Timer&) {
   Timer4.setEnabled(false);
   session_.release();
+  followSets();
 }
 
 void TForm1::filesRead(const mods::FilesView& view) { Form4->FilesRead(view); }
@@ -380,17 +392,24 @@ void TForm1::Timer3Timer(ui::Timer&) {
   StatusBar1.setSection(CodeSection, mods::CodeText(progress), mods::CodeTip(progress));
 }
 
-void TForm1::codeStarted() { Timer3.setEnabled(true); }
+void TForm1::codeStarted() {
+  makeup_.reset();
+  Timer3.setEnabled(true);
+}
 
 void TForm1::codeAnswered(const mods::CodeState& state) {
   Timer3.setEnabled(false);
+  if (state.phase == mods::CodeState::Phase::Done)
+    makeup_ = mods::Makeup{state.code, state.archives, state.game};
   StatusBar1.setSection(CodeSection, mods::CodeText(state), mods::CodeTip(state));
   if (Form5) Form5->CodeAnswered(state);
 }
 
 void TForm1::makeupReady(const mods::CodeState& state, const mods::PastedMakeup* theirs) {
-  if (state.phase == mods::CodeState::Phase::Failed)
-    return services().showMessage("Состав модов не собран: "_cp + mods::CodeFailure(state));
+  std::string failed = "Состав модов не собран: "_cp + mods::CodeFailure(state);
+  if (state.phase == mods::CodeState::Phase::Failed && std::exchange(joining_, false))
+    return Form5->TheirModsTaken(failed + ".");
+  if (state.phase == mods::CodeState::Phase::Failed) return services().showMessage(failed);
   mods::Makeup mine{state.code, state.archives, state.game};
   if (theirs) return Form3->ShowComparison(mine, *theirs);
   services().copyText(mods::MakeupText(mine));
@@ -430,6 +449,62 @@ void TForm1::CompareMakeup(mods::PastedMakeup theirs) {
 void TForm1::LanClick(ui::Control&) {
   if (Form5) Form5->show();
 }
+
+void TForm1::SetsClick(ui::Control&) {
+  if (Form6) Form6->ShowSets();
+}
+
+void TForm1::GiveBackClick(ui::Control&) {
+  const mods::KeptSet* set = mods::LastBeforeTheirs(sets_.sets());
+  if (!set) return;
+  givingBack_ = *set;
+  reading_ =
+      lan::ReadingFor(*set, set->name == joinedSet_ ? joinedAside_ : std::vector<lan::KeptAside>{},
+                      base::fileExists);
+  if (reading_.aside.empty())
+    return giveBack(lan::ComebacksOf(*set, reading_, {}, base::fileExists));
+  session_.digestFiles(reading_.files());
+}
+
+void TForm1::filesDigested(const mods::CodeState& state) {
+  if (!givingBack_) return;
+  if (state.phase != mods::CodeState::Phase::Done) {
+    givingBack_.reset();
+    modsChanged();
+    return services().showMessage("Мои моды не возвращены: "_cp + mods::CodeFailure(state) + ".");
+  }
+  giveBack(lan::ComebacksOf(*givingBack_, reading_, state.archives, base::fileExists));
+}
+
+void TForm1::giveBack(const std::vector<lan::Comeback>& comebacks) {
+  mods::KeptSet set = std::move(*givingBack_);
+  givingBack_.reset();
+  if (!comebacks.empty() && services().askYesNo(lan::ComebackQuestion(comebacks)))
+    if (std::string fault = lan::BringBack(comebacks); !fault.empty())
+      services().showMessage(fault);
+  ReadModsAgain();
+  mods::ChosenSet chosen = mods::ChooseSet(set, modList());
+  CheckListBox1.setEntries(entriesOf(chosen.list));
+  Button6Click(Button6);
+  if (!chosen.missing.empty()) services().showMessage(mods::ChosenText(set, chosen));
+}
+
+KeptSets TForm1::Sets() { return {sets_.sets(), sets_.takeNote()}; }
+
+mods::KeptSetsFile::Kept TForm1::KeepSets(mods::SetsChange change) {
+  auto kept = sets_.keep(std::move(change));
+  followSets();
+  return kept;
+}
+
+std::string TForm1::ChooseSet(const mods::KeptSet& set) {
+  mods::ChosenSet chosen = mods::ChooseSet(set, modList());
+  CheckListBox1.setEntries(entriesOf(chosen.list));
+  modsChanged();
+  return mods::ChosenText(set, chosen);
+}
+
+ShownMods TForm1::Mods() const { return {modList(), makeup_}; }
 
 MainChoices TForm1::Choices() const {
   return {.mode = RadioGroup1.itemIndex(),
@@ -472,6 +547,43 @@ void TForm1::MakeLikeTheirs(const mods::Makeup& theirs) { session_.likeTheirs(mo
 
 void TForm1::likedTheirs(const std::vector<mods::Mod>& list) {
   CheckListBox1.setEntries(entriesOf(list));
+  if (std::exchange(joining_, false)) return tookTheirs();
   modsChanged();
   if (Form3->visible()) CompareMakeup(Form3->Theirs);
+}
+
+void TForm1::TakeTheirMods(TheirMods mods) {
+  joinedSet_ = std::move(mods.kept);
+  joinedAside_ = std::move(mods.aside);
+  ReadModsAgain();
+  session_.likeTheirs(modList(), std::move(mods.theirs));
+  joining_ = true;  // after: a list like theirs that it overtook was another's
+}
+
+// A list that could not be saved is not shown as the code's: the players' window puts the
+// folder back first, then the list as it was.
+void TForm1::tookTheirs() {
+  std::string fault;
+  try {
+    base::saveFile(mods::kPatchFile, mods::PatchStr(modList()));
+  } catch (const std::exception& e) {
+    fault = "Список модов не сохранён: "_cp + e.what();
+  }
+  if (fault.empty()) {
+    modsChanged();
+    if (Form3->visible()) CompareMakeup(Form3->Theirs);
+  }
+  Form5->TheirModsTaken(fault);
+}
+
+void TForm1::ShowMods(const std::vector<mods::Mod>& list) {
+  CheckListBox1.setEntries(entriesOf(list));
+  modsChanged();
+}
+
+// A change of the list meanwhile is the player's newer word: Вернуть мои моды gives way to it.
+void TForm1::overtaken() {
+  givingBack_.reset();
+  if (std::exchange(joining_, false))
+    Form5->TheirModsTaken("Список модов изменился во время подключения."_cp);
 }

@@ -10,6 +10,7 @@
 #include "addressstatus.h"
 #include "base/cp1251.h"
 #include "commands.h"
+#include "lan/giveback.h"
 #include "launch/params.h"
 #include "mods/mods.h"
 #include "mods/session.h"
@@ -271,17 +272,29 @@ class TForm1 : public ui::Form, public Commands, private mods::Session::View {
   void Timer4Timer(ui::Timer& Sender);
   // Игроки в сети…: the players on the LAN, in Form5.
   void LanClick(ui::Control& Sender);
+  // Наборы модов…: the mod sets, in Form6.
+  void SetsClick(ui::Control& Sender);
+  // Вернуть мои моды: back to the set kept before the list was last made like another
+  // player's, the archives it had brought back from the old mods' folder after one question,
+  // and saved.
+  void GiveBackClick(ui::Control& Sender);
 
   // The commands of the windows it owns.
   MainChoices Choices() const override;
+  ShownMods Mods() const override;
   void JoinHost(const std::string& address, int network) override;
   void ReadModsAgain() override;
   void MakeLikeTheirs(const mods::Makeup& theirs) override;
+  void TakeTheirMods(TheirMods mods) override;
+  void ShowMods(const std::vector<mods::Mod>& list) override;
   void CompareMakeup(mods::PastedMakeup theirs) override;
   void LanOpened() override;
   void LanClosed() override;
   void LanCount(int count) override;
   void TakeInputAgain() override;
+  KeptSets Sets() override;
+  mods::KeptSetsFile::Kept KeepSets(mods::SetsChange change) override;
+  std::string ChooseSet(const mods::KeptSet& set) override;
 
  private:
   unsigned long previewRevision_ = ~0ul;  // the controls' state that the preview shows
@@ -294,7 +307,7 @@ class TForm1 : public ui::Form, public Commands, private mods::Session::View {
   void restoreChoices();
   void restoreLine(int number, const std::string& line);
   void checkAll(bool on);
-  std::vector<mods::Mod> modList();
+  std::vector<mods::Mod> modList() const;
   // The code and the marks follow the list as shown; Timer3 shows the code's progress.
   void modsChanged();
   // The mod that the files window shows, "" while it is hidden.
@@ -305,13 +318,34 @@ class TForm1 : public ui::Form, public Commands, private mods::Session::View {
   void codeAnswered(const mods::CodeState& state) override;
   void filesRead(const mods::FilesView& view) override;
   void makeupReady(const mods::CodeState& state, const mods::PastedMakeup* theirs) override;
-  // The comparison shown follows the list made like theirs.
+  // The comparison shown follows the list made like theirs; a join saves it first.
   void likedTheirs(const std::vector<mods::Mod>& list) override;
+  void filesDigested(const mods::CodeState& state) override;
+  void overtaken() override;
+  // A join's list like theirs saved, and the players' window told how it went.
+  void tookTheirs();
+  // Вернуть мои моды with what the old mods' folder holds of the set: brought back after the
+  // question, then the list the set's, saved.
+  void giveBack(const std::vector<lan::Comeback>& comebacks);
   // The mod set's menu, on the code's section of the status bar; the mod list's adds its files.
-  std::vector<ui::MenuItem> modSetMenu();
-  std::vector<ui::MenuItem> modListMenu();
+  // «Вернуть мои моды» is there while a set kept before another's list is.
+  std::vector<ui::MenuItem> modSetMenu(bool giveBack = false);
+  std::vector<ui::MenuItem> modListMenu(bool giveBack = false);
+  // Both menus follow the sets.
+  void followSets();
 
   AddressStatus addresses_{*this, StatusBar1, AddressSection};
+  mods::KeptSetsFile sets_;
+  // The make-up of the list as shown, once its latest code has come.
+  std::optional<mods::Makeup> makeup_;
+  bool joining_ = false;  // a join's list like theirs waits for the digests
+  // Вернуть мои моды, while the digests of the folder's archives and of those aside are read.
+  std::optional<mods::KeptSet> givingBack_;
+  lan::Reading reading_;
+  // The set the latest join kept, and the archives it replaced: those of unchecked mods come
+  // back by them, since the set knows nothing of their content.
+  std::string joinedSet_;
+  std::vector<lan::KeptAside> joinedAside_;
   mods::Session session_;
   // Starts the game with a parameter string; a start that fails is reported.
   void startGame(const std::string& params);

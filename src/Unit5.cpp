@@ -2,7 +2,9 @@
 
 #include <charconv>
 
+#include "base/files.h"
 #include "lan/addresses.h"
+#include "lan/transfer.h"
 #include "mods/makeup.h"
 
 namespace {
@@ -24,10 +26,14 @@ std::optional<lan::Shared> sharedOf(const std::string& text) {
 
 TForm5::TForm5(ui::Services& services, Commands& owner)
     : ui::Form(services, "Form5",
-               {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 342}),
-      owner_(owner) {
+               {.caption = "Игроки в сети"_cp, .clientWidth = 600, .clientHeight = 402}),
+      owner_(owner),
+      fetcher_([this](std::function<void()> task) { post(std::move(task)); },
+               [this](lan::FetchNews news) { fetchNews(news); },
+               [this](lan::FetchResult result) { fetchDone(result); }) {
   onShow = on(&TForm5::FormShow);
   onClose = on(&TForm5::FormClose);
+  showJoining();
 }
 
 TForm5::~TForm5() { stopFetch(); }
@@ -40,6 +46,8 @@ void TForm5::FormShow(ui::Control&) {
         "игроков не будет слышно."_cp);
   firewallSaid_ = true;
   peers_.clear();
+  hosts_.clear();
+  keptBytes_ = 0;
   showRows();
   beacon_ = std::make_unique<lan::Beacon>(Setup, [this] { post([this] { beaconNews(); }); });
   own_ = {};
@@ -50,13 +58,17 @@ void TForm5::FormShow(ui::Control&) {
   beaconNews();
 }
 
-// Closing stops both at once: the beacon says goodbye as it ends.
+// Closing stops both at once: the beacon says goodbye as it ends. A join under way stops as
+// "Отмена" stops it.
 void TForm5::FormClose(ui::Control&) {
+  Button4Click(Button4);
   Timer1.setEnabled(false);
   adapters_.setActive(false);
   stopFetch();
   beacon_.reset();
   peers_.clear();
+  hosts_.clear();
+  keptBytes_ = 0;
   showRows();
   owner_.LanClosed();
 }
@@ -82,8 +94,21 @@ void TForm5::beaconNews() {
   for (const auto& line : beacon_->takeLines()) say(line);
   if (auto rows = beacon_->take()) {
     peers_ = std::move(*rows);
+    for (auto host = hosts_.begin(); host != hosts_.end();)
+      if (peerOf(host->first)) {
+        ++host;
+      } else {
+        keptBytes_ -= host->second.bytes;
+        host = hosts_.erase(host);
+      }
     showRows();
+    // A host that changes its mods stops its join: what came so far makes no list of its own.
+    if (join_ && join_->phase != Join::Phase::Taking && !join_->theirs.makeup.code.empty())
+      if (const lan::Peer* host = peerOf(join_->instance);
+          host && !host->last.code.empty() && host->last.code != join_->theirs.makeup.code)
+        stopJoin(join_->computer + " сменил моды: подключение остановлено."_cp);
   }
+  askNext();
 }
 
 // The announcements and the answers follow at once.
@@ -101,7 +126,9 @@ void TForm5::adaptersRead(const std::vector<base::HostAddress>& found) {
 void TForm5::showRows() {
   std::vector<ui::ListRow> rows;
   for (const auto& peer : peers_) {
-    auto row = lan::PeerRow(peer, own_);
+    auto host = hosts_.find(peer.last.instance);
+    bool known = host != hosts_.end() && host->second.code == peer.last.code;
+    auto row = lan::PeerRow(peer, own_, known ? host->second.needs : "");
     row.resize(ListView1.columns().size());
     row.push_back(std::to_string(peer.last.instance));
     rows.push_back(std::move(row));
@@ -134,19 +161,33 @@ void TForm5::say(const std::string& line) {
   Label1.setText(text.empty() ? line : text + "\r\n" + line);
 }
 
-// Сравнить моды: one request at a time; the answer is posted to the window.
+const lan::Peer* TForm5::peerOf(std::uint64_t instance) const {
+  for (const auto& peer : peers_)
+    if (peer.last.instance == instance) return &peer;
+  return nullptr;
+}
+
+// Сравнить моды: the player's request overtakes one that runs by itself.
 void TForm5::Button1Click(ui::Control&) {
   const lan::Peer* peer = selected();
   if (!peer) return;
   stopFetch();
+  ask(*peer, Purpose::Compare);
+}
+
+// One request at a time; the answer is posted to the window.
+void TForm5::ask(const lan::Peer& peer, Purpose purpose) {
   auto ip =
-      lan::JoinAddress(*peer, [&](std::uint32_t a) { return lan::Heard(a, ownAdapters_, {}); });
+      lan::JoinAddress(peer, [&](std::uint32_t a) { return lan::Heard(a, ownAdapters_, {}); });
   fetch_ = std::make_unique<Fetch>();
-  fetch_->name = peer->last.computer;
   Fetch* f = fetch_.get();
-  base::Endpoint at{ip, peer->last.port};
-  f->source = {ip, peer->last.port, peer->last.shares};
-  std::uint64_t instance = peer->last.instance;
+  f->purpose = purpose;
+  f->instance = peer.last.instance;
+  f->name = peer.last.computer;
+  f->code = peer.last.code;
+  base::Endpoint at{ip, peer.last.port};
+  f->source = {ip, peer.last.port, peer.last.shares};
+  std::uint64_t instance = peer.last.instance;
   f->thread = std::thread([this, f, at, instance] {
     auto got = lan::FetchMakeup(at, instance, lan::kTimeOut, &f->stop);
     {
@@ -155,6 +196,22 @@ void TForm5::Button1Click(ui::Control&) {
     }
     post([this] { takeFetch(); });
   });
+}
+
+// Each host is asked once for each code it announces that differs from this launcher's; the
+// join's host first.
+void TForm5::askNext() {
+  if (fetch_ || !beacon_) return;
+  advanceJoin();
+  for (const auto& peer : peers_) {
+    if (fetch_) return;
+    const lan::Announcement& a = peer.last;
+    if (a.mode != lan::Mode::Server || a.code.empty()) continue;
+    if (a.code == own_.code && a.gameDigest == own_.gameDigest) continue;
+    if (auto host = hosts_.find(a.instance); host != hosts_.end() && host->second.code == a.code)
+      continue;
+    ask(peer, Purpose::Row);
+  }
 }
 
 // An answer posted before a newer request, or the window's close, finds no result of its own.
@@ -166,16 +223,52 @@ void TForm5::takeFetch() {
     got = std::move(fetch_->result);
   }
   if (!got) return;
+  Purpose purpose = fetch_->purpose;
+  std::uint64_t instance = fetch_->instance;
   std::string name = fetch_->name;
   mods::MakeupSource source = fetch_->source;
+  std::string code = fetch_->code;
   stopFetch();
   auto found = got->fault.empty() ? mods::ReadMakeup(got->text) : std::nullopt;
-  if (!got->fault.empty() || !found) {
-    std::string why = got->fault.empty() ? "в ответе нет состава модов"_cp : got->fault;
-    return say("Не удалось получить состав модов от "_cp + name + ": " + why);
+  if (found) found->source = source;
+  std::string why = got->fault.empty() ? "в ответе нет состава модов"_cp : got->fault;
+  std::string unread = "Не удалось получить состав модов от "_cp + name + ": " + why;
+  keepMakeup(instance, code, found, got->text.size());
+  showRows();
+  if (purpose == Purpose::Compare) {
+    if (!found) return say(unread);
+    owner_.CompareMakeup(std::move(*found));
+  } else if (purpose == Purpose::Join && join_ && join_->instance == instance &&
+             join_->phase == Join::Phase::Asking) {
+    if (!found) return failJoin(unread + ".");
+    join_->theirs = std::move(*found);
+    askJoin();
   }
-  found->source = source;
-  owner_.CompareMakeup(std::move(*found));
+  askNext();
+}
+
+// A failed request is kept too, so that the host is asked again only for another code.
+void TForm5::keepMakeup(std::uint64_t instance, const std::string& code,
+                        const std::optional<mods::PastedMakeup>& found, std::size_t bytes) {
+  HostMakeup& host = hosts_[instance];
+  keptBytes_ -= host.bytes;
+  host = {code, std::nullopt, 0, ""};
+  if (!found || keptBytes_ + bytes > kMostKept) return;
+  host.makeup = found;
+  host.bytes = bytes;
+  keptBytes_ += bytes;
+  host.needs = needsText(*found);
+}
+
+const mods::PastedMakeup* TForm5::makeupOf(const lan::Peer& peer) const {
+  auto host = hosts_.find(peer.last.instance);
+  if (host == hosts_.end() || host->second.code != peer.last.code || !host->second.makeup)
+    return nullptr;
+  return &*host->second.makeup;
+}
+
+std::string TForm5::needsText(const mods::PastedMakeup& theirs) const {
+  return makeup_ ? lan::NeedsText(lan::NeedsOf(*makeup_, theirs, base::fileExists)) : "";
 }
 
 void TForm5::stopFetch() {
@@ -185,20 +278,201 @@ void TForm5::stopFetch() {
   fetch_.reset();
 }
 
-// Подключиться: only a host can be joined.
+// Подключиться: only a host can be joined, and one at a time. A host whose mods are the same
+// is joined at once; for another, its make-up and this launcher's code are awaited first.
 void TForm5::Button2Click(ui::Control&) {
   const lan::Peer* peer = selected();
-  if (!peer || peer->last.mode != lan::Mode::Server) return;
+  if (!peer || peer->last.mode != lan::Mode::Server || join_) return;
+  Join join;
+  join.instance = peer->last.instance;
+  join.computer = peer->last.computer;
   auto ip =
       lan::JoinAddress(*peer, [&](std::uint32_t a) { return lan::Heard(a, ownAdapters_, {}); });
-  owner_.JoinHost(lan::Dotted(ip), peer->last.net == lan::Net::Internet ? 1 : 0);
+  join.address = lan::Dotted(ip);
+  join.network = peer->last.net == lan::Net::Internet ? 1 : 0;
+  if (peer->last.code == own_.code && peer->last.gameDigest == own_.gameDigest &&
+      !own_.code.empty())
+    return joinChoices(join);
+  join_ = std::move(join);
+  ProgressBar1.setPosition(0);
+  Label2.setText("Сравнение модов с "_cp + join_->computer + "…"_cp);
+  showJoining();
+  if (fetch_ && fetch_->purpose == Purpose::Row && fetch_->instance != join_->instance) stopFetch();
+  askNext();
 }
 
+void TForm5::joinChoices(const Join& join) { owner_.JoinHost(join.address, join.network); }
+
+// Waits for both codes and the host's make-up, asking for it unless a request for it runs.
+void TForm5::advanceJoin() {
+  if (!join_ || join_->phase != Join::Phase::Asking || fetch_) return;
+  const lan::Peer* peer = peerOf(join_->instance);
+  if (!peer) return failJoin(join_->computer + " больше не в сети."_cp);
+  if (!makeup_ || peer->last.code.empty()) return;
+  if (peer->last.code == own_.code && peer->last.gameDigest == own_.gameDigest) {
+    Join join = std::move(*join_);
+    join_.reset();
+    Label2.setText("");
+    showJoining();
+    return joinChoices(join);
+  }
+  if (const mods::PastedMakeup* theirs = makeupOf(*peer)) {
+    join_->theirs = *theirs;
+    return askJoin();
+  }
+  ask(*peer, Purpose::Join);
+}
+
+// The question, once: Да fetches and makes the list like theirs, «Подключиться без модов»
+// joins as it is, Отмена leaves everything. A host whose only difference is the game's own
+// files is joined at once: no fetch brings those.
+void TForm5::askJoin() {
+  const lan::Peer* peer = peerOf(join_->instance);
+  if (!peer || !makeup_ || join_->theirs.makeup.code != peer->last.code)
+    return failJoin(join_->computer + " сменил моды: подключение остановлено."_cp);
+  lan::JoinNeeds needs = lan::NeedsOf(*makeup_, join_->theirs, base::fileExists);
+  if (needs.intact && needs.fetch.empty() && !needs.order && needs.refused == 0) {
+    Join join = std::move(*join_);
+    join_.reset();
+    showJoining();
+    Label2.setText("У "_cp + join.computer + " другая версия игры: её файлы моды не заменят."_cp);
+    return joinChoices(join);
+  }
+  ui::Answer answer = services().askYesOtherCancel(lan::JoinQuestion(join_->computer, needs),
+                                                   "Подключиться без модов"_cp);
+  if (!join_) return;  // stopped while the question showed
+  if (answer != ui::Answer::Yes) {
+    Join join = std::move(*join_);
+    join_.reset();
+    Label2.setText("");
+    showJoining();
+    if (answer == ui::Answer::Other) joinChoices(join);
+    return;
+  }
+  peer = peerOf(join_->instance);
+  if (!peer || join_->theirs.makeup.code != peer->last.code)
+    return failJoin(join_->computer + " сменил моды: подключение остановлено."_cp);
+  if (!needs.intact)
+    return failJoin("Состав модов "_cp + join_->computer + " повреждён: его моды не получить."_cp);
+  if (needs.refused > 0)
+    return failJoin(
+        "У "_cp + join_->computer +
+        " есть архивы с именами, которые не годятся для файла: его моды не получить."_cp);
+  if (!needs.fetch.empty() && !peer->last.shares)
+    return failJoin(join_->computer +
+                    " не раздаёт моды: попросите его отметить «Раздавать мои моды»"_cp);
+  join_->before = owner_.Mods();
+  if (!join_->before.makeup)
+    return failJoin("Код ваших модов ещё считается: нажмите «Подключиться» ещё раз."_cp);
+  // Kept before anything moves: a join that cannot keep the list it leaves does not begin.
+  auto keep = mods::KeepBeforeTheirs(owner_.Sets().sets, join_->computer, services().shortDate(),
+                                     join_->before.list, *join_->before.makeup);
+  join_->kept = keep.name;
+  auto kept = owner_.KeepSets(std::move(keep));
+  if (!kept.saved) return failJoin(kept.text);
+  if (!kept.text.empty()) say(kept.text);
+  if (needs.fetch.empty()) return takeTheirMods();
+  startFetch(needs);
+}
+
+void TForm5::startFetch(const lan::JoinNeeds& needs) {
+  join_->phase = Join::Phase::Fetching;
+  showJoining();
+  Label2.setText("Получение архивов…"_cp);
+  const mods::MakeupSource& from = *join_->theirs.source;
+  fetcher_.start({from.ip, from.port}, lan::MakeupDigest(join_->theirs.makeup), needs.fetch);
+}
+
+void TForm5::fetchNews(const lan::FetchNews& news) {
+  if (!join_ || join_->phase != Join::Phase::Fetching || !join_->stopped.empty()) return;
+  ProgressBar1.setPosition(ui::ProgressBar::partOf(news.done, news.total));
+  Label2.setText(lan::NewsText(news));
+}
+
+void TForm5::fetchDone(const lan::FetchResult& result) {
+  if (!join_ || join_->phase != Join::Phase::Fetching) return;
+  join_->fetched = result;
+  if (!join_->stopped.empty()) return failJoin(join_->stopped);
+  if (result.cancelled) return failJoin("Подключение отменено."_cp);
+  if (!result.fault.empty()) return failJoin(result.fault);
+  takeTheirMods();
+}
+
+void TForm5::takeTheirMods() {
+  join_->phase = Join::Phase::Taking;
+  showJoining();
+  ProgressBar1.setPosition(ui::ProgressBar::kWhole);
+  Label2.setText("Список модов становится как у "_cp + join_->computer + "…"_cp);
+  owner_.TakeTheirMods({join_->theirs.makeup, join_->kept,
+                        join_->fetched ? join_->fetched->kept : std::vector<lan::KeptAside>{}});
+}
+
+void TForm5::TheirModsTaken(const std::string& fault) {
+  if (!join_ || join_->phase != Join::Phase::Taking) return;
+  if (!fault.empty()) return failJoin(fault);
+  Join join = std::move(*join_);
+  join_.reset();
+  showJoining();
+  joinChoices(join);
+  Label2.setText("Готово: моды как у "_cp + join.computer + ". Нажмите «Запуск»."_cp);
+}
+
+// Stops the join: at once while it asks, through the fetch's end while it fetches, and by the
+// main window's answer once the list is being made like theirs.
+void TForm5::stopJoin(const std::string& why) {
+  join_->stopped = why;
+  switch (join_->phase) {
+    case Join::Phase::Asking:
+      if (fetch_ && fetch_->purpose == Purpose::Join) stopFetch();
+      return failJoin(why);
+    case Join::Phase::Fetching:
+      fetcher_.cancel();
+      Button4.setEnabled(false);
+      Label2.setText("Отмена…"_cp);
+      return;
+    case Join::Phase::Taking: return;
+  }
+}
+
+// The folder as it was, but for the archives fetched that replace nothing; then the list.
+void TForm5::failJoin(std::string why) {
+  Join join = std::move(*join_);
+  join_.reset();
+  std::string line = lan::Sentence(std::move(why)), fault;
+  if (join.fetched) fault = lan::PutBack(join.fetched->kept);
+  if (join.phase == Join::Phase::Taking) owner_.ShowMods(join.before.list);
+  if (!fault.empty())
+    line += " " + fault;
+  else if (join.phase != Join::Phase::Asking)
+    line += " Моды и список модов остались как были."_cp;
+  Label2.setText(line);
+  showJoining();
+}
+
+void TForm5::Button4Click(ui::Control&) {
+  if (join_) stopJoin("Подключение отменено."_cp);
+}
+
+void TForm5::showJoining() {
+  bool on = join_.has_value();
+  Button2.setEnabled(!on);
+  Button4.setEnabled(on && join_->phase != Join::Phase::Taking && join_->stopped.empty());
+}
+
+// What each host's make-up means for a join follows this launcher's.
 void TForm5::CodeAnswered(const mods::CodeState& state) {
   makeup_.reset();
-  if (state.phase != mods::CodeState::Phase::Done || !state.withGame) return;
-  makeup_ = mods::Makeup{state.code, state.archives, state.game};
-  gameDigest_ = lan::GameDigest(state.game);
+  if (state.phase == mods::CodeState::Phase::Done && state.withGame) {
+    makeup_ = mods::Makeup{state.code, state.archives, state.game};
+    gameDigest_ = lan::GameDigest(state.game);
+  }
+  for (auto& [instance, host] : hosts_) host.needs = host.makeup ? needsText(*host.makeup) : "";
+  if (join_ && join_->phase == Join::Phase::Asking && state.phase == mods::CodeState::Phase::Failed)
+    failJoin("Состав ваших модов не собран: "_cp + mods::CodeFailure(state));
+  if (!beacon_) return;
+  Timer1Timer(Timer1);
+  showRows();
+  askNext();
 }
 
 lan::Announcement TForm5::announcement() const {

@@ -6,6 +6,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "Unit6.h"
 #include "win32/application.h"
 #include "win32/marks.h"
 #include "win32/system_dll.h"
@@ -15,6 +16,7 @@ TForm2* Form2 = nullptr;
 TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
 TForm5* Form5 = nullptr;
+TForm6* Form6 = nullptr;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win32::mark("entry");
@@ -42,6 +44,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   owned(form4, Form4);
   TForm5 form5(app, form1);
   owned(form5, Form5);
+  TForm6 form6(app, form1);
+  owned(form6, Form6);
   win32::mark("editor");
   form1.show();
   win32::mark("show");

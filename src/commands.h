@@ -4,9 +4,14 @@
 // handlers. The main window implements them, and its own handlers run the same bodies.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "lan/fetchmissing.h"
+#include "mods/keptsets.h"
 #include "mods/makeup.h"
+#include "mods/mods.h"
 
 // The main window's choices that another window reads, as a value.
 struct MainChoices {
@@ -18,9 +23,30 @@ struct MainChoices {
   bool operator==(const MainChoices&) const = default;
 };
 
+// The mod list as the main window shows it, and its make-up once the latest code of that list
+// is known (with the game's files while the players' window is open).
+struct ShownMods {
+  std::vector<mods::Mod> list;
+  std::optional<mods::Makeup> makeup;
+};
+
+// The mod sets of the folder's sets file, and what its read has to tell the player, once.
+struct KeptSets {
+  std::vector<mods::KeptSet> sets;
+  std::string note;
+};
+
+// What a join asks of the main window once the host's archives are in the folder.
+struct TheirMods {
+  mods::Makeup theirs;                // the host's make-up
+  std::string kept;                   // the set the player's own list was kept as before the join
+  std::vector<lan::KeptAside> aside;  // the archives the fetch replaced, and where they went
+};
+
 class Commands {
  public:
   virtual MainChoices Choices() const = 0;
+  virtual ShownMods Mods() const = 0;
   // "Подключение" on the host's network (as MainChoices counts them), its address in the
   // current provider's server list, written to the list file unless it is there, and selected.
   virtual void JoinHost(const std::string& address, int network) = 0;
@@ -28,6 +54,13 @@ class Commands {
   virtual void ReadModsAgain() = 0;
   // The mod list ordered and checked like another player's; nothing is saved.
   virtual void MakeLikeTheirs(const mods::Makeup& theirs) = 0;
+  // For a join whose archives are in the folder: the list read again, made like theirs and
+  // saved in "patch"; the players' window then hears how it went (TheirModsTaken). On a fault
+  // "patch" is as it was, and the window shows the list as before (ShowMods) once it has put
+  // the folder back.
+  virtual void TakeTheirMods(TheirMods mods) = 0;
+  // The mod list shown as given, not saved: a join's list as it was before the join.
+  virtual void ShowMods(const std::vector<mods::Mod>& list) = 0;
   // Another player's make-up compared with this one's, in the comparison window.
   virtual void CompareMakeup(mods::PastedMakeup theirs) = 0;
   // The players' window opened or closed (while open, the code comes with the game's files),
@@ -37,6 +70,13 @@ class Commands {
   virtual void LanCount(int count) = 0;
   // The server editor wrote its list: the main window takes input again.
   virtual void TakeInputAgain() = 0;
+
+  // The sets file read again if another launcher wrote it since.
+  virtual KeptSets Sets() = 0;
+  // A change of the sets written to their file (KeptSetsFile::keep); the mod set's menu follows.
+  virtual mods::KeptSetsFile::Kept KeepSets(mods::SetsChange change) = 0;
+  // The mod list as the set has it (mods::ChooseSet), not saved; the words for the player.
+  virtual std::string ChooseSet(const mods::KeptSet& set) = 0;
 
  protected:
   ~Commands() = default;

@@ -104,6 +104,37 @@ std::string SetsChangeText(const SetsChange& change) {
          setsCounted(change.dropped.size()) + ".";
 }
 
+void KeptSetsFile::readAgainIfChanged() {
+  auto stamp = base::fileStamp(kSetsFile);
+  if (read_ && stamp == stamp_) return;
+  read_ = LoadSets();
+  stamp_ = stamp;
+  noted_ = false;
+}
+
+const std::vector<KeptSet>& KeptSetsFile::sets() {
+  readAgainIfChanged();
+  return read_->sets;
+}
+
+std::string KeptSetsFile::takeNote() {
+  readAgainIfChanged();
+  return std::exchange(noted_, true) ? std::string() : SetsReadText(*read_);
+}
+
+KeptSetsFile::Kept KeptSetsFile::keep(SetsChange change) {
+  readAgainIfChanged();
+  if (change.fault != SetFault::None) return {false, SetsChangeText(change)};
+  if (auto failed = SaveSets(change.sets, *read_)) return {false, *failed};
+  // The file is this launcher's now, whole: what the read found damaged is gone with it.
+  read_ = SetsRead{};
+  read_->state = SetsFileState::Read;
+  read_->sets = std::move(change.sets);
+  stamp_ = base::fileStamp(kSetsFile);
+  noted_ = true;
+  return {true, SetsChangeText(change)};
+}
+
 SetsChange KeepSet(std::vector<KeptSet> sets, std::string_view name, const std::vector<Mod>& list,
                    const Makeup& makeup) {
   SetsChange change{std::move(sets), SetFault::None, std::string(TypedSetName(name)), {}};

@@ -3,10 +3,12 @@
 // values out; the sets file (setsfile.h) keeps them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/filestream.h"
 #include "mods/makeup.h"
 #include "mods/mods.h"
 #include "mods/setsfile.h"
@@ -36,6 +38,28 @@ struct SetsChange {
 };
 // The words for a refused change and for the sets dropped to make room; "" for neither.
 std::string SetsChangeText(const SetsChange& change);
+
+// The folder's sets file as the launcher holds it: read at the first use and again whenever the
+// file changed since (another launcher of the folder wrote it), and written at each change that
+// is not refused. What a read has to tell the player comes once.
+class KeptSetsFile {
+ public:
+  const std::vector<KeptSet>& sets();
+  // SetsReadText of the latest read, once; "" after, and for a whole file.
+  std::string takeNote();
+  struct Kept {
+    bool saved = false;
+    std::string text;  // why not, or the sets dropped to make room; "" for nothing to tell
+  };
+  // The change written; a refusal or a failed write leaves the sets and the file as they were.
+  Kept keep(SetsChange change);
+
+ private:
+  void readAgainIfChanged();
+  std::optional<SetsRead> read_;
+  std::optional<base::FileStamp> stamp_;  // the file's as read or written
+  bool noted_ = false;
+};
 
 // The list kept as a set under a name (blanks around it dropped), after the others; makeup is
 // the list's, as its code's round gave it.

@@ -72,6 +72,11 @@ void Session::likeTheirs(const std::vector<Mod>& list, Makeup theirs) {
   likeTheirs_ = std::move(theirs);
 }
 
+void Session::digestFiles(std::vector<std::string> files) {
+  startCode(std::move(files));
+  makeupUse_ = MakeupUse::Digests;
+}
+
 void Session::recount(const std::vector<Mod>& list) {
   code_.forget();
   startCode(list);
@@ -82,9 +87,12 @@ const Mark* Session::mark(const std::string& mod) const {
   return it == marks_.end() ? nullptr : &it->second;
 }
 
-// Any request of the code overtakes a list made like theirs that waits for its digests.
+// Any request of the code overtakes a list made like theirs, or digests, that wait for theirs.
 void Session::startCode(std::vector<std::string> files) {
-  if (makeupUse_ == MakeupUse::Like) makeupUse_ = MakeupUse::None;
+  if (makeupUse_ == MakeupUse::Like || makeupUse_ == MakeupUse::Digests) {
+    makeupUse_ = MakeupUse::None;
+    view_.overtaken();
+  }
   bool withGame = withGame_ || makeupUse_ != MakeupUse::None;
   codeAnswered_ = false;
   if (held_)
@@ -115,6 +123,10 @@ void Session::codeAnswered(CodeState state) {
   keepDigests();
   // Its code is that of other files than the list's.
   if (makeupUse_ == MakeupUse::Like) return likeAnswered(state);
+  if (makeupUse_ == MakeupUse::Digests) {
+    makeupUse_ = MakeupUse::None;
+    return view_.filesDigested(state);
+  }
   shownCode_ = state.phase == CodeState::Phase::Done ? state.code : "";
   view_.codeAnswered(state);
   MakeupUse use = std::exchange(makeupUse_, MakeupUse::None);

@@ -42,6 +42,11 @@ class Session {
     // The code that a make-up waited for, Done or Failed: to copy, or to compare with theirs.
     virtual void makeupReady(const CodeState& state, const PastedMakeup* theirs) = 0;
     virtual void likedTheirs(const std::vector<Mod>& list) = 0;  // see likeTheirs()
+    // The digests asked by digestFiles(): Done with each file's facts in the order asked, or
+    // Failed.
+    virtual void filesDigested(const CodeState& state) = 0;
+    // A list made like theirs, or digests asked, that a newer request of the code overtook.
+    virtual void overtaken() = 0;
 
    protected:
     ~View() = default;
@@ -66,8 +71,11 @@ class Session {
   void compareMakeup(const std::vector<Mod>& list, PastedMakeup theirs);
   // The list ordered and checked like another player's (LikeTheirs), once the digests of the
   // mods they load are read; a read that fails is a failed makeupReady, and the code follows the
-  // list again. A change of the list before then drops it.
+  // list again. A change of the list before then drops it, and the view hears so.
   void likeTheirs(const std::vector<Mod>& list, Makeup theirs);
+  // The digests of these files, read on the code's worker with the digests it keeps: the view
+  // hears them (filesDigested), and then asks the code of its list again.
+  void digestFiles(std::vector<std::string> files);
 
   // While on, every code comes with the game's files, as the players' window announces them;
   // turned on, the code is asked again.
@@ -90,7 +98,7 @@ class Session {
   bool answered() const { return codeAnswered_ && headersAnswered_; }
 
  private:
-  enum class MakeupUse { None, Copy, Compare, Like };
+  enum class MakeupUse { None, Copy, Compare, Like, Digests };
   void startCode(const std::vector<Mod>& list) { startCode(LoadOrder(list)); }
   void startCode(std::vector<std::string> files);
   void startHeaders(const std::vector<Mod>& list, const std::string& shown);

@@ -1,10 +1,16 @@
 // The players' window, headless, against another launcher's network side on loopback: it
 // opens on 127.0.0.1 and asks 127.0.0.2 as an address added by hand, so nothing is broadcast.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <map>
+
+#include "kept_sets.h"
+#include "lan_host.h"
 #include "launcher.h"
 #include "loopback.h"
 #include "mods/modset.h"
+#include "mods/setsfile.h"
 
 namespace {
 
@@ -251,6 +257,226 @@ TEST_F(Players, AFloodPostsTheWindowOneNewsAtATime) {
   EXPECT_LE(app.services.pendingPosts(), 2u);
   app.services.runPosted();
   EXPECT_GT(players.ListView1.count(), 1) << "the flood's launchers show, with no tick";
+}
+
+// The join of a host whose mods differ, against a host of the test's own on 127.0.0.2: this
+// player loads a.bfs and c.bfs and holds b.bfs unchecked; the host loads c.bfs and b.bfs, each
+// with other content, and not a.bfs.
+using Folder = std::map<std::string, std::string>;
+
+struct JoinStep : testing::Test {
+  Launcher app;
+  TForm1& form = app.form;
+  TForm5& players = app.players;
+  std::uint16_t port = freePort();
+  const std::string patch = "patch1.bfs\r\na.bfs\r\nc.bfs";
+  LanHost::Files theirFiles{{"c.bfs", "their gamma"}, {"b.bfs", "their beta"}};
+  mods::Makeup theirs = kept::makeup({{"patch1.bfs", 3, mods::Xxh3::of("bfs")},
+                                      {"c.bfs", 11, mods::Xxh3::of("their gamma")},
+                                      {"b.bfs", 10, mods::Xxh3::of("their beta")}});
+  std::unique_ptr<LanHost> host;
+  std::string mine;  // this player's code
+  Folder before;
+
+  JoinStep() {
+    GameFolder::write("patch1.bfs", "bfs");
+    GameFolder::write("a.bfs", "alpha");
+    GameFolder::write("b.bfs", "my beta");
+    GameFolder::write("c.bfs", "gamma");
+    GameFolder::write("patch", patch);
+    players.Setup = {kOne, port, 50ms};
+    form.create();
+    EXPECT_TRUE(tickUntil([&] { return !form.modSet().code().empty(); }));
+    mine = form.modSet().code();
+    before = folder();
+    app.services.messages.clear();  // that config.cfg is not there
+  }
+  void TearDown() override { EXPECT_EQ(app.services.errors, std::vector<std::string>{}); }
+  template <class Check>
+  bool tickUntil(Check check) {
+    for (int i = 0; i < 4000; ++i) {
+      if (check()) return true;
+      app.services.runPosted();
+      for (ui::Form* window : {static_cast<ui::Form*>(&form), static_cast<ui::Form*>(&players)})
+        for (ui::Timer* timer : window->timers())
+          if (timer->enabled()) timer->tick();
+      std::this_thread::sleep_for(2ms);
+    }
+    return check();
+  }
+  // The game folder's files, the old mods' folder's among them, but the launcher's own records
+  // of digests and sets, which follow what it reads and keeps.
+  static Folder folder() {
+    Folder now;
+    for (const auto& e : std::filesystem::recursive_directory_iterator("."))
+      if (e.is_regular_file() && e.path().filename() != "zandrel-digests.txt" &&
+          e.path().filename() != mods::kSetsFile)
+        now[e.path().lexically_relative(".").generic_string()] =
+            GameFolder::read(e.path().string());
+    return now;
+  }
+  std::string cell(const std::string& title) {
+    const auto& columns = players.ListView1.columns();
+    for (std::size_t c = 0; c < columns.size() && players.ListView1.count() > 0; ++c)
+      if (columns[c].title == title) return players.ListView1.cell(0, static_cast<int>(c));
+    return "";
+  }
+  // Opens the window, asks the host directly and waits for what its row says a join needs.
+  void openAndJoin(LanHost::Sends sends = LanHost::Sends::Whole, bool shares = true) {
+    host.reset();
+    port = freePort();  // the last host's connections may hold its port a while
+    players.Setup = {kOne, port, 50ms};
+    host = std::make_unique<LanHost>(port, theirs, theirFiles, sends);
+    host->setShares(shares);
+    players.show();
+    players.Edit1.typed("127.0.0.2");
+    players.Button3.click();
+    ASSERT_TRUE(tickUntil([&] { return cell("Моды"_cp).starts_with("отличаются: нужно"_cp); }))
+        << russian_printer::shown(cell("Моды"_cp));
+    players.ListView1.select(0);
+    players.Button2.click();
+  }
+  bool ended() {
+    return tickUntil([&] { return players.Button2.enabled() && !players.Button4.enabled(); });
+  }
+  std::string line() { return players.Label2.text(); }
+  std::vector<mods::Mod> list() {
+    std::vector<mods::Mod> out;
+    for (const auto& e : form.CheckListBox1.entries()) out.push_back({e.text, e.checked});
+    return out;
+  }
+  bool joins() { return form.RadioGroup1.itemIndex() == 1; }
+};
+
+// Да: the archives come, the old ones kept aside, the list is theirs and saved, the player's own
+// kept as a set, and the launch joins the host; «Вернуть мои моды» then gives back the player's
+// own code and files.
+TEST_F(JoinStep, YesTakesTheHostsModsAndGiveBackReturnsThePlayersOwn) {
+  EXPECT_EQ(form.StatusBar1.popupMenu.size(), 5u) << "no «Вернуть мои моды» without its set";
+  openAndJoin();
+  EXPECT_EQ(cell("Моды"_cp), "отличаются: нужно 2 архива, 21 байт"_cp);
+  ASSERT_TRUE(ended());
+  ASSERT_EQ(app.services.questions.size(), 1u);
+  EXPECT_EQ(app.services.questions[0],
+            "У HOST другие моды: получить 2 архива (21 байт) и сделать список как у него?"_cp);
+  EXPECT_EQ(app.services.otherButtons[0], "Подключиться без модов"_cp);
+  EXPECT_EQ(line(), "Готово: моды как у HOST. Нажмите «Запуск»."_cp);
+  EXPECT_EQ(players.ProgressBar1.position(), ui::ProgressBar::kWhole);
+  Folder want = before;
+  want["b.bfs"] = "their beta";
+  want["c.bfs"] = "their gamma";
+  want[lan::OldModsFolder() + "/b.bfs"] = "my beta";
+  want[lan::OldModsFolder() + "/c.bfs"] = "gamma";
+  want["patch"] = "patch1.bfs\r\nc.bfs\r\nb.bfs";
+  want["ServList_cn.txt"] = "127.0.0.2\r\n";
+  EXPECT_EQ(folder(), want);
+  ASSERT_TRUE(tickUntil([&] { return form.modSet().code() == theirs.code; }));
+  EXPECT_EQ(form.StatusBar1.text(TForm1::CodeSection), "Моды: "_cp + theirs.code);
+  auto sets = mods::ReadSets(GameFolder::read(mods::kSetsFile)).sets;
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].name, "Мои моды до HOST, 21.12.2024"_cp);
+  EXPECT_TRUE(sets[0].beforeTheirs);
+  EXPECT_EQ(kept::text(sets[0].list), "a* c* b");
+  EXPECT_EQ(sets[0].makeup.code, mine);
+  form.Edit1.typed("30");
+  form.Button9.click();
+  ASSERT_EQ(app.services.launches.size(), 1u);
+  EXPECT_EQ(app.services.launches[0].params, "-lan -profilenr=1 -join_timeout=30 -join=127.0.0.2");
+
+  // Вернуть мои моды, the last item of the mod set's menu while that set is kept.
+  ASSERT_EQ(form.StatusBar1.popupMenu.back().caption, "Вернуть мои моды"_cp);
+  form.StatusBar1.choosePopup(static_cast<int>(form.StatusBar1.popupMenu.size()) - 1);
+  ASSERT_TRUE(tickUntil([&] { return app.services.questions.size() == 2; }));
+  EXPECT_EQ(app.services.questions[1],
+            "Вернуть из папки «Старые моды» 2 архива? Архивы, которые сейчас на их месте, будут "
+            "перенесены туда."_cp);
+  ASSERT_TRUE(tickUntil([&] { return form.modSet().code() == mine; }));
+  EXPECT_EQ(form.StatusBar1.text(TForm1::CodeSection), "Моды: "_cp + mine);
+  want = before;
+  want["ServList_cn.txt"] = "127.0.0.2\r\n";
+  want[lan::OldModsFolder() + "/b (2).bfs"] = "their beta";
+  want[lan::OldModsFolder() + "/c (2).bfs"] = "their gamma";
+  EXPECT_EQ(folder(), want);
+  EXPECT_EQ(kept::text(list()), "a* c* b");
+}
+
+// «Подключиться без модов» joins as the mods are; Отмена changes nothing at all.
+TEST_F(JoinStep, WithoutModsJoinsAsTheyAreAndCancelChangesNothing) {
+  struct Case {
+    ui::Answer answer;
+    bool joins;
+  } cases[] = {{ui::Answer::Other, true}, {ui::Answer::Cancel, false}};
+  for (const auto& c : cases) {
+    app.services.choice = c.answer;
+    openAndJoin();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(joins(), c.joins);
+    EXPECT_EQ(GameFolder::names().contains("ServList_cn.txt"), c.joins) << "the host's address";
+    std::filesystem::remove("ServList_cn.txt");
+    EXPECT_EQ(folder(), before);
+    EXPECT_EQ(kept::text(list()), "a* c* b");
+    EXPECT_EQ(host->asked(), 0);
+    EXPECT_FALSE(GameFolder::names().contains(mods::kSetsFile));
+    ASSERT_TRUE(players.requestClose());
+    form.RadioGroup1.setItemIndex(-1);
+  }
+}
+
+// Every way the join stops before its end leaves the list, "patch" and the folder as they were,
+// says why in one line, and joins nothing.
+TEST_F(JoinStep, AStopOrAFaultMidwayLeavesTheListPatchAndFolderAsTheyWere) {
+  struct Case {
+    const char* what;
+    LanHost::Sends sends;
+    std::function<void(JoinStep&)> meanwhile;  // while the fetch stalls, if it does
+    std::string line;
+  } cases[] = {
+      {"a host that does not share",
+       LanHost::Sends::Whole,
+       {},
+       "HOST не раздаёт моды: попросите его отметить «Раздавать мои моды»"_cp},
+      {"the second archive refused", LanHost::Sends::Once, {}, "Не удалось получить "_cp},
+      {"a sets file not to write over",
+       LanHost::Sends::Whole,
+       {},
+       "Наборы модов не сохранены: файл zandrel-sets.txt записан другой версией Zandrel."_cp},
+      {"a patch that cannot be written",
+       LanHost::Sends::Whole,
+       {},
+       "Список модов не сохранён: "_cp},
+      {"Отмена", LanHost::Sends::Stall, [](JoinStep& t) { t.players.Button4.click(); },
+       "Подключение отменено. Моды и список модов остались как были."_cp},
+      {"a host that changes its mods", LanHost::Sends::Stall,
+       [](JoinStep& t) { t.host->setMakeup(kept::loading("patch1 b")); },
+       "HOST сменил моды: подключение остановлено. Моды и список модов остались как были."_cp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    if (what == "a sets file not to write over")
+      GameFolder::write(mods::kSetsFile, "Zandrel mod sets v9\r\nend 0\r\n");
+    if (what == "a patch that cannot be written") chmod("patch", 0444);
+    openAndJoin(c.sends, what != "a host that does not share");
+    if (c.meanwhile) {
+      ASSERT_TRUE(tickUntil([&] { return players.ProgressBar1.position() > 0; }));
+      c.meanwhile(*this);
+    }
+    ASSERT_TRUE(ended());
+    EXPECT_TRUE(line().starts_with(c.line)) << russian_printer::shown(line());
+    EXPECT_FALSE(joins());
+    EXPECT_EQ(folder(), before);
+    EXPECT_FALSE(std::filesystem::exists(lan::OldModsFolder()));
+    EXPECT_EQ(kept::text(list()), "a* c* b");
+    ASSERT_TRUE(tickUntil([&] { return form.modSet().code() == mine; }));
+    // The player's list is kept as a set before anything moves, and only then.
+    bool began = what != "a host that does not share" && what != "a sets file not to write over";
+    EXPECT_EQ(mods::ReadSets(GameFolder::read(mods::kSetsFile)).sets.size(), began ? 1u : 0u);
+    ASSERT_TRUE(players.requestClose());
+    chmod("patch", 0644);
+    std::filesystem::remove(mods::kSetsFile);
+    host.reset();
+    app.services.questions.clear();
+  }
 }
 
 TEST(TypedAddress, FourDecimalPartsOfAUnicastAddress) {

@@ -11,6 +11,7 @@
 #include "Unit3.h"
 #include "Unit4.h"
 #include "Unit5.h"
+#include "Unit6.h"
 #include "fake_services.h"
 #include "game_folder.h"
 
@@ -30,6 +31,7 @@ struct Launcher {
   TForm3 comparison{services, form};
   TForm4 files{services};
   TForm5 players{services, form};
+  TForm6 sets{services, form};
 
   Launcher() {
     Form1 = &form;
@@ -37,10 +39,12 @@ struct Launcher {
     Form3 = &comparison;
     Form4 = &files;
     Form5 = &players;
+    Form6 = &sets;
     form.own(editor);
     form.own(comparison);
     form.own(files);
     form.own(players);
+    form.own(sets);
   }
   ~Launcher() {
     Form1 = nullptr;
@@ -48,10 +52,11 @@ struct Launcher {
     Form3 = nullptr;
     Form4 = nullptr;
     Form5 = nullptr;
+    Form6 = nullptr;
   }
   // Every window, the main one first: what the design's checks cover.
   std::vector<const ui::Form*> windows() const {
-    return {&form, &editor, &comparison, &files, &players};
+    return {&form, &editor, &comparison, &files, &players, &sets};
   }
   Launcher(const Launcher&) = delete;
   Launcher& operator=(const Launcher&) = delete;

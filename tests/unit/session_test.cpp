@@ -16,6 +16,7 @@
 #include "bfs_writer.h"
 #include "failing_new.h"
 #include "game_folder.h"
+#include "mods/xxh3.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ struct Session : testing::Test, mods::Session::View {
   std::vector<CodeState> copies;
   std::vector<std::pair<CodeState, mods::PastedMakeup>> comparisons;
   std::vector<std::vector<mods::Mod>> liked;
-  int marks = 0;
+  std::vector<CodeState> digested;
+  int marks = 0, overtakes = 0;
 
   void codeStarted() override {}
   void codeAnswered(const CodeState& s) override { codes.push_back(s); }
@@ -50,6 +52,8 @@ struct Session : testing::Test, mods::Session::View {
       copies.push_back(s);
   }
   void likedTheirs(const std::vector<mods::Mod>& list) override { liked.push_back(list); }
+  void filesDigested(const CodeState& s) override { digested.push_back(s); }
+  void overtaken() override { ++overtakes; }
 
   std::unique_ptr<mods::Session> session = make();
 
@@ -217,11 +221,13 @@ TEST_F(Session, AListLikeTheirsReadsWhatTheyLoadAndLeavesTheCodeAlone) {
   EXPECT_EQ(codes.size(), answers);
   EXPECT_EQ(session->code(), code);
 
-  // A change of the list before the digests are read drops it.
+  // A change of the list before the digests are read drops it, and says so.
+  EXPECT_EQ(overtakes, 0);
   session->likeTheirs(mine, theirs);
   session->listChanged(kA, "");
   ASSERT_TRUE(settle());
   EXPECT_EQ(liked.size(), 1u);
+  EXPECT_EQ(overtakes, 1);
   EXPECT_EQ(codes.back().code, kFirst);
 
   // An archive they load that cannot be read is said, and the code follows the list again.
@@ -233,6 +239,37 @@ TEST_F(Session, AListLikeTheirsReadsWhatTheyLoadAndLeavesTheCodeAlone) {
   EXPECT_EQ(failures[0].failed, "a.bfs");
   EXPECT_EQ(codes.back().phase, CodeState::Phase::Failed);  // a is checked in kA
   EXPECT_TRUE(comparisons.empty() && copies.size() == 1u);
+}
+
+// Any files' digests, in the order asked, beside the list's code, which they leave alone; a
+// change of the list overtakes them as it does a list like theirs.
+TEST_F(Session, FilesDigestedInTheirOrderLeaveTheCodeAlone) {
+  GameFolder::write("aside.bfs", "beta");
+  session->listChanged(kA, "");
+  ASSERT_TRUE(settle());
+  const std::size_t answers = codes.size();
+  session->digestFiles({"aside.bfs", "a.bfs"});
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(digested.size(), 1u);
+  ASSERT_EQ(digested[0].phase, CodeState::Phase::Done);
+  ASSERT_EQ(digested[0].archives.size(), 2u);
+  EXPECT_EQ(digested[0].archives[0], (mods::FileFacts{"aside.bfs", 4, mods::Xxh3::of("beta")}));
+  EXPECT_EQ(digested[0].archives[1].file, "a.bfs");
+  EXPECT_EQ(codes.size(), answers);
+  EXPECT_EQ(session->code(), kFirst);
+
+  session->digestFiles({"missing.bfs"});
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(digested.size(), 2u);
+  EXPECT_EQ(digested[1].phase, CodeState::Phase::Failed);
+  EXPECT_EQ(digested[1].failed, "missing.bfs");
+
+  session->digestFiles({"a.bfs"});
+  session->listChanged(kBoth, "");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(digested.size(), 2u);
+  EXPECT_EQ(overtakes, 1);
+  EXPECT_EQ(session->code(), kAll);
 }
 
 TEST_F(Session, AnAnswerThatArrivesAfterTheSessionIsGoneRunsNothing) {
