@@ -56,6 +56,23 @@ int rowOf(const Table& rows, int of) {
   return rows.find(L"Адреса", L"10.77.0." + std::to_wstring(of));
 }
 
+// The host's row once its "Моды" say what a join needs of them; -1 when it never does.
+int hostRow(const Launcher& app, HWND list, const std::wstring& needs) {
+  int row = -1;
+  std::wstring shown;
+  bool says = waitFor(
+      [&] {
+        Table rows = app.table(list);
+        row = rowOf(rows, 1);
+        shown = row >= 0 ? rows.cell(row, L"Моды") : L"";
+        return shown == needs;
+      },
+      kPatience);
+  expect(says,
+         "the host's row says what a join needs: " + utf8(needs) + "; it says " + utf8(shown));
+  return row;
+}
+
 // Сравнить моды on a row: the comparison window shows, with a row for the archive named; it is
 // closed again.
 void compareRow(const Launcher& app, HWND window, int row, const std::wstring& archive) {
@@ -94,15 +111,7 @@ void host(int computers) {
 void joiner(int computers) {
   Launcher app;
   auto [window, list] = openPlayers(app);
-  int row = -1;
-  expect(waitFor(
-             [&] {
-               Table rows = app.table(list);
-               row = rowOf(rows, 1);
-               return row >= 0 && rows.cell(row, L"Моды") == L"отличаются";
-             },
-             kPatience),
-         "the host shows, its mods differing");
+  int row = hostRow(app, list, L"отличаются: нужен 1 архив, 9 байт");
   const std::wstring count = L"В сети: " + std::to_wstring(computers - 1);
   expect(waitFor([&] { return app.statusText(2) == count; }, kPatience),
          "the status bar counts the others");
@@ -126,10 +135,14 @@ void joiner(int computers) {
   // Сравнить моды: the comparison shows the host's extra mod.
   compareRow(app, window, row, L"extra.bfs");
 
-  // Подключиться, then Запуск: the game joins the host.
+  // Подключиться without the host's mods, then Запуск: the game joins the host.
   app.selectRow(list, row);
-  app.click(app.control("Button2", window));
-  expect(app.checked(app.radioItem("RadioGroup1", 1)), "Подключение is chosen");
+  app.clickAsync(app.control("Button2", window));
+  HWND question = app.messageBox(kPatience);
+  expect(question != nullptr, "the join asks about the host's mods");
+  if (question) app.press(question, IDNO);
+  expect(waitFor([&] { return app.checked(app.radioItem("RadioGroup1", 1)); }),
+         "Подключение is chosen");
   expect(app.checked(app.radioItem("RadioGroup2", 0)), "and Lan");
   HWND servers = app.control("ListBox1");
   expect(app.selection(servers) >= 0 && app.items(servers)[app.selection(servers)] == L"10.77.0.1",
@@ -653,6 +666,88 @@ void keepingFetcher() {
   tell("fetched");
 }
 
+// The join with the host's mods: the host shares c.bfs and b.bfs, each of other content than
+// the joiner's, who loads a.bfs and c.bfs and holds b.bfs unchecked.
+void joinSharer() {
+  writeFile("c.bfs", "their gamma");
+  writeFile("b.bfs", "their beta");
+  writeFile("patch", "patch1.bfs\r\nc.bfs\r\nb.bfs\r\n");
+  Launcher app;
+  app.click(app.radioItem("RadioGroup1", 0));  // Сервер
+  app.click(app.radioItem("RadioGroup2", 0));  // Lan
+  writeFile(shared("code"), cp1251(shownCode(app)));
+  shareMods(app);
+  tell("sharing");
+  expect(heard("joined"), "the joiner is done");
+  expect(app.close(), "the launcher closes");
+}
+
+// Подключиться, Да: the host's code in the status bar and the join on the launch button; then
+// Вернуть мои моды, in the mod list's menu, gives back this player's code and files.
+void joinWithTheirMods() {
+  const std::map<std::string, std::string> own = {{"a.bfs", "alpha"},
+                                                  {"b.bfs", "my beta"},
+                                                  {"c.bfs", "gamma"},
+                                                  {"patch", "patch1.bfs\r\na.bfs\r\nc.bfs"}};
+  for (const auto& [name, bytes] : own) writeFile(name, bytes);
+  Launcher app;
+  std::wstring mine = shownCode(app);
+  expect(heard("sharing"), "the host shares");
+  auto [window, list] = openPlayers(app);
+  int row = hostRow(app, list, L"отличаются: нужно 2 архива, 21 байт");
+  if (row < 0) return tell("joined");
+  std::wstring host = app.table(list).cell(row, L"Компьютер");
+  app.selectRow(list, row);
+  app.clickAsync(app.control("Button2", window));
+  HWND box = app.messageBox(kPatience);
+  expect(box != nullptr, "the join asks");
+  if (!box) return tell("joined");
+  expectEq(app.messageText(box),
+           L"У " + host + L" другие моды: получить 2 архива (21 байт) и сделать список как у него?",
+           "the question");
+  HWND yes = GetDlgItem(box, IDYES), other = GetDlgItem(box, IDNO), no = GetDlgItem(box, IDCANCEL);
+  expectEq(app.text(other), L"Подключиться без модов", "its middle button");
+  RECT y{}, o{}, n{}, inside{};
+  GetWindowRect(yes, &y), GetWindowRect(other, &o), GetWindowRect(no, &n);
+  GetClientRect(box, &inside);
+  MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+  // The system's buttons are 75 pixels wide at 96 dpi, too narrow for the middle caption.
+  expect(o.right - o.left > 100 && y.right - y.left == o.right - o.left &&
+             n.right - n.left == o.right - o.left,
+         "the buttons widened alike for the middle caption");
+  expect(y.right <= o.left && o.right <= n.left && y.left >= inside.left && n.right <= inside.right,
+         "the three buttons side by side inside the box");
+  if (const char* shot = std::getenv("ZANDREL_SHOT_QUESTION")) screenshot(box, shot);
+  app.press(box, IDYES);
+  HWND said = app.control("Label2", window);
+  const std::wstring done = L"Готово: моды как у " + host + L". Нажмите «Запуск».";
+  expect(waitFor([&] { return app.text(said) == done; }, kPatience),
+         "the join ends ready: " + utf8(app.text(said)));
+  std::wstring theirs = fromCp1251(readFile(shared("code")));
+  expect(waitFor([&] { return app.statusText(0) == L"Моды: " + theirs; }, kPatience),
+         "the host's code, saved: " + utf8(app.statusText(0)));
+  app.clickAsync(app.control("Button9"));
+  expect(waitFor([] { return launches().find("-join=10.77.0.1") != std::string::npos; }),
+         "the game joins the host: " + launches());
+  expectBytes(readFile("c.bfs"), "their gamma", "the host's c.bfs");
+  expectBytes(readWide(L"Старые моды\\c.bfs"), "gamma", "this player's kept aside");
+
+  // Вернуть мои моды: the second item after Пересчитать код in the mod list's menu.
+  HWND mods = app.refreshMods();
+  app.pressKey(mods, VK_APPS);
+  HWND menu = app.popupMenu();
+  expect(menu != nullptr, "the mod list's menu");
+  if (menu) app.chooseMenuItem(menu, 5);
+  HWND back = app.messageBox(kPatience);
+  expect(back != nullptr, "the archives' return is asked about");
+  if (back) app.answer(back, true);
+  expect(waitFor([&] { return app.statusText(0) == L"Моды: " + mine; }, kPatience),
+         "this player's own code, saved: " + utf8(app.statusText(0)));
+  for (const auto& [name, bytes] : own) expectBytes(readFile(name), bytes, "this player's " + name);
+  tell("joined");
+  expect(app.close(), "the launcher closes");
+}
+
 void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
@@ -679,6 +774,7 @@ SCENARIO(lan_fetch_missing) { role() == 1 ? missingSharer() : missingFetcher(); 
 SCENARIO(lan_fetch_cut_by_the_sender) { role() == 1 ? hugeSharer() : cutFetcher(); }
 SCENARIO(lan_fetch_from_each_other) { crossFetcher(); }
 SCENARIO(lan_fetch_onto_a_full_disk) { role() == 1 ? hugeSharer() : fullDiskFetcher(); }
+SCENARIO(lan_join_with_the_hosts_mods) { role() == 1 ? joinSharer() : joinWithTheirMods(); }
 SCENARIO(cp1252_lan_fetch_ended_midway_keeps_old_mods) {
   role() == 1 ? keepingSharer() : keepingFetcher();
 }
