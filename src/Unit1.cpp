@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/integer.h"
 #include "base/textlist.h"
+#include "lan/swarm.h"
 #include "launch/stats.h"
 #include "mods/mods.h"
 #include "mods/overlap.h"
@@ -541,6 +542,18 @@ void TForm1::LanClosed() {
 
 void TForm1::LanCount(int count) {
   StatusBar1.setSection(LanSection, "В сети: "_cp + std::to_string(count), kLanTip);
+}
+
+std::vector<mods::KnownPieces> TForm1::KeptPieceLists() const { return session_.keptPieceLists(); }
+
+void TForm1::KeepPieceLists(const std::vector<mods::KnownPieces>& lists) {
+  session_.keepPieceLists(lists);
+}
+
+// Made at the first ask, and kept for the run: what was fetched goes on being passed on.
+std::shared_ptr<lan::Swarm> TForm1::Swarm() {
+  if (!swarm_) swarm_ = std::make_shared<lan::Swarm>();
+  return swarm_;
 }
 
 void TForm1::MakeLikeTheirs(const mods::Makeup& theirs) { session_.likeTheirs(modList(), theirs); }

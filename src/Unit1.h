@@ -291,6 +291,9 @@ class TForm1 : public ui::Form, public Commands, private mods::Session::View {
   void LanOpened() override;
   void LanClosed() override;
   void LanCount(int count) override;
+  std::vector<mods::KnownPieces> KeptPieceLists() const override;
+  void KeepPieceLists(const std::vector<mods::KnownPieces>& lists) override;
+  std::shared_ptr<lan::Swarm> Swarm() override;
   void TakeInputAgain() override;
   KeptSets Sets() override;
   mods::KeptSetsFile::Kept KeepSets(mods::SetsChange change) override;
@@ -347,6 +350,7 @@ class TForm1 : public ui::Form, public Commands, private mods::Session::View {
   std::string joinedSet_;
   std::vector<lan::KeptAside> joinedAside_;
   mods::Session session_;
+  std::shared_ptr<lan::Swarm> swarm_;
   // Starts the game with a parameter string; a start that fails is reported.
   void startGame(const std::string& params);
 };

@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/files.h"
@@ -49,7 +50,8 @@ void TForm5::FormShow(ui::Control&) {
   hosts_.clear();
   keptBytes_ = 0;
   showRows();
-  beacon_ = std::make_unique<lan::Beacon>(Setup, [this] { post([this] { beaconNews(); }); });
+  beacon_ = std::make_unique<lan::Beacon>(
+      Setup, [this] { post([this] { beaconNews(); }); }, owner_.Swarm());
   own_ = {};
   adapters_.setActive(true);
   Timer1.setEnabled(true);
@@ -63,6 +65,7 @@ void TForm5::FormShow(ui::Control&) {
 void TForm5::FormClose(ui::Control&) {
   Button4Click(Button4);
   Timer1.setEnabled(false);
+  lists_.cancel();
   adapters_.setActive(false);
   stopFetch();
   beacon_.reset();
@@ -81,10 +84,37 @@ void TForm5::Timer1Timer(ui::Timer&) {
   own_ = now;
   // What is announced is answered from the first announcement on.
   auto text = makeup_ ? mods::MakeupText(*makeup_) : "";
-  beacon_->share(own_.shares ? sharedOf(text) : std::nullopt);
+  share(own_.shares ? text : "");
   beacon_->setMakeup(std::move(text));
   beacon_->announce(own_);
   if (!peers_.empty()) showRows();  // the mods' column follows the own code
+}
+
+// The lists kept on file go at once; the rest follow once hashed.
+void TForm5::share(const std::string& makeup) {
+  shared_ = makeup.empty() ? std::nullopt : sharedOf(makeup);
+  if (!shared_) {
+    lists_.cancel();
+    listsRequest_ = 0;
+    return beacon_->share(std::nullopt);
+  }
+  lan::ListsRequest request;
+  for (const auto& a : shared_->archives)
+    if (std::find(request.files.begin(), request.files.end(), a.file) == request.files.end())
+      request.files.push_back(a.file);
+  request.known = owner_.KeptPieceLists();
+  shared_->lists = lan::KeptListsOf(request);
+  beacon_->share(shared_);
+  listsRequest_ = lists_.start(std::move(request));
+}
+
+// An answer to a request that a newer one overtook, or that came after the window closed, is
+// dropped.
+void TForm5::listsHashed(const lan::ListsAnswer& answer) {
+  if (!beacon_ || !shared_ || answer.request != listsRequest_) return;
+  owner_.KeepPieceLists(answer.lists);
+  shared_->lists = answer.lists;
+  beacon_->share(shared_);
 }
 
 // A news posted before the window closed finds no beacon; one posted by an earlier beacon

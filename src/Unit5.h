@@ -22,6 +22,7 @@
 #include "lan/fetchmissing.h"
 #include "lan/giveback.h"
 #include "lan/joinneeds.h"
+#include "lan/listworker.h"
 #include "lan/watch.h"
 #include "mods/codeworker.h"
 #include "mods/makeup.h"
@@ -203,6 +204,10 @@ class TForm5 : public ui::Form {
   void showJoining();
   // What the beacon heard since its last news: the rows and the lines for Label1.
   void beaconNews();
+  // What the beacon shares follows what is announced: the make-up's archives, in pieces once
+  // their lists are known, which are hashed off the window's thread where none is kept.
+  void share(const std::string& makeup);
+  void listsHashed(const lan::ListsAnswer& answer);
 
   Commands& owner_;
   std::unique_ptr<lan::Beacon> beacon_;
@@ -222,6 +227,12 @@ class TForm5 : public ui::Form {
   std::optional<Join> join_;
   bool firewallSaid_ = false;
   lan::MissingFetcher fetcher_;
+  std::optional<lan::Shared> shared_;  // as the beacon has it
+  unsigned long listsRequest_ = 0;
+  // Last, so that it delivers nothing once what its answers use is gone.
+  lan::ListWorker lists_{[this](lan::ListsAnswer answer) {
+    post([this, answer = std::move(answer)] { listsHashed(answer); });
+  }};
 };
 
 // The player's name in a profile's text or item, "1 (Вася)"; the item of that slot when the

@@ -4,14 +4,20 @@
 // handlers. The main window implements them, and its own handlers run the same bodies.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lan/fetchmissing.h"
+#include "mods/digestfile.h"
 #include "mods/keptsets.h"
 #include "mods/makeup.h"
 #include "mods/mods.h"
+
+namespace lan {
+class Swarm;
+}
 
 // The main window's choices that another window reads, as a value.
 struct MainChoices {
@@ -68,6 +74,14 @@ class Commands {
   virtual void LanOpened() = 0;
   virtual void LanClosed() = 0;
   virtual void LanCount(int count) = 0;
+  // The piece lists of the archives shared, kept with their digests between runs; and lists
+  // hashed since, to keep there.
+  virtual std::vector<mods::KnownPieces> KeptPieceLists() const = 0;
+  virtual void KeepPieceLists(const std::vector<mods::KnownPieces>& lists) = 0;
+  // What this launcher holds of the archives that go in pieces and who else on the LAN holds
+  // what, which the players' window hears and answers for while it is open; a fetch passes its
+  // pieces on through it.
+  virtual std::shared_ptr<lan::Swarm> Swarm() = 0;
   // The server editor wrote its list: the main window takes input again.
   virtual void TakeInputAgain() = 0;
 

@@ -1,6 +1,7 @@
 // A file read and written at any offset, such as the partial data of an archive that comes in
 // pieces. Each read and write names its offset, so threads may share one file. Every write is
-// checked whole: a full disk that takes fewer bytes is an error, never a quiet gap.
+// checked whole: a full disk that takes fewer bytes is an error, never a quiet gap. A file may
+// also be opened only to be read, beside one open for writing, as a piece that goes out is.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,14 @@ namespace base {
 
 class RandomAccessFile {
  public:
-  // Opens the file for reading and writing, made empty when missing; other programs may read it
-  // meanwhile, not write it. Throws "Cannot open file "<full path>". <reason>".
-  explicit RandomAccessFile(const std::string& name);
+  enum class Access {
+    // Made empty when missing; other programs may read it meanwhile, not write it.
+    ReadWrite,
+    // Only an existing file, read; others may read, write, rename and delete it meanwhile.
+    Read,
+  };
+  // Opens the file. Throws "Cannot open file "<full path>". <reason>".
+  explicit RandomAccessFile(const std::string& name, Access access = Access::ReadWrite);
   ~RandomAccessFile();
   RandomAccessFile(const RandomAccessFile&) = delete;
   RandomAccessFile& operator=(const RandomAccessFile&) = delete;

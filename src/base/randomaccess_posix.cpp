@@ -20,9 +20,16 @@ int fd(long long handle) { return static_cast<int>(handle); }
 
 }  // namespace
 
-RandomAccessFile::RandomAccessFile(const std::string& name) : name_(name) {
-  handle_ = open(name.c_str(), O_RDWR | O_CREAT, 0644);
+RandomAccessFile::RandomAccessFile(const std::string& name, Access access) : name_(name) {
+  handle_ = access == Access::Read ? open(name.c_str(), O_RDONLY)
+                                   : open(name.c_str(), O_RDWR | O_CREAT, 0644);
   if (handle_ < 0) failed("open", errno);
+  // Read-only, a folder opens too, as it does not on Windows.
+  struct stat st;
+  if (fstat(fd(handle_), &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd(handle_));
+    failed("open", EISDIR);
+  }
 }
 
 RandomAccessFile::~RandomAccessFile() { close(fd(handle_)); }

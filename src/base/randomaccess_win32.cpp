@@ -27,9 +27,12 @@ constexpr std::size_t kMostAtOnce = 1u << 30;
 
 }  // namespace
 
-RandomAccessFile::RandomAccessFile(const std::string& name) : name_(name) {
-  HANDLE h = CreateFileW(widePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+RandomAccessFile::RandomAccessFile(const std::string& name, Access access) : name_(name) {
+  bool write = access == Access::ReadWrite;
+  DWORD share = write ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h =
+      CreateFileW(widePath(name).c_str(), GENERIC_READ | (write ? GENERIC_WRITE : 0), share,
+                  nullptr, write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) failed("open", static_cast<int>(GetLastError()));
   handle_ = static_cast<long long>(reinterpret_cast<INT_PTR>(h));
 }

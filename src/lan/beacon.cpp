@@ -34,8 +34,9 @@ std::string portLine(std::uint16_t port, const std::exception& e) {
 
 // The sockets are opened before the threads start, so that the first announcement already
 // names the port that answers.
-Beacon::Beacon(BeaconSetup setup, std::function<void()> news)
+Beacon::Beacon(BeaconSetup setup, std::function<void()> news, std::shared_ptr<Swarm> swarm)
     : news_(std::move(news)),
+      swarm_(swarm ? std::move(swarm) : std::make_shared<Swarm>()),
       setup_(setup),
       instance_(randomInstance()),
       tcpPort_(setup.port),
@@ -81,7 +82,10 @@ void Beacon::setMakeup(std::string text) {
   makeup_ = std::move(text);
 }
 
-void Beacon::share(std::optional<Shared> shared) { sharer_.share(std::move(shared)); }
+void Beacon::share(std::optional<Shared> shared) {
+  swarm_->share(shared ? std::optional(WholeArchivesOf(*shared)) : std::nullopt);
+  sharer_.share(std::move(shared));
+}
 
 void Beacon::setAdapters(std::vector<base::HostAddress> adapters) {
   std::lock_guard lock(mutex_);
@@ -119,8 +123,10 @@ void Beacon::hearing() {
   auto next = Clock::now();
   while (!stop_) {
     auto now = Clock::now();
-    // The flag first, so that a change that falls on a period is not sent again at the next pass.
-    if (sendNow_.exchange(false) || now >= next) {
+    // The flags first, so that a change that falls on a period is not sent again at the next
+    // pass. A fetch begun or ended is told at once, so that the others ask it soon.
+    bool fetches = swarm_->takeChanged();
+    if (sendNow_.exchange(false) || fetches || now >= next) {
       sendAround(Kind::Announce);
       next = now + setup_.period;
     }
@@ -159,19 +165,30 @@ void Beacon::sendAround(Kind kind) {
   own.instance = instance_;
   own.port = tcpPort_;
   std::string datagram = Datagram(own);
+  auto holdings = kind == Kind::Announce ? swarm_->holdings() : std::vector<Holding>();
+  std::string fetching =
+      holdings.empty() ? "" : FetchingDatagram({instance_, tcpPort_, std::move(holdings)});
   for (std::size_t i = 0; i < senders_.size(); ++i) {
-    if (auto subnet = SubnetBroadcast(sendingOn_[i]))
-      senders_[i].sendTo({*subnet, setup_.port}, datagram);
-    senders_[i].sendTo({kEverywhere, setup_.port}, datagram);
+    for (const auto& d : {datagram, fetching}) {
+      if (d.empty()) continue;
+      if (auto subnet = SubnetBroadcast(sendingOn_[i]))
+        senders_[i].sendTo({*subnet, setup_.port}, d);
+      senders_[i].sendTo({kEverywhere, setup_.port}, d);
+    }
   }
   if (kind == Kind::Announce) own.kind = Kind::Ask;
   datagram = Datagram(own);
-  for (auto ip : added) udp_.sendTo({ip, setup_.port}, datagram);
-  // Those who asked directly may hear no broadcast: they hear the goodbye directly too.
-  if (kind == Kind::Goodbye)
-    for (const auto& [ip, when] : answered_)
-      if (std::find(added.begin(), added.end(), ip) == added.end())
-        udp_.sendTo({ip, setup_.port}, datagram);
+  for (auto ip : added) {
+    udp_.sendTo({ip, setup_.port}, datagram);
+    if (!fetching.empty()) udp_.sendTo({ip, setup_.port}, fetching);
+  }
+  // Those who asked directly may hear no broadcast: they hear the goodbye and the fetches
+  // directly too.
+  for (const auto& [ip, when] : answered_) {
+    if (std::find(added.begin(), added.end(), ip) != added.end()) continue;
+    if (kind == Kind::Goodbye) udp_.sendTo({ip, setup_.port}, datagram);
+    if (!fetching.empty()) udp_.sendTo({ip, setup_.port}, fetching);
+  }
 }
 
 void Beacon::receiveAll(Clock::time_point now) {
@@ -181,6 +198,10 @@ void Beacon::receiveAll(Clock::time_point now) {
     if (!got) break;
     auto& [bytes, from] = *got;
     if (!heard(from.ip)) continue;
+    if (auto f = ReadFetching(bytes)) {
+      hearFetching(*f, from.ip, now);
+      continue;
+    }
     auto a = ReadDatagram(bytes, setup_.port);
     if (!a) continue;
     changed |= table_.hear(*a, from.ip, now);
@@ -194,6 +215,17 @@ void Beacon::receiveAll(Clock::time_point now) {
     udp_.sendTo(from, Datagram(own));
   }
   publish(changed);
+}
+
+// Only a launcher of the rows is asked for pieces, at the port its row names, so that a forged
+// datagram cannot send asks to any port of a host.
+void Beacon::hearFetching(const Fetching& fetching, std::uint32_t source, Clock::time_point now) {
+  const Peer* row = table_.find(fetching.instance);
+  if (!row || row->last.port != fetching.port ||
+      std::none_of(row->sources.begin(), row->sources.end(),
+                   [&](const Source& s) { return s.ip == source; }))
+    return;
+  swarm_->heard(fetching, source, row->last.computer, now);
 }
 
 // One answer a second to each source, however often it asks. A held source gives way to a new
@@ -259,6 +291,14 @@ void Beacon::serve(const std::shared_ptr<base::Socket>& connection, std::uint32_
     if (ask) sharer_.serve(connection, source, *ask, &stop);
     return;
   }
+  // An ask of a fetch in pieces tells its length as its bytes come.
+  for (auto length = SwarmAskLength(request); length; length = SwarmAskLength(request)) {
+    if (*length == request.size()) {
+      if (auto ask = ReadSwarmAsk(request)) answer(connection, source, *ask, stop);
+      return;
+    }
+    if (*length < request.size() || !readTo(*length)) return;
+  }
   if (!readTo(kAskSize) || ReadMakeupAsk(request) != instance_) return;
   std::string text;
   {
@@ -267,6 +307,22 @@ void Beacon::serve(const std::shared_ptr<base::Socket>& connection, std::uint32_
   }
   if (text.size() <= kMaxMakeup)
     connection->sendAll(MakeupAnswer(text), Clock::now() + kTimeOut, &stop);
+}
+
+// A list or a map is answered at once; a piece goes on a thread of the uploads', or, past their
+// limits, the asker is told to wait.
+void Beacon::answer(const std::shared_ptr<base::Socket>& connection, std::uint32_t source,
+                    const SwarmAsk& ask, const std::atomic<bool>& stop) {
+  auto send = [&](const std::string& bytes) {
+    connection->sendAll(bytes, Clock::now() + kTimeOut, &stop);
+  };
+  if (auto* list = std::get_if<PieceListAsk>(&ask)) return send(sharer_.listAnswer(*list));
+  if (auto* map = std::get_if<PieceMapAsk>(&ask)) return send(swarm_->mapAnswer(*map, source));
+  auto piece = std::get<PieceAsk>(ask);
+  auto upload = [swarm = swarm_, piece](const auto& c, const auto& stopped) {
+    SendPiece(*c, piece, *swarm, stopped);
+  };
+  if (!uploads_.run(source, connection, upload)) send(SwarmWaitBytes(Asked::Piece, kUploadWait));
 }
 
 Fetched FetchMakeup(base::Endpoint at, std::uint64_t instance, std::chrono::milliseconds timeOut,

@@ -159,7 +159,11 @@ std::string SwarmStatusText(std::uint8_t status) {
 }
 
 std::string SwarmAnswerBytes(Asked asked, std::string_view body) {
-  return answerHead(asked, SwarmStatus::Ok, body.size()) + std::string(body);
+  return SwarmAnswerHead(asked, body.size()) + std::string(body);
+}
+
+std::string SwarmAnswerHead(Asked asked, std::size_t length) {
+  return answerHead(asked, SwarmStatus::Ok, length);
 }
 
 std::string SwarmWaitBytes(Asked asked, std::chrono::milliseconds hint) {

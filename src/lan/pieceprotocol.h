@@ -98,6 +98,8 @@ inline constexpr std::size_t kSwarmAnswerHead = 11;
 inline constexpr auto kMaxWait = std::chrono::milliseconds(60000);
 
 std::string SwarmAnswerBytes(Asked asked, std::string_view body);
+// The head of that answer alone, for a body of that length sent after it.
+std::string SwarmAnswerHead(Asked asked, std::size_t length);
 // The hint is brought within 1 ms to kMaxWait.
 std::string SwarmWaitBytes(Asked asked, std::chrono::milliseconds hint);
 std::string SwarmRefusalBytes(Asked asked, SwarmStatus status);

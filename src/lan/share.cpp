@@ -16,13 +16,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The archive the ask names, byte for byte as the make-up writes it; or why not.
-std::optional<mods::FileFacts> asked(const FileAsk& ask, const std::optional<Shared>& shared,
-                                     Refusal& refusal) {
+// The archive an ask names, byte for byte as the make-up writes it; or why not.
+std::optional<mods::FileFacts> asked(std::uint64_t makeup, const std::string& name,
+                                     const std::optional<Shared>& shared, Refusal& refusal) {
   if (!shared) return refusal = Refusal::NotShared, std::nullopt;
-  if (ask.makeup != shared->makeup) return refusal = Refusal::OtherMakeup, std::nullopt;
+  if (makeup != shared->makeup) return refusal = Refusal::OtherMakeup, std::nullopt;
   auto found = std::find_if(shared->archives.begin(), shared->archives.end(),
-                            [&](const mods::FileFacts& f) { return f.file == ask.name; });
+                            [&](const mods::FileFacts& f) { return f.file == name; });
   if (found == shared->archives.end() ||
       mods::ArchiveNameFault(found->file) != mods::NameFault::None)
     return refusal = Refusal::NotInMakeup, std::nullopt;
@@ -31,7 +31,36 @@ std::optional<mods::FileFacts> asked(const FileAsk& ask, const std::optional<Sha
 
 }  // namespace
 
-Shared SharedOf(const mods::Makeup& makeup) { return {MakeupDigest(makeup), makeup.archives}; }
+Shared SharedOf(const mods::Makeup& makeup) { return {MakeupDigest(makeup), makeup.archives, {}}; }
+
+// A refusal's code is the status of the same meaning.
+std::string PieceListAnswer(const PieceListAsk& ask, const std::optional<Shared>& shared) {
+  Refusal refusal = Refusal::None;
+  auto facts = asked(ask.makeup, ask.name, shared, refusal);
+  if (!facts) return SwarmRefusalBytes(Asked::List, static_cast<SwarmStatus>(refusal));
+  if (facts->size == 0 || facts->size > mods::kMaxPiecedSize)
+    return SwarmRefusalBytes(Asked::List, SwarmStatus::NoContent);
+  auto list = std::find_if(shared->lists.begin(), shared->lists.end(),
+                           [&](const mods::KnownPieces& p) { return p.file == facts->file; });
+  if (list == shared->lists.end()) return SwarmWaitBytes(Asked::List, kListWait);
+  auto stamp = base::fileStamp(facts->file);
+  if (!stamp) return SwarmRefusalBytes(Asked::List, SwarmStatus::Unreadable);
+  if (*stamp != list->stamp || list->list.size != facts->size)
+    return SwarmRefusalBytes(Asked::List, SwarmStatus::Changed);
+  return SwarmAnswerBytes(Asked::List, PieceListBytes(list->list));
+}
+
+std::vector<WholeArchive> WholeArchivesOf(const Shared& shared) {
+  std::vector<WholeArchive> whole;
+  for (const auto& facts : shared.archives) {
+    auto list = std::find_if(shared.lists.begin(), shared.lists.end(), [&](const auto& p) {
+      return p.file == facts.file && p.list.size == facts.size;
+    });
+    if (list != shared.lists.end() && mods::FollowsTheRule(list->list))
+      whole.push_back({facts.file, list->stamp, facts.digest, list->list});
+  }
+  return whole;
+}
 
 void ShareArchive(base::Socket& connection, const FileAsk& ask, const std::optional<Shared>& shared,
                   std::chrono::milliseconds timeOut, const std::atomic<bool>& stop) {
@@ -39,7 +68,7 @@ void ShareArchive(base::Socket& connection, const FileAsk& ask, const std::optio
     connection.sendAll(FileRefusal(why), Clock::now() + timeOut, &stop);
   };
   Refusal refusal = Refusal::None;
-  auto facts = asked(ask, shared, refusal);
+  auto facts = asked(ask.makeup, ask.name, shared, refusal);
   if (!facts) return refuse(refusal);
   base::FileReader file(facts->file);
   if (!file.stamp()) return refuse(Refusal::Unreadable);
@@ -127,6 +156,11 @@ std::string FetchInto(base::Endpoint at, std::uint64_t makeup, const mods::FileF
   } catch (const std::exception& e) {
     return "не удалось записать архив: "_cp + e.what();
   }
+}
+
+std::string Sharer::listAnswer(const PieceListAsk& ask) {
+  std::lock_guard lock(mutex_);
+  return PieceListAnswer(ask, shared_);
 }
 
 void Sharer::share(std::optional<Shared> shared) {

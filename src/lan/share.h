@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "base/socket.h"
+#include "lan/pieceprotocol.h"
 #include "lan/pool.h"
+#include "lan/swarm.h"
 #include "lan/transfer.h"
+#include "mods/digestfile.h"
 #include "mods/makeup.h"
 
 namespace lan {
@@ -25,12 +28,24 @@ inline constexpr std::size_t kMaxTransfers = 4;
 // So that one computer never holds every transfer.
 inline constexpr std::size_t kTransfersPerSource = 2;
 
-// What a launcher shares while its player lets it: the make-up it announces.
+// What a launcher shares while its player lets it: the make-up it announces, and the piece
+// lists of its archives, each as hashed under its file's stamp.
 struct Shared {
   std::uint64_t makeup = 0;  // MakeupDigest
   std::vector<mods::FileFacts> archives;
+  std::vector<mods::KnownPieces> lists;
 };
 Shared SharedOf(const mods::Makeup& makeup);
+
+// How long an asker waits for a list that is still being hashed before it asks again.
+inline constexpr auto kListWait = std::chrono::seconds(1);
+
+// The answer to a piece list's ask: refused as an archive's ask is, "wait" while the archive's
+// list is not there yet, and the archive changed when its file no longer has the list's stamp
+// or its size is not the make-up's.
+std::string PieceListAnswer(const PieceListAsk& ask, const std::optional<Shared>& shared);
+// The archives shared whole that have their lists, as the swarm serves their pieces.
+std::vector<WholeArchive> WholeArchivesOf(const Shared& shared);
 
 // Answers the ask: none for a launcher that does not share now. Each piece is sent within the
 // time-out as a whole; stop ends the transfer early, as a cut one.
@@ -68,6 +83,8 @@ class Sharer {
   // limits are reached; stop ends the refusal's send.
   void serve(std::shared_ptr<base::Socket> connection, std::uint32_t source, const FileAsk& ask,
              const std::atomic<bool>* stop = nullptr);
+  // The answer to a piece list's ask, from what is shared now.
+  std::string listAnswer(const PieceListAsk& ask);
 
  private:
   const std::chrono::milliseconds timeOut_;

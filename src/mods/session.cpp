@@ -1,5 +1,6 @@
 #include "mods/session.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -115,6 +116,14 @@ void Session::startHeaders(const std::vector<Mod>& list, const std::string& show
   if (held_) return void(heldHeaders_ = std::move(request));
   asked_ = request;
   headerRequest_ = headers_.start(std::move(request));
+}
+
+void Session::keepPieceLists(const std::vector<KnownPieces>& lists) {
+  std::vector<KnownPieces> kept = lists;
+  for (const auto& old : digestFile_.pieces())
+    if (std::none_of(lists.begin(), lists.end(), [&](const auto& l) { return l.file == old.file; }))
+      kept.push_back(old);
+  digestFile_.save(code_.digests(), std::move(kept));
 }
 
 void Session::codeAnswered(CodeState state) {

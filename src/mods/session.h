@@ -85,6 +85,10 @@ class Session {
   // after each code and here.
   void trustKeptDigests() { code_.trust(digestFile_.load()); }
   void keepDigests() { digestFile_.save(code_.digests()); }
+  // The piece lists kept with the digests, and lists hashed since, kept there from now on: each
+  // in the place of one of its name, for as long as its archive's digest stays.
+  const std::vector<KnownPieces>& keptPieceLists() const { return digestFile_.pieces(); }
+  void keepPieceLists(const std::vector<KnownPieces>& lists);
   // The code again, every archive read whatever digests were kept.
   void recount(const std::vector<Mod>& list);
 

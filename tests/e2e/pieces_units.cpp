@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "lan/partial.h"
 #include "mods/pieces.h"
 #include "sha256_vectors.h"
@@ -42,6 +44,31 @@ std::vector<std::string> wrongOffsets() {
   expect(readAt(file, 9, 10) == std::string("ld\0\0\0", 5), "grown with zeros");
   file.resize(5);
   expect(readAt(file, 0, 10) == "helLO", "cut");
+  return wrong;
+}
+
+// A piece goes out through a handle of its own, beside the fetch's; the finished file is moved
+// into place while a piece still goes out.
+std::vector<std::string> wrongReaders() {
+  std::vector<std::string> wrong;
+  auto expect = [&](bool ok, const char* what) {
+    if (!ok) wrong.push_back(std::string("read-only file: ") + what);
+  };
+  auto writer = std::make_unique<base::RandomAccessFile>("r.zpart");
+  writer->write(0, "hello");
+  base::RandomAccessFile reader("r.zpart", base::RandomAccessFile::Access::Read);
+  writer->write(5, "!");
+  expect(readAt(reader, 0, 10) == "hello!", "read beside the writer");
+  writer.reset();
+  expect(MoveFileExW(L"r.zpart", L"r.bfs", MOVEFILE_REPLACE_EXISTING) != FALSE,
+         "moved while it is read");
+  expect(readAt(reader, 1, 3) == "ell", "read after the move");
+  try {
+    base::RandomAccessFile missing("missing.zpart", base::RandomAccessFile::Access::Read);
+    expect(false, "a missing file opens");
+  } catch (const base::Error&) {
+  }
+  expect(GetFileAttributesW(L"missing.zpart") == INVALID_FILE_ATTRIBUTES, "nothing is made");
   return wrong;
 }
 
@@ -80,7 +107,7 @@ struct OwnFolder {
     SetCurrentDirectoryW(path.c_str());
   }
   ~OwnFolder() {
-    for (const wchar_t* name : {L"a.zpart", L"a.bfs", L"a.bfs.zpart"})
+    for (const wchar_t* name : {L"a.zpart", L"a.bfs", L"a.bfs.zpart", L"r.zpart", L"r.bfs"})
       DeleteFileW((path + L"\\" + name).c_str());
     SetCurrentDirectoryW(L"..");
     RemoveDirectoryW(path.c_str());
@@ -93,7 +120,7 @@ int main() {
   std::vector<std::string> wrong;
   try {
     OwnFolder folder;
-    for (auto* part : {&sha256_vectors::wrongDigests, &wrongOffsets, &wrongPieces})
+    for (auto* part : {&sha256_vectors::wrongDigests, &wrongOffsets, &wrongReaders, &wrongPieces})
       for (auto& w : part()) wrong.push_back(std::move(w));
   } catch (const std::exception& e) {
     wrong.push_back(std::string("FAILED: ") + e.what());

@@ -11,6 +11,7 @@
 #include "loopback.h"
 #include "mods/modset.h"
 #include "mods/setsfile.h"
+#include "mods/xxh3.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ struct Players : testing::Test {
     GameFolder::write("b.bfs", "beta");
     GameFolder::write("patch", "patch1.bfs\r\na.bfs\r\nb.bfs");
     players.Setup = {kOne, port, 50ms};
-    app.form.create();
   }
+  void SetUp() override { app.form.create(); }
   // No error escaped a handler or a tick.
   void TearDown() override { EXPECT_EQ(app.services.errors, std::vector<std::string>{}); }
   // The other launcher, a host with the same mods as this one (no game files in the folder).
@@ -235,6 +236,74 @@ TEST_F(Players, SharingIsAnnouncedAndAnswersAnArchiveOfTheMakeup) {
   players.CheckBox1.click();
   ASSERT_TRUE(otherHears(sharing(false)));
   EXPECT_EQ(fetch(), "другой игрок не раздаёт моды"_cp);
+}
+
+// The piece list's answer to an ask from 127.0.0.2, read whole.
+lan::SwarmAnswerReader listAnswer(base::Endpoint at, std::uint64_t makeup,
+                                  const std::string& name) {
+  Connection c(kTwo, at);
+  c.send(lan::SwarmAskBytes(lan::PieceListAsk{makeup, name}));
+  lan::SwarmAnswerReader reader(lan::Asked::List, lan::kMaxPieceListBytes);
+  reader.take(c.read(lan::kMaxPieceListBytes + lan::kSwarmAnswerHead));
+  reader.end();
+  return reader;
+}
+
+// The lists are hashed off the window's thread: an ask waits until they are there, and then they
+// go into the digest file beside the archives' digests.
+TEST_F(Players, SharingHashesTheListsOffTheWindowsThreadAndKeepsThemWithTheDigests) {
+  startOther();
+  openAndAsk();
+  ASSERT_TRUE(
+      otherHears([](const auto& rows) { return rows.size() == 1 && !rows[0].last.code.empty(); }));
+  base::Endpoint at{kOne, heard[0].last.port};
+  auto makeup = mods::ReadMakeup(lan::FetchMakeup(at, heard[0].last.instance).text);
+  ASSERT_TRUE(makeup);
+  auto digest = lan::MakeupDigest(makeup->makeup);
+  players.CheckBox1.click();
+  auto first = listAnswer(at, digest, "a.bfs");
+  EXPECT_EQ(first.state(), lan::SwarmAnswerReader::State::Wait) << "before the worker's answer";
+  ASSERT_TRUE(tickUntil([&] {
+    return listAnswer(at, digest, "a.bfs").state() == lan::SwarmAnswerReader::State::Done;
+  }));
+  auto list = lan::ReadPieceList(listAnswer(at, digest, "a.bfs").body(), 5);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->digests, std::vector{base::Sha256::of("alpha")});
+  auto kept = mods::ReadDigestRecords(GameFolder::read(mods::kDigestFile));
+  ASSERT_TRUE(kept);
+  std::vector<std::string> listed;
+  for (const auto& p : kept->pieces) listed.push_back(p.file);
+  EXPECT_EQ(listed, (std::vector<std::string>{"a.bfs", "b.bfs", "patch1.bfs"}))
+      << "the shared archives' lists, with their digests";
+}
+
+// A start after one that shared: a list on file, even one that no hash of the archive would
+// give, is answered at once while the archive keeps its stamp, and nothing is read for it.
+struct PlayersAfterSharing : Players {
+  mods::PieceList kept{5, mods::kMinPiece, {base::Sha256::of("kept, not hashed")}};
+  void SetUp() override {
+    auto stamp = [](const std::string& name) { return *base::fileStamp(name); };
+    std::vector<mods::KnownDigest> digests;
+    for (std::string name : {"patch1.bfs", "a.bfs", "b.bfs"})
+      digests.push_back({name, false, stamp(name), mods::Xxh3::of(GameFolder::read(name))});
+    GameFolder::write(mods::kDigestFile,
+                      mods::DigestText(digests, {{"a.bfs", stamp("a.bfs"), kept}}));
+    Players::SetUp();
+  }
+};
+
+TEST_F(PlayersAfterSharing, AListKeptWithTheDigestsIsAnsweredAtOnce) {
+  startOther();
+  openAndAsk();
+  ASSERT_TRUE(
+      otherHears([](const auto& rows) { return rows.size() == 1 && !rows[0].last.code.empty(); }));
+  base::Endpoint at{kOne, heard[0].last.port};
+  auto makeup = mods::ReadMakeup(lan::FetchMakeup(at, heard[0].last.instance).text);
+  ASSERT_TRUE(makeup);
+  players.CheckBox1.click();
+  auto answer = listAnswer(at, lan::MakeupDigest(makeup->makeup), "a.bfs");
+  ASSERT_EQ(answer.state(), lan::SwarmAnswerReader::State::Done) << answer.fault();
+  EXPECT_EQ(lan::ReadPieceList(answer.body(), 5), kept);
 }
 
 TEST_F(Players, APortInUseAndAWrongAddressAreOneLineEach) {

@@ -38,6 +38,26 @@ TEST(RandomAccessFile, WritesAndReadsAtAnyOffsetAndKeepsWhatItHeld) {
   EXPECT_EQ(readAt(again, 0, 10), "helLO");
 }
 
+// A piece goes out through a file of its own, opened to be read beside the fetch's.
+TEST(RandomAccessFile, OneOpenedToBeReadSeesTheWritersBytesAndWritesNothing) {
+  GameFolder folder;
+  base::RandomAccessFile writer("a.zpart");
+  writer.write(4, "late");
+  base::RandomAccessFile reader("a.zpart", base::RandomAccessFile::Access::Read);
+  EXPECT_EQ(readAt(reader, 0, 10), std::string("\0\0\0\0late", 8));
+  writer.write(0, "soon");
+  EXPECT_EQ(readAt(reader, 0, 10), "soonlate") << "what the writer adds";
+  EXPECT_THROW(reader.write(0, "x"), base::Error);
+  EXPECT_EQ(GameFolder::read("a.zpart"), "soonlate");
+  EXPECT_THROW(base::RandomAccessFile("missing.zpart", base::RandomAccessFile::Access::Read),
+               base::Error)
+      << "never made";
+  EXPECT_FALSE(std::filesystem::exists("missing.zpart"));
+  std::filesystem::create_directory("folder.zpart");
+  EXPECT_THROW(base::RandomAccessFile("folder.zpart", base::RandomAccessFile::Access::Read),
+               base::Error);
+}
+
 TEST(RandomAccessFile, AnyFailureIsAnErrorWithTheSystemsReason) {
   GameFolder folder;
   std::filesystem::create_directory("folder.zpart");
