@@ -70,14 +70,28 @@ void StreamedSave::create() {
   created_ = open_ = true;
 }
 
+namespace {
+
 // Under Wine a target that any handle holds cannot be replaced, whatever it shares.
-void StreamedSave::replace() {
-  FileOps::Result r = ops_.replace(temp_, target_);
-  for (int retry = 0; !r.ok && ops_.inUse(r.error) && retry < kReplaceRetries; ++retry) {
-    ops_.pause(kReplacePauseMs);
-    r = ops_.replace(temp_, target_);
+FileOps::Result replaced(FileOps& ops, const std::string& from, const std::string& to) {
+  FileOps::Result r = ops.replace(from, to);
+  for (int retry = 0; !r.ok && ops.inUse(r.error) && retry < kReplaceRetries; ++retry) {
+    ops.pause(kReplacePauseMs);
+    r = ops.replace(from, to);
   }
-  if (!r.ok) cannotCreate(r.error);
+  return r;
+}
+
+}  // namespace
+
+void StreamedSave::replace() {
+  if (auto r = replaced(ops_, temp_, target_); !r.ok) cannotCreate(r.error);
+}
+
+void replaceFile(const std::string& from, const std::string& to) {
+  FileOps& ops = fileOps();
+  if (auto r = replaced(ops, from, to); !r.ok)
+    throw Error("Cannot create file \"" + fullPath(to) + "\". " + ops.reason(r.error));
 }
 
 void StreamedSave::cannotCreate(int error) {

@@ -63,6 +63,11 @@ std::optional<std::string> inOwnFolder(const std::string& folder, const std::str
 // Deletes the file. Throws "Cannot delete file "<full path>". <reason>".
 void removeFile(const std::string& name);
 
+// Moves the file over the target, on the same drive, as a save's last step does: while another
+// program holds the target it is tried again for about a second. Throws "Cannot create file
+// "<full path of the target>". <reason>".
+void replaceFile(const std::string& from, const std::string& to);
+
 // The whole file. shareable=false opens it sharing only deleting, so it fails while another
 // program has the file open; either way the player may delete or rename it meanwhile. Throws
 // "Cannot open file "<full path>". <reason>", also for a file too large to hold.

@@ -40,9 +40,10 @@ class Socket {
   // A TCP socket listening there, on a port that no other socket may take while it listens.
   static Socket Listen(Endpoint at);
   // A TCP connection, made by the deadline. A stop flag set meanwhile ends the wait within
-  // 100 ms, with an error: a host that drops the connection's packets sends no refusal.
+  // 100 ms, with an error: a host that drops the connection's packets sends no refusal. From
+  // the address given, or any.
   static Socket Connect(Endpoint to, Clock::time_point deadline,
-                        const std::atomic<bool>* stop = nullptr);
+                        const std::atomic<bool>* stop = nullptr, std::uint32_t from = 0);
 
   Endpoint local() const;
   // Whether something waits to be read (a datagram, a connection, bytes, or the other side's

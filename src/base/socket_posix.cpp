@@ -82,9 +82,11 @@ Socket Socket::Listen(Endpoint at) {
   return s;
 }
 
-Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomic<bool>* stop) {
+Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomic<bool>* stop,
+                       std::uint32_t from) {
   Socket s(opened(SOCK_STREAM));
   int fd = static_cast<int>(s.handle_);
+  if (from != 0) bindTo(fd, {from, 0});
   auto a = address(to);
   if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS)
     fail(errno);

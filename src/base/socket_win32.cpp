@@ -152,9 +152,11 @@ Socket Socket::Listen(Endpoint at) {
   return s;
 }
 
-Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomic<bool>* stop) {
+Socket Socket::Connect(Endpoint to, Clock::time_point deadline, const std::atomic<bool>* stop,
+                       std::uint32_t from) {
   Socket s(opened(SOCK_STREAM, IPPROTO_TCP));
   SOCKET h = handleOf(s.handle_);
+  if (from != 0) bindTo(h, {from, 0});
   auto a = address(to);
   if (ws().connect(h, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 &&
       ws().lastError() != WSAEWOULDBLOCK)
