@@ -34,8 +34,9 @@ constexpr int kLanes = 2;
 // The launchers asked at once, the one whose make-up is compared among them.
 constexpr std::size_t kMostSources = 8;
 // How often a launcher that passes pieces on is asked its map again, while it has nothing to
-// give; the one whose make-up is compared is asked as soon as its offer is used up.
-constexpr auto kMapAgain = 500ms;
+// give; the one whose make-up is compared is asked as soon as its offer is used up. A map asked
+// seldom leaves the pieces it gained unknown, and they come from the seed instead.
+constexpr auto kMapAgain = 50ms;
 // How often the record follows the pieces written: a fetch ended by force loses at most what
 // came since.
 constexpr auto kRecordAgain = 500ms;
@@ -217,13 +218,15 @@ class Swarming {
     std::vector<std::thread> lanes;
   };
 
-  bool over() const { return halt_; }
+  bool over() const { return halt_ || (stop_ && *stop_); }
   std::chrono::milliseconds pieceTime() const {
     return f_.timeOut * std::max<std::uint32_t>(1, (list_.pieceSize + kMiB - 1) / kMiB);
   }
   void add(base::Endpoint at, std::string name, bool seed);
   void lane(Peer& peer);
   std::optional<std::size_t> choose(const Peer& peer);
+  // Whether every piece that the peer offers is held or asked of it now.
+  bool usedUp(const Peer& peer) const;
   void askMap(Peer& peer, std::unique_lock<std::mutex>& lock);
   void askPiece(Peer& peer, std::size_t piece, std::unique_lock<std::mutex>& lock);
   void failed(Peer& peer, const Answer& got);
@@ -285,6 +288,12 @@ std::optional<std::size_t> Swarming::choose(const Peer& peer) {
   return NextPiece(held_, view, self, random_);
 }
 
+bool Swarming::usedUp(const Peer& peer) const {
+  for (std::size_t i = 0; i < held_.count(); ++i)
+    if (peer.holds.has(i) && !held_.has(i) && !peer.asked.has(i)) return false;
+  return true;
+}
+
 void Swarming::lane(Peer& peer) {
   std::unique_lock lock(mutex_);
   while (!over() && !peer.dropped) {
@@ -298,7 +307,7 @@ void Swarming::lane(Peer& peer) {
       askPiece(peer, *piece, lock);
       continue;
     }
-    bool due = !peer.mapKnown || peer.seed || now - peer.mapAt >= kMapAgain;
+    bool due = !peer.mapKnown || now - peer.mapAt >= kMapAgain || (peer.seed && usedUp(peer));
     if (due && !peer.askingMap) {
       askMap(peer, lock);
       continue;
@@ -489,7 +498,7 @@ PieceFetchResult Swarming::run(const std::function<void(const PieceFetchNews&)>&
     lock.unlock();
     if (news) news(said);
     lock.lock();
-    changed_.wait_for(lock, 200ms);
+    if (!(stop_ && *stop_)) changed_.wait_for(lock, 200ms);
   }
   halt_ = true;
   changed_.notify_all();

@@ -51,7 +51,11 @@ void Swarm::fetching(const ContentId& content, const mods::PieceList& list, std:
 
 void Swarm::got(const ContentId& content, std::size_t piece) {
   std::lock_guard lock(mutex_);
-  if (auto* o = own(content); o && !o->whole) o->held.set(piece);
+  auto* o = own(content);
+  if (!o || o->whole) return;
+  o->held.set(piece);
+  // Those who heard that it holds nothing hear at once that it holds some.
+  if (o->held.held() == 1) changed_ = true;
 }
 
 void Swarm::fetched(const ContentId& content, std::string archive) {
@@ -126,7 +130,10 @@ std::string Swarm::offer(const ContentId& content, const PieceMap& asker, std::u
   std::vector<PieceMap> known;
   for (const auto& k : seeding.known) known.push_back(k.second);
   seeding.given.resize(asker.count());
-  PieceMap offered = SeedOffer(asker, known, seeding.given, kOfferedPieces, random_);
+  // A small archive among many askers is offered a little to each at a time, so that each
+  // piece goes to one of them first.
+  auto limit = std::clamp<std::size_t>(asker.count() / (2 * known.size()), 1, kOfferedPieces);
+  PieceMap offered = SeedOffer(asker, known, seeding.given, limit, random_);
   for (std::size_t i = 0; i < offered.count(); ++i) seeding.given[i] += offered.has(i);
   return SwarmAnswerBytes(Asked::Map, PieceMapBytes(offered));
 }

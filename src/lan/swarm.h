@@ -26,8 +26,8 @@
 
 namespace lan {
 
-// The pieces that a launcher holding an archive whole offers an asker at a time: the asker asks
-// again once it has them.
+// The most pieces that a launcher holding an archive whole offers an asker at a time, fewer for
+// an archive of few pieces among many askers: the asker asks again once it has them.
 inline constexpr std::size_t kOfferedPieces = 8;
 
 // An archive that the player shares whole, with its list as hashed under its stamp.
@@ -95,7 +95,7 @@ class Swarm {
   // What the datagram says: the fetches under way first, then, while sharing, those ended
   // whole, the latest first.
   std::vector<Holding> holdings() const;
-  // Whether a fetch began or ended since the last call.
+  // Whether a fetch began, got its first piece or ended since the last call.
   bool takeChanged() { return changed_.exchange(false); }
 
  private:

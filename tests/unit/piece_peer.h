@@ -53,6 +53,7 @@ class PiecePeer {
     Lies,        // its map holds every piece; every piece's ask is refused
     Stalls,      // a piece's head and half of it, then nothing until it ends
     MakesWait,   // every other piece's ask is told to wait
+    Slow,        // each piece goes after a pause, as from a slow link
   };
 
   PiecePeer(std::string bytes, std::uint32_t ip, std::uint16_t port, Acts acts = Acts::Honestly)
@@ -195,6 +196,7 @@ class PiecePeer {
         if (!waitNext_.exchange(!waitNext_)) break;
         ++waits;
         return c.sendAll(lan::SwarmWaitBytes(asked, 30ms), end);
+      case Acts::Slow: std::this_thread::sleep_for(25ms); break;
       default: break;
     }
     lan::SendPiece(c, piece, swarm_, stop_);

@@ -62,7 +62,7 @@ TEST_F(Fetching, AnArchiveComesInPiecesEachOnceAndOnlyTheArchiveIsLeft) {
 // Stopped halfway, the checked pieces stay in the partial file beside their record, and the
 // next fetch asks only for the rest.
 TEST_F(Fetching, ACutFetchGoesOnWhereItStopped) {
-  PiecePeer seed(bytes, kOne, port);
+  PiecePeer seed(bytes, kOne, port, Acts::Slow);
   std::atomic<bool> stop{false};
   auto got =
       lan::FetchInPieces(fetchOf(seed, "a.bfs"), nullptr, &stop, [&](const lan::PieceFetchNews& n) {
@@ -186,6 +186,93 @@ TEST_F(Fetching, ASenderThatGoesAwayLeavesOnlyThePartialFile) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_TRUE(got.fault.starts_with("передача прервана: получено "_cp)) << got.fault;
   EXPECT_EQ(GameFolder::names(), (std::set<std::string>{"a.bfs.zpart", "a.bfs.zrec", "peer1"}));
+}
+
+// Launchers that fetch the same archive at once, each with its beacon on 127.0.0.<2 + i>,
+// asking each other directly; each fetches it under a name of its own in the one folder.
+struct Swarming : Fetching {
+  std::vector<std::unique_ptr<lan::Beacon>> beacons;
+  explicit Swarming(int fetchers = 3) {
+    for (int i = 0; i < fetchers; ++i)
+      beacons.push_back(std::make_unique<lan::Beacon>(lan::BeaconSetup{ip(i), port, 50ms}));
+    for (int i = 0; i < fetchers; ++i)
+      for (int j = 0; j < fetchers; ++j)
+        if (i != j) beacons[i]->add(ip(j));
+  }
+  static std::uint32_t ip(int i) { return kTwo + static_cast<std::uint32_t>(i); }
+  static std::string name(int i) { return "f" + std::to_string(i) + ".bfs"; }
+  // Every fetcher's fetch from the seed, at once.
+  std::vector<lan::PieceFetchResult> fetchAll(const PiecePeer& seed,
+                                              std::chrono::milliseconds timeOut = 2s) {
+    std::vector<lan::PieceFetchResult> results(beacons.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < beacons.size(); ++i)
+      threads.emplace_back([&, i] {
+        auto f = fetchOf(seed, name(static_cast<int>(i)), timeOut);
+        f.from = ip(static_cast<int>(i));
+        results[i] = lan::FetchInPieces(f, beacons[i]->swarm().get());
+      });
+    for (auto& t : threads) t.join();
+    return results;
+  }
+};
+
+// Each passes on what it checked: pieces come from the others too, and the seed, slower than
+// loopback between them, sends well under an archive each (when three fetch whole from it, 3).
+TEST_F(Swarming, EveryFetcherPassesItsPiecesOnAndTheSeedSendsWellUnderAnArchiveEach) {
+  std::string large = piecedContent(16 * kMiB, 'l');
+  PiecePeer seed(large, kOne, port, Acts::Slow);
+  auto results = fetchAll(seed);
+  std::size_t fromOthers = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    EXPECT_TRUE(succeeded(results[i].fault)) << i;
+    EXPECT_EQ(GameFolder::read(name(static_cast<int>(i))), large) << i;
+    fromOthers += results[i].sources > 1;
+  }
+  EXPECT_GT(fromOthers, 0u) << "no piece was passed on";
+  EXPECT_LT(seed.sent(), 9 * large.size() / 4) << "the seed sent " << seed.sent();
+  EXPECT_EQ(GameFolder::names(), (std::set<std::string>{"f0.bfs", "f1.bfs", "f2.bfs", "peer1"}));
+}
+
+// A launcher that passes on pieces may lie: one that sends a wrong piece is dropped and named,
+// one that claims what it does not give or stalls costs its time-out; the archive comes whole
+// from the others.
+TEST_F(Fetching, AHostileLauncherIsDroppedAndTheArchiveComesWholeFromTheOthers) {
+  struct Case {
+    Acts acts;
+    std::vector<std::string> dropped;
+  };
+  const Case cases[] = {{Acts::SendsWrong, {"EVIL"}}, {Acts::Lies, {}}, {Acts::Stalls, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.acts));
+    auto at = freePort();
+    lan::Beacon beacon(lan::BeaconSetup{kTwo, at, 50ms});
+    PiecePeer seed(bytes, kOne, at, Acts::Slow);
+    PiecePeer hostile(bytes, kThree, at, c.acts);
+    hostile.announceTo({{kTwo, at}}, "EVIL");
+    ASSERT_TRUE(waitFor([&] {
+      return !beacon.swarm()->holders(hostile.content(), lan::Swarm::Clock::now()).empty();
+    }));
+    auto f = fetchOf(seed, "a.bfs", 300ms);
+    f.from = kTwo;
+    auto started = std::chrono::steady_clock::now();
+    auto got = lan::FetchInPieces(f, beacon.swarm().get());
+    EXPECT_TRUE(succeeded(got.fault));
+    EXPECT_EQ(got.dropped, c.dropped);
+    EXPECT_EQ(GameFolder::read("a.bfs"), bytes);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    std::filesystem::remove("a.bfs");
+  }
+}
+
+// A launcher at its limit says to wait: the fetch waits its turn and ends whole.
+TEST_F(Fetching, ALauncherThatSaysToWaitIsAskedAgainAfterItsHint) {
+  PiecePeer seed(bytes, kOne, port, Acts::MakesWait);
+  auto got = lan::FetchInPieces(fetchOf(seed, "a.bfs"));
+  EXPECT_TRUE(succeeded(got.fault));
+  EXPECT_GT(seed.waits, 0);
+  EXPECT_EQ(seed.sent(), bytes.size());
+  EXPECT_EQ(GameFolder::read("a.bfs"), bytes);
 }
 
 }  // namespace

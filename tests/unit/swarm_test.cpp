@@ -222,7 +222,9 @@ TEST(Swarm, ABeaconAnswersTheListOfItsOwnMakeUpTheOffersAndThePiecesChecked) {
 
   auto offer = seed.ask(lan::PieceMapAsk{seed.a.content, lan::PieceMap(4)});
   ASSERT_EQ(offer.state(), State::Done) << offer.fault();
-  EXPECT_EQ(lan::ReadPieceMap(offer.body(), 4), lan::PieceMap(4, true)) << "all four offered";
+  auto offered = lan::ReadPieceMap(offer.body(), 4);
+  ASSERT_TRUE(offered);
+  EXPECT_EQ(offered->held(), 2u) << "half of so few to one asker";
   for (std::uint16_t i = 0; i < 4; ++i) {
     auto piece = seed.ask(lan::PieceAsk{seed.a.content, i});
     ASSERT_EQ(piece.state(), State::Done) << i << ": " << piece.fault();
