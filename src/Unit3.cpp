@@ -6,7 +6,7 @@
 
 TForm3::TForm3(ui::Services& services, Commands& owner)
     : ui::Form(services, "Form3",
-               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 408}),
+               {.caption = "Сравнение модов"_cp, .clientWidth = 520, .clientHeight = 457}),
       owner_(owner),
       fetcher_([this](std::function<void()> task) { post(std::move(task)); },
                [this](lan::FetchNews news) { fetchNews(news); },
@@ -55,7 +55,7 @@ void TForm3::Button2Click(ui::Control&) {
   ProgressBar1.setPosition(0);
   Label4.setText("Получение архивов…"_cp);
   fetcher_.start({Theirs.source->ip, Theirs.source->port}, lan::MakeupDigest(Theirs.makeup),
-                 std::move(missing));
+                 std::move(missing), owner_.Swarm());
 }
 
 // What was put in place stays; the archive under way leaves nothing, and the answer follows.
@@ -64,6 +64,13 @@ void TForm3::Button3Click(ui::Control&) {
   fetcher_.cancel();
   Button3.setEnabled(false);
   Label4.setText("Отмена…"_cp);
+}
+
+// Deleted at the player's word, whose click is that word: they only spare a fetch to come.
+void TForm3::Button4Click(ui::Control&) {
+  if (fetching_) return;
+  lan::RemovePartials(partials_);
+  showPartials();
 }
 
 void TForm3::fetchNews(const lan::FetchNews& news) {
@@ -95,4 +102,16 @@ void TForm3::showFetching(bool on) {
   auto none = [](const std::string&) { return false; };
   Button2.setEnabled(shares && !on && !lan::MissingOf(rows_, Theirs.makeup, none).archives.empty());
   Button3.setEnabled(on);
+  Label5.setText(on || Button2.enabled()
+                     ? "Проверенные части архивов, пока они приходят, получают от вас и другие "
+                       "игроки."_cp
+                     : std::string());
+  showPartials();
+}
+
+// While a fetch runs, its own partial file is no leftover.
+void TForm3::showPartials() {
+  partials_ = fetching_ ? std::vector<lan::PartialLeft>() : lan::PartialsLeft();
+  Label6.setText(lan::PartialsText(partials_));
+  Button4.setVisible(!partials_.empty());
 }

@@ -7,6 +7,7 @@
 #include "base/cp1251.h"
 #include "commands.h"
 #include "lan/fetchmissing.h"
+#include "lan/partial.h"
 #include "mods/makeup.h"
 #include "ui/button.h"
 #include "ui/form.h"
@@ -57,6 +58,19 @@ class TForm3 : public ui::Form {
   ui::ProgressBar ProgressBar1{*this, "ProgressBar1", {.bounds = {8, 353, 504, 17}}};
   ui::Label Label4{
       *this, "Label4", {.caption = "", .bounds = {8, 376, 504, 26}, .autoSize = false}};
+  // Label5: that the pieces fetched go on to other players, while a fetch may start or runs.
+  ui::Label Label5{
+      *this, "Label5", {.caption = "", .bounds = {8, 406, 504, 13}, .autoSize = false}};
+  // Label6 and Button4 (Удалить): the partial files that fetches left, deleted by the button;
+  // shown while no fetch runs.
+  ui::Label Label6{
+      *this, "Label6", {.caption = "", .bounds = {8, 430, 396, 13}, .autoSize = false}};
+  ui::Button Button4{*this,
+                     "Button4",
+                     {.caption = "Удалить"_cp,
+                      .bounds = {412, 424, 100, 25},
+                      .tabOrder = 4,
+                      .onClick = on(&TForm3::Button4Click)}};
 
   mods::PastedMakeup Theirs;  // the other player's make-up shown
 
@@ -65,18 +79,22 @@ class TForm3 : public ui::Form {
   void Button1Click(ui::Control& Sender);
   void Button2Click(ui::Control& Sender);
   void Button3Click(ui::Control& Sender);
+  void Button4Click(ui::Control& Sender);
   void FormClose(ui::Control& Sender);
 
  private:
   void fetchNews(const lan::FetchNews& news);
   void fetchDone(const lan::FetchResult& result);
   void showFetching(bool on);
+  // The partial files left, read from the folder again.
+  void showPartials();
   void listAgain();
 
   Commands& owner_;
   std::vector<mods::CompareRow> rows_;
   bool fetching_ = false;
   int unfit_ = 0;  // the archives of the fetch under way left out for their names
+  std::vector<lan::PartialLeft> partials_;
   lan::MissingFetcher fetcher_;
 };
 

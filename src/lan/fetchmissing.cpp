@@ -1,5 +1,6 @@
 #include "lan/fetchmissing.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <unordered_set>
@@ -9,6 +10,8 @@
 #include "base/files.h"
 #include "base/plural.h"
 #include "lan/beacon.h"
+#include "lan/partial.h"
+#include "lan/piecefetch.h"
 #include "lan/share.h"
 #include "mods/archivename.h"
 #include "mods/modset.h"
@@ -64,7 +67,7 @@ std::string SpaceFault(const std::vector<Missing>& archives, std::optional<base:
   for (const auto& m : archives) {
     std::uint64_t size = m.facts.size;
     if (size > kMostFile - total) return "Архивы такого размера не поместятся ни на один диск"_cp;
-    total += size;
+    total += size - std::min(size, m.partial);
     if (disk && size > disk->total)
       return m.facts.file + " не поместится на этот диск: архив "_cp + SizeText(size) +
              ", весь диск "_cp + SizeText(disk->total);
@@ -78,14 +81,6 @@ std::string SpaceFault(const std::vector<Missing>& archives, std::optional<base:
 std::string Sentence(std::string text) {
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
-}
-
-std::string NewsText(const FetchNews& news) {
-  double seconds = std::chrono::duration<double>(news.spent).count();
-  std::string speed =
-      seconds > 0.2 ? ", "_cp + SizeText(static_cast<std::uint64_t>(news.done / seconds)) + "/с"_cp
-                    : std::string();
-  return news.file + ": " + SizeText(news.done) + " из "_cp + SizeText(news.total) + speed;
 }
 
 namespace {
@@ -111,7 +106,47 @@ std::string unfitText(int unfit) {
                      : ": их имена не годятся для файла."_cp);
 }
 
+std::string droppedText(const std::vector<std::string>& dropped, bool end) {
+  if (dropped.empty()) return "";
+  std::string names;
+  for (const auto& d : dropped) names += (names.empty() ? "" : ", ") + d;
+  if (end)
+    return (dropped.size() == 1 ? " Отброшен "_cp : " Отброшены "_cp) + names +
+           ": неверные части архива."_cp;
+  return (dropped.size() == 1 ? "; отброшен "_cp : "; отброшены "_cp) + names +
+         ": неверные части"_cp;
+}
+
+// "7 с", "2 мин 5 с", "1 ч 20 мин".
+std::string timeText(std::uint64_t seconds) {
+  if (seconds < 60) return std::to_string(seconds) + " с"_cp;
+  if (seconds < 3600)
+    return std::to_string(seconds / 60) + " мин "_cp + std::to_string(seconds % 60) + " с"_cp;
+  return std::to_string(seconds / 3600) + " ч "_cp + std::to_string(seconds % 3600 / 60) +
+         " мин"_cp;
+}
+
 }  // namespace
+
+// The rate counts what came, not what a partial file held: the time left follows it.
+std::string NewsText(const FetchNews& news) {
+  std::string text = news.file + ": " + SizeText(news.fileDone) + " из "_cp +
+                     SizeText(news.fileTotal) + "; всего "_cp + SizeText(news.done) + " из "_cp +
+                     SizeText(news.total) + "\r\n";
+  double seconds = std::chrono::duration<double>(news.spent).count();
+  if (news.waiting) {
+    text += "Ожидание: другие игроки заняты"_cp;
+  } else if (seconds > 0.2 && news.came > 0) {
+    double rate = static_cast<double>(news.came) / seconds;
+    text += SizeText(static_cast<std::uint64_t>(rate)) + "/с"_cp;
+    if (news.sources > 0)
+      text += " от "_cp + base::counted(static_cast<long long>(news.sources), "игрока"_cp,
+                                        "игроков"_cp, "игроков"_cp);
+    auto left = static_cast<double>(news.total - std::min(news.total, news.done)) / rate;
+    text += ", осталось "_cp + timeText(static_cast<std::uint64_t>(left + 0.5));
+  }
+  return text + droppedText(news.dropped, false);
+}
 
 std::string FetchEndText(const FetchResult& result, int unfit) {
   std::string text = "Получено архивов: "_cp + std::to_string(result.fetched.size()) + ".";
@@ -119,7 +154,7 @@ std::string FetchEndText(const FetchResult& result, int unfit) {
     text += " Получение отменено."_cp;
   else if (!result.fault.empty())
     text += " " + Sentence(result.fault);
-  text += keptText(result.kept) + unfitText(unfit);
+  text += droppedText(result.dropped, true) + keptText(result.kept) + unfitText(unfit);
   if (!result.cancelled && result.fault.empty())
     text += " Теперь нажмите «Сделать как у другого игрока»."_cp;
   return text;
@@ -192,9 +227,10 @@ MissingFetcher::~MissingFetcher() {
   shared_->idle.wait_for(lock, kEndBound, [&] { return !shared_->running; });
 }
 
-void MissingFetcher::start(base::Endpoint at, std::uint64_t makeup, std::vector<Missing> archives) {
+void MissingFetcher::start(base::Endpoint at, std::uint64_t makeup, std::vector<Missing> archives,
+                           std::shared_ptr<Swarm> swarm) {
   shared_->stop = false;
-  worker_.start({at, makeup, std::move(archives)});
+  worker_.start({at, makeup, std::move(archives), std::move(swarm)});
 }
 
 void MissingFetcher::cancel() {
@@ -202,25 +238,41 @@ void MissingFetcher::cancel() {
   shared_->stop = true;
 }
 
+// The bytes that an archive's partial file holds, which need no more room.
+std::uint64_t partialBytes(const mods::FileFacts& facts) {
+  auto names = PartialNamesOf(facts.file);
+  auto stamp = names ? base::fileStamp(names->data) : std::nullopt;
+  return stamp ? std::min(stamp->size, facts.size) : 0;
+}
+
 FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
   FetchResult result;
-  if (auto fault = SpaceFault(job.archives, base::diskSpace()); !fault.empty())
-    return {{}, {}, fault};
+  auto archives = job.archives;
+  for (auto& m : archives) m.partial = partialBytes(m.facts);
+  if (auto fault = SpaceFault(archives, base::diskSpace()); !fault.empty()) return {{}, {}, fault};
   std::uint64_t total = 0;
   for (const auto& m : job.archives) total += m.facts.size;
   auto began = std::chrono::steady_clock::now();
-  std::uint64_t before = 0;
+  std::uint64_t before = 0, cameBefore = 0;
+  bool old = false;  // once the other launcher knew no pieces, each archive is asked whole
   for (const auto& m : job.archives) {
     const std::string& name = m.facts.file;
-    auto tell = [&](std::uint64_t done) {
-      shared.tell({name, before + done, total, std::chrono::steady_clock::now() - began});
+    auto tell = [&](const PieceFetchNews& n) {
+      FetchNews now{name, before + n.done, total, std::chrono::steady_clock::now() - began};
+      now.fileDone = n.done, now.fileTotal = m.facts.size;
+      now.came = cameBefore + n.came, now.sources = n.sources, now.waiting = n.waiting;
+      now.dropped = result.dropped;
+      for (const auto& d : n.dropped)
+        if (std::find(now.dropped.begin(), now.dropped.end(), d) == now.dropped.end())
+          now.dropped.push_back(d);
+      shared.tell(std::move(now));
     };
     if (shared.stop) {
       result.cancelled = true;
       result.fault = name + ": " + "отменено"_cp;
       return result;
     }
-    tell(0);
+    tell({0, m.facts.size, 0, 0, false, {}});
     std::string kept;
     auto failed = [&](const std::string& why) {
       result.fault = "Не удалось получить "_cp + name + ": " + why;
@@ -231,7 +283,15 @@ FetchResult MissingFetcher::run(Shared& shared, const Job& job) {
     } catch (const std::exception& e) {
       return failed(e.what());
     }
-    std::string fault = FetchInto(job.at, job.makeup, m.facts, kTimeOut, &shared.stop, tell);
+    PieceFetch fetch{job.at, job.makeup, m.facts};
+    fetch.old = old;
+    auto got = FetchInPieces(fetch, job.swarm.get(), &shared.stop, tell);
+    old |= got.old;
+    for (const auto& d : got.dropped)
+      if (std::find(result.dropped.begin(), result.dropped.end(), d) == result.dropped.end())
+        result.dropped.push_back(d);
+    cameBefore += got.came;
+    std::string fault = got.fault;
     // An archive already in place when the cancel came stays, and counts.
     if (!fault.empty() && shared.stop) {
       result.cancelled = true;

@@ -1,7 +1,13 @@
 #include "lan/partial.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "base/cp1251.h"
+#include "base/files.h"
+#include "base/filestream.h"
+#include "base/plural.h"
+#include "lan/fetchmissing.h"
 #include "lan/wire.h"
 #include "mods/archivename.h"
 #include "mods/modset.h"
@@ -70,6 +76,40 @@ std::optional<PartialRecord> ReadPartialRecord(std::string_view bytes) {
   record.list = std::move(*list);
   record.held = std::move(*held);
   return record;
+}
+
+std::vector<PartialLeft> PartialsLeft() {
+  std::vector<PartialLeft> left;
+  for (std::string pattern : {"*" + std::string(kDataEnding), "*" + std::string(kRecordEnding)})
+    for (const auto& name : base::listDirectory(pattern).names) {
+      auto archive = ArchiveOfPartial(name);
+      if (!archive || !base::fileExists(name)) continue;
+      auto same = [&](const PartialLeft& l) {
+        return mods::FoldCase(l.archive) == mods::FoldCase(*archive);
+      };
+      auto found = std::find_if(left.begin(), left.end(), same);
+      if (found == left.end()) found = left.insert(left.end(), {*archive, 0});
+      if (name.size() > kDataEnding.size() &&
+          mods::FoldCase(name.substr(name.size() - kDataEnding.size())) == kDataEnding)
+        if (auto stamp = base::fileStamp(name)) found->bytes = stamp->size;
+    }
+  return left;
+}
+
+void RemovePartials(const std::vector<PartialLeft>& left) {
+  for (const auto& l : left)
+    if (auto names = PartialNamesOf(l.archive)) {
+      base::fileOps().remove(names->data);
+      base::fileOps().remove(names->record);
+    }
+}
+
+std::string PartialsText(const std::vector<PartialLeft>& left) {
+  if (left.empty()) return "";
+  std::uint64_t bytes = 0;
+  for (const auto& l : left) bytes += l.bytes;
+  return "Остались части недополученных архивов: "_cp + std::to_string(left.size()) + ", " +
+         SizeText(bytes);
 }
 
 PieceMap CheckedPieces(const PartialRecord& record, base::RandomAccessFile& data,

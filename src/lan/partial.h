@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/randomaccess.h"
 #include "lan/content.h"
@@ -47,6 +48,19 @@ inline constexpr std::size_t kMaxPartialRecord =
 // For a list that follows the rule and a map of its count.
 std::string PartialRecordBytes(const PartialRecord& record);
 std::optional<PartialRecord> ReadPartialRecord(std::string_view bytes);
+
+// The partial files left in the game folder (the current directory), by the archive they are
+// of, in the order the system lists them, each archive once, with the bytes their data holds.
+struct PartialLeft {
+  std::string archive;
+  std::uint64_t bytes = 0;
+  bool operator==(const PartialLeft&) const = default;
+};
+std::vector<PartialLeft> PartialsLeft();
+// Deletes each one's data and record; those that another program holds stay.
+void RemovePartials(const std::vector<PartialLeft>& left);
+// "Остались части недополученных архивов: 2, 35,0 МБ"; empty for none.
+std::string PartialsText(const std::vector<PartialLeft>& left);
 
 // The pieces of the record's map that the data file still holds: each read again and checked
 // against the list, as the file may have changed on disk meanwhile. Throws when the file

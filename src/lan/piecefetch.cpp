@@ -531,13 +531,13 @@ void removePartial(const PartialNames& names) {
   base::fileOps().remove(names.record);
 }
 
-PieceFetchResult fetchWhole(const PieceFetch& f, const std::atomic<bool>* stop,
+PieceFetchResult fetchWhole(const PieceFetch& f, bool old, const std::atomic<bool>* stop,
                             const std::function<void(const PieceFetchNews&)>& news) {
   auto progress = [&](std::uint64_t done) {
     if (news) news({done, f.facts.size, done, 1, false, {}});
   };
   PieceFetchResult result;
-  result.whole = true;
+  result.old = old;
   result.fault = FetchInto(f.chosen, f.makeup, f.facts, f.timeOut, stop, progress);
   if (result.fault.empty()) result.came = f.facts.size, result.sources = 1;
   return result;
@@ -566,14 +566,14 @@ PieceFetchResult FetchInPieces(const PieceFetch& f, Swarm* swarm, const std::ato
   if (mods::ArchiveNameFault(f.facts.file) != mods::NameFault::None)
     return failure("имя архива не годится для файла: "_cp + f.facts.file);
   auto names = PartialNamesOf(f.facts.file);
-  if (!names || f.facts.size == 0 || f.facts.size > mods::kMaxPiecedSize)
-    return fetchWhole(f, stop, news);
+  if (!names || f.facts.size == 0 || f.facts.size > mods::kMaxPiecedSize || f.old)
+    return fetchWhole(f, f.old, stop, news);
   std::atomic<bool> never{false};
   const std::atomic<bool>& stopped = stop ? *stop : never;
   auto listed = askList(f, stopped, [&](bool waiting) {
     if (news) news({0, f.facts.size, 0, 0, waiting, {}});
   });
-  if (!listed.list && listed.fault.empty()) return fetchWhole(f, stop, news);
+  if (!listed.list && listed.fault.empty()) return fetchWhole(f, true, stop, news);
   if (!listed.list) return failure(listed.fault);
 
   Partial partial;

@@ -33,6 +33,7 @@ struct PieceFetch {
   // The time an ask of a list or a map has as a whole, and that of a piece for each MiB.
   std::chrono::milliseconds timeOut = std::chrono::seconds(5);
   std::uint32_t from = 0;  // the address the asks go out from; 0 for any
+  bool old = false;        // that launcher is known to know no pieces: the archive comes whole
 };
 
 // How far a fetch has come, as it goes.
@@ -47,7 +48,7 @@ struct PieceFetchNews {
 
 struct PieceFetchResult {
   std::string fault;       // in Russian; empty once the archive is in place
-  bool whole = false;      // it came whole: the other launcher knows no pieces
+  bool old = false;        // the other launcher knows no pieces: it was asked for the archive whole
   std::uint64_t kept = 0;  // bytes of pieces kept from a partial file and checked again
   std::uint64_t came = 0;  // bytes of pieces that came in this fetch, each checked
   std::size_t sources = 0;

@@ -11,6 +11,7 @@
 #include "loopback.h"
 #include "mods/modset.h"
 #include "mods/xxh3.h"
+#include "piece_peer.h"
 
 namespace {
 
@@ -100,6 +101,10 @@ TEST(FetchEndText, SaysWhatCameWhyTheRestDidNotWhereOldArchivesWentAndWhatWasLef
     r.kept = std::move(k);
     return r;
   };
+  auto dropped = [](lan::FetchResult r, std::vector<std::string> names) {
+    r.dropped = std::move(names);
+    return r;
+  };
   struct Case {
     lan::FetchResult result;
     int unfit;
@@ -129,8 +134,47 @@ TEST(FetchEndText, SaysWhatCameWhyTheRestDidNotWhereOldArchivesWentAndWhatWasLef
       {cut, 21,
        "Получено архивов: 1. Не удалось получить c.bfs: нет ответа за 5 с. Пропущен 21 архив: их "
        "имена не годятся для файла."_cp},
+      {dropped(two, {"PC3"}), 0,
+       "Получено архивов: 2. Отброшен PC3: неверные части архива."_cp + next},
+      {dropped(cut, {"PC3", "PC4"}), 0,
+       "Получено архивов: 1. Не удалось получить c.bfs: нет ответа за 5 с. Отброшены PC3, PC4: "
+       "неверные части архива."_cp},
   };
   for (const auto& c : cases) EXPECT_EQ(lan::FetchEndText(c.result, c.unfit), c.want);
+}
+
+// The archive under way and all of them, then the rate of what came (not what a partial file
+// held), from how many players, and the time left; or what it waits for, and whom it dropped.
+TEST(NewsText, SaysHowFarFromHowManyAndHowLongStill) {
+  using namespace std::chrono_literals;
+  auto news = [](std::uint64_t done, std::uint64_t came, std::size_t sources,
+                 std::chrono::milliseconds spent) {
+    lan::FetchNews n{"b.bfs", done, 100u << 20, spent};
+    n.fileDone = done, n.fileTotal = 50u << 20, n.came = came, n.sources = sources;
+    return n;
+  };
+  const std::string head = "b.bfs: 10,0 МБ из 50,0 МБ; всего 10,0 МБ из 100,0 МБ\r\n"_cp;
+  auto waiting = news(10u << 20, 0, 1, 5s);
+  waiting.waiting = true;
+  auto wrong = news(10u << 20, 10u << 20, 2, 10s);
+  wrong.dropped = {"PC3"};
+  auto twoWrong = wrong;
+  twoWrong.dropped = {"PC3", "PC4"};
+  struct Case {
+    lan::FetchNews news;
+    std::string line;
+  } cases[] = {
+      {news(10u << 20, 10u << 20, 1, 100ms), head},  // too soon for a rate
+      {news(10u << 20, 10u << 20, 1, 10s), head + "1,0 МБ/с от 1 игрока, осталось 1 мин 30 с"_cp},
+      {news(10u << 20, 10u << 20, 3, 1s), head + "10,0 МБ/с от 3 игроков, осталось 9 с"_cp},
+      {news(10u << 20, 1u << 20, 5, 1s), head + "1,0 МБ/с от 5 игроков, осталось 1 мин 30 с"_cp},
+      {news(10u << 20, 1u << 10, 21, 1s), head + "1,0 КБ/с от 21 игрока, осталось 25 ч 36 мин"_cp},
+      {waiting, head + "Ожидание: другие игроки заняты"_cp},
+      {wrong, head + "1,0 МБ/с от 2 игроков, осталось 1 мин 30 с; отброшен PC3: неверные части"_cp},
+      {twoWrong,
+       head + "1,0 МБ/с от 2 игроков, осталось 1 мин 30 с; отброшены PC3, PC4: неверные части"_cp},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lan::NewsText(c.news), c.line);
 }
 
 TEST(SizeText, ShowsBytesThenTheLargestUnitWithADecimalComma) {
@@ -142,7 +186,8 @@ TEST(SizeText, ShowsBytesThenTheLargestUnitWithADecimalComma) {
 }
 
 // A launcher of the test's own on 127.0.0.1 that answers each ask for an archive of its map,
-// whole, or only its first half and then it closes (Cut) or waits until it ends (Stall).
+// whole, or only its first half and then it closes (Cut) or waits until it ends (Stall). It
+// knows no pieces, as an older launcher: such an ask is closed without a word.
 enum class Sends { Whole, Cut, Stall };
 struct Sender {
   Socket listener = Socket::Listen({kOne, 0});
@@ -164,9 +209,12 @@ struct Sender {
     std::string ask;
     auto end = std::chrono::steady_clock::now() + kBound;
     auto length = [&] { return lan::FileAskLength(ask); };
-    while (!(length() && ask.size() >= *length()) && std::chrono::steady_clock::now() < end)
+    auto other = [&] { return ask.size() >= 14 && !lan::IsFileAsk(ask); };
+    while (!(length() && ask.size() >= *length()) && !other() &&
+           std::chrono::steady_clock::now() < end)
       if (to.readable(20ms))
         if (auto got = to.receive(300); got && !got->empty()) ask += *got;
+    if (other()) return;
     auto read = lan::ReadFileAsk(ask);
     ++asked;
     try {
@@ -521,6 +569,85 @@ TEST_F(FetchMissing, EndedDuringAFetchTheLauncherLeavesTheFolderAsItWas) {
   running.reset();
   ASSERT_TRUE(left);
   EXPECT_EQ(*left, before);
+}
+
+// The folder without the files of the launchers of the test's own.
+Folder withoutPeers(Folder folder) {
+  std::erase_if(folder, [](const auto& f) { return f.first.starts_with("peer"); });
+  return folder;
+}
+
+// From a launcher that knows pieces every archive comes in pieces; before, the window says that
+// the pieces go on to others, and nothing is left over after.
+TEST_F(FetchMissing, InPiecesEveryArchiveComesAndTheWindowSaysFirstThatItsPiecesGoOn) {
+  PiecePeer peer(theirFiles, kOne, freePort());
+  compare(peer.source());
+  EXPECT_EQ(comparison.Label5.text(),
+            "Проверенные части архивов, пока они приходят, получают от вас и другие игроки."_cp);
+  EXPECT_FALSE(comparison.Button4.visible());
+  comparison.Button2.click();
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_EQ(peer.listAsks, 3);
+  Folder want = before;
+  want["b.bfs"] = b;
+  want["c.bfs"] = c;
+  want["d.bfs"] = d;
+  want[old("c.bfs")] = "gamma";
+  EXPECT_EQ(withoutPeers(folderNow()), want);
+  EXPECT_EQ(comparison.Label4.text(),
+            "Получено архивов: 3. Теперь нажмите «Сделать как у другого игрока»."_cp);
+  EXPECT_EQ(comparison.Label6.text(), "");
+  EXPECT_FALSE(comparison.Button4.visible());
+}
+
+// Cancelled, a fetch in pieces keeps what came in its partial file, which the mod list never
+// shows; the window offers to delete it, and its button does.
+TEST_F(FetchMissing, ACancelInPiecesKeepsThePartialFileWhichTheWindowOffersToDelete) {
+  PiecePeer peer(theirFiles, kOne, freePort(), PiecePeer::Acts::Slow);
+  compare(peer.source());
+  comparison.Button2.click();
+  ASSERT_TRUE(waitFor([] {
+    auto stamp = base::fileStamp("b.bfs.zpart");
+    return stamp && stamp->size > 0;
+  }));
+  comparison.Button3.click();
+  ASSERT_TRUE(until([&] { return ended(); }));
+  EXPECT_TRUE(comparison.Label4.text().ends_with("Получение отменено."_cp))
+      << comparison.Label4.text();
+  auto left = lan::PartialsLeft();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].archive, "b.bfs");
+  EXPECT_EQ(comparison.Label6.text(), lan::PartialsText(left));
+  EXPECT_TRUE(comparison.Button4.visible());
+  EXPECT_FALSE(std::filesystem::exists("b.bfs"));
+  form.Button5.click();
+  for (const auto& entry : form.CheckListBox1.entries())
+    EXPECT_TRUE(entry.text.find("zpart") == std::string::npos &&
+                entry.text.find("zrec") == std::string::npos && entry.text != "b")
+        << "a partial file shows as a mod: " << entry.text;
+  comparison.Button4.click();
+  EXPECT_TRUE(lan::PartialsLeft().empty());
+  EXPECT_FALSE(std::filesystem::exists("b.bfs.zpart") || std::filesystem::exists("b.bfs.zrec"));
+  EXPECT_EQ(comparison.Label6.text(), "");
+  EXPECT_FALSE(comparison.Button4.visible());
+}
+
+TEST(PartialsLeft, ListsEachArchiveOnceWithItsDataAndDeletesBoth) {
+  GameFolder folder;
+  GameFolder::write("a.bfs.zpart", "12345");
+  GameFolder::write("a.bfs.zrec", "r");
+  GameFolder::write("b.bfs.zrec", "r");  // its data gone
+  GameFolder::write("c.bfs", "an archive");
+  GameFolder::write("x.zpart", "no archive's");
+  std::filesystem::create_directory("d.bfs.zpart");
+  auto left = lan::PartialsLeft();
+  std::sort(left.begin(), left.end(),
+            [](const auto& x, const auto& y) { return x.archive < y.archive; });
+  EXPECT_EQ(left, (std::vector<lan::PartialLeft>{{"a.bfs", 5}, {"b.bfs", 0}}));
+  EXPECT_EQ(lan::PartialsText(left), "Остались части недополученных архивов: 2, 5 байт"_cp);
+  EXPECT_EQ(lan::PartialsText({}), "");
+  lan::RemovePartials(left);
+  EXPECT_EQ(GameFolder::names(), (std::set<std::string>{"c.bfs", "d.bfs.zpart", "x.zpart"}));
 }
 
 }  // namespace

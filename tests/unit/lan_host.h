@@ -1,7 +1,8 @@
 // A host of the test's own on 127.0.0.2, as another launcher looks on the LAN: it announces
 // itself to 127.0.0.1 on the port given (its make-up's listener on the next one) and answers a
 // request for its make-up with its text, and an ask for an archive from its own files: whole,
-// only the first (Once: later asks are refused), or stalled midway until it ends. Nothing is
+// only the first (Once: later asks are refused), or stalled midway until it ends. It knows no
+// pieces, as a launcher of an older version: such an ask is closed without a word. Nothing is
 // broadcast.
 #pragma once
 
@@ -95,6 +96,7 @@ class LanHost {
         std::lock_guard lock(mutex_);
         return to.sendAll(lan::MakeupAnswer(text_), end);
       }
+      if (!lan::IsFileAsk(ask)) return read(lan::kAskSize);
       read(lan::kFileAskHead);
       if (auto length = lan::FileAskLength(ask)) read(*length);
       auto file = lan::ReadFileAsk(ask);

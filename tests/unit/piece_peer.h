@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "lan/swarm.h"
 #include "lan/transfer.h"
 #include "loopback.h"
+#include "mods/makeup.h"
 #include "mods/xxh3.h"
 
 namespace {
@@ -56,19 +58,26 @@ class PiecePeer {
     Slow,        // each piece goes after a pause, as from a slow link
   };
 
+  // One archive, whose list it gives for any name.
   PiecePeer(std::string bytes, std::uint32_t ip, std::uint16_t port, Acts acts = Acts::Honestly)
-      : bytes_(std::move(bytes)),
-        list_(listOf(bytes_)),
-        facts_{"", bytes_.size(), mods::Xxh3::of(bytes_)},
-        content_(lan::ContentOf(list_, facts_.digest)),
-        acts_(acts),
-        listener_(base::Socket::Listen({ip, port})),
-        ip_(ip),
-        port_(port) {
+      : PiecePeer({{"", std::move(bytes)}}, ip, port, acts) {}
+  // Archives by their names in its make-up.
+  PiecePeer(std::map<std::string, std::string> named, std::uint32_t ip, std::uint16_t port,
+            Acts acts = Acts::Honestly)
+      : acts_(acts), listener_(base::Socket::Listen({ip, port})), ip_(ip), port_(port) {
     std::filesystem::create_directories(folder());
-    GameFolder::write(file(), bytes_);
-    swarm_.share(
-        std::vector<lan::WholeArchive>{{file(), *base::fileStamp(file()), facts_.digest, list_}});
+    std::vector<lan::WholeArchive> shared;
+    for (auto& [name, bytes] : named) {
+      Held h{name, std::move(bytes), {}, {}, {}};
+      h.list = listOf(h.bytes);
+      h.facts = {name, h.bytes.size(), mods::Xxh3::of(h.bytes)};
+      h.content = lan::ContentOf(h.list, h.facts.digest);
+      std::string file = folder() + "/" + std::to_string(held_.size()) + ".bfs";
+      GameFolder::write(file, h.bytes);
+      shared.push_back({file, *base::fileStamp(file), h.facts.digest, h.list});
+      held_.push_back(std::move(h));
+    }
+    swarm_.share(shared);
     thread_ = std::thread([this] { listen(); });
   }
   ~PiecePeer() {
@@ -76,18 +85,19 @@ class PiecePeer {
     thread_.join();
   }
 
-  // The archive's facts as a make-up gives them under the name.
+  // The (first) archive's facts as a make-up gives them under the name.
   mods::FileFacts facts(const std::string& name) const {
-    return {name, facts_.size, facts_.digest};
+    return {name, held_[0].facts.size, held_[0].facts.digest};
   }
-  const mods::PieceList& list() const { return list_; }
-  const lan::ContentId& content() const { return content_; }
+  const mods::PieceList& list() const { return held_[0].list; }
+  const lan::ContentId& content() const { return held_[0].content; }
   base::Endpoint at() const { return {ip_, port_}; }
-  // The pieces' bytes it sent, and how often it sent each; the lists' and the files' asks.
+  mods::MakeupSource source() const { return {ip_, port_, true}; }
+  // The pieces' bytes it sent; the lists' and the files' asks, and the waits it told.
   std::uint64_t sent() const { return swarm_.sentBytes() + wrongSent_; }
   std::atomic<int> listAsks{0}, fileAsks{0}, waits{0};
 
-  // Announces itself, and that it holds the archive whole, to each address every 50 ms.
+  // Announces itself, and that it holds the (first) archive whole, to each address every 50 ms.
   void announceTo(std::vector<base::Endpoint> to, std::string name) {
     announcing_ = std::thread([this, to = std::move(to), name = std::move(name)] {
       auto udp = base::Socket::Udp({ip_, port_}, false);
@@ -95,8 +105,8 @@ class PiecePeer {
       a.instance = 0x5000 + ip_;
       a.port = port_;
       a.computer = name;
-      auto fetching = lan::FetchingDatagram(
-          {a.instance, port_, {{content_, static_cast<std::uint16_t>(list_.digests.size())}}});
+      auto count = static_cast<std::uint16_t>(list().digests.size());
+      auto fetching = lan::FetchingDatagram({a.instance, port_, {{content(), count}}});
       while (!stop_) {
         for (const auto& e : to) udp.sendTo(e, lan::Datagram(a)), udp.sendTo(e, fetching);
         std::this_thread::sleep_for(50ms);
@@ -105,8 +115,23 @@ class PiecePeer {
   }
 
  private:
+  struct Held {
+    std::string name, bytes;
+    mods::PieceList list;
+    mods::FileFacts facts;
+    lan::ContentId content;
+  };
   std::string folder() const { return "peer" + std::to_string(ip_ & 0xFF); }
-  std::string file() const { return folder() + "/archive.bfs"; }
+  const Held* byName(const std::string& name) const {
+    for (const auto& h : held_)
+      if (h.name.empty() || h.name == name) return &h;
+    return nullptr;
+  }
+  const Held* byContent(const lan::ContentId& content) const {
+    for (const auto& h : held_)
+      if (h.content == content) return &h;
+    return nullptr;
+  }
 
   void listen() {
     std::vector<std::thread> answering;
@@ -154,31 +179,38 @@ class PiecePeer {
     auto end = std::chrono::steady_clock::now() + kBound;
     if (acts_ == Acts::Old) {
       // As an older launcher's beacon reads: the head, then a make-up's ask of 14 bytes.
-      auto ask = readAsk(c, [](const std::string& a) {
+      auto bytes = readAsk(c, [](const std::string& a) {
         return a.size() >= 14 && (!lan::IsFileAsk(a) || wholeFileAsk(a));
       });
-      if (!wholeFileAsk(ask)) return;  // closed without a word
+      auto ask = wholeFileAsk(bytes) ? lan::ReadFileAsk(bytes) : std::nullopt;
+      if (!ask) return;  // closed without a word
       ++fileAsks;
-      return c.sendAll(lan::FileAnswerHead(bytes_.size()) + bytes_, end);
+      const Held* h = byName(ask->name);
+      if (!h) return c.sendAll(lan::FileRefusal(lan::Refusal::NotInMakeup), end);
+      return c.sendAll(lan::FileAnswerHead(h->bytes.size()) + h->bytes, end);
     }
     auto ask = lan::ReadSwarmAsk(readAsk(c, wholeSwarmAsk));
     if (!ask) return;
     auto asked = static_cast<lan::Asked>(ask->index());
     if (acts_ == Acts::Refuses)
       return c.sendAll(lan::SwarmRefusalBytes(asked, lan::SwarmStatus::NotShared), end);
-    if (std::holds_alternative<lan::PieceListAsk>(*ask)) {
+    if (auto* list = std::get_if<lan::PieceListAsk>(&*ask)) {
       ++listAsks;
-      return c.sendAll(lan::SwarmAnswerBytes(asked, lan::PieceListBytes(list_)), end);
+      const Held* h = byName(list->name);
+      if (!h) return c.sendAll(lan::SwarmRefusalBytes(asked, lan::SwarmStatus::NotInMakeup), end);
+      return c.sendAll(lan::SwarmAnswerBytes(asked, lan::PieceListBytes(h->list)), end);
     }
     if (auto* map = std::get_if<lan::PieceMapAsk>(&*ask)) {
       bool claimsAll = acts_ == Acts::Lies || acts_ == Acts::SendsWrong || acts_ == Acts::Stalls;
       if (!claimsAll) return c.sendAll(swarm_.mapAnswer(*map, from), end);
-      auto all = lan::PieceMapBytes(lan::PieceMap(list_.digests.size(), true));
+      auto all = lan::PieceMapBytes(lan::PieceMap(map->held.count(), true));
       return c.sendAll(lan::SwarmAnswerBytes(asked, all), end);
     }
     auto piece = std::get<lan::PieceAsk>(*ask);
-    auto span = mods::SpanOf(list_, piece.index);
-    std::string bytes = bytes_.substr(span.offset, span.length);
+    const Held* h = byContent(piece.content);
+    if (!h) return c.sendAll(lan::SwarmRefusalBytes(asked, lan::SwarmStatus::NoContent), end);
+    auto span = mods::SpanOf(h->list, piece.index);
+    std::string bytes = h->bytes.substr(span.offset, span.length);
     switch (acts_) {
       case Acts::Lies:
         return c.sendAll(lan::SwarmRefusalBytes(asked, lan::SwarmStatus::NoPiece), end);
@@ -202,10 +234,7 @@ class PiecePeer {
     lan::SendPiece(c, piece, swarm_, stop_);
   }
 
-  std::string bytes_;
-  mods::PieceList list_;
-  mods::FileFacts facts_;
-  lan::ContentId content_;
+  std::vector<Held> held_;
   Acts acts_;
   lan::Swarm swarm_;
   base::Socket listener_;

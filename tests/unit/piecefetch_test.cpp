@@ -48,7 +48,7 @@ TEST_F(Fetching, AnArchiveComesInPiecesEachOnceAndOnlyTheArchiveIsLeft) {
     auto before = folderNow();
     auto got = lan::FetchInPieces(fetchOf(seed, "a.bfs"));
     EXPECT_TRUE(succeeded(got.fault));
-    EXPECT_FALSE(got.whole);
+    EXPECT_FALSE(got.old);
     EXPECT_EQ(got.came, size);
     EXPECT_EQ(got.kept, 0u);
     EXPECT_EQ(got.sources, 1u);
@@ -137,7 +137,7 @@ TEST_F(Fetching, FromALauncherThatKnowsNoPiecesTheArchiveComesWhole) {
   PiecePeer old(bytes, kOne, port, Acts::Old);
   auto got = lan::FetchInPieces(fetchOf(old, "a.bfs"));
   EXPECT_TRUE(succeeded(got.fault));
-  EXPECT_TRUE(got.whole);
+  EXPECT_TRUE(got.old);
   EXPECT_EQ(old.fileAsks, 1);
   EXPECT_EQ(GameFolder::read("a.bfs"), bytes);
   EXPECT_EQ(GameFolder::names(), (std::set<std::string>{"a.bfs", "peer1"}));
