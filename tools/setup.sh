@@ -11,7 +11,7 @@ pkg_ok() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok i
 # writes; the fuzzers;
 # Wine for the end-to-end layer with Wine's own fonts and the Russian locale's sources; the
 # virtual display with its screenshot tools; the links, addresses and rates of the network
-# namespaces that the LAN's tests and benchmarks make.
+# namespaces that the LAN's tests and benchmarks make, and the LAN tests' plain senders.
 for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format libxxhash-dev xxhash \
          libssl-dev \
          zlib1g-dev unzip \
@@ -19,7 +19,7 @@ for p in cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format libxxh
          g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
          wine wine64 wine32:i386 fonts-wine locales \
          xvfb xauth xdotool imagemagick \
-         iproute2; do
+         iproute2 python3; do
   pkg_ok "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

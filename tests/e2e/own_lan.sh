@@ -8,6 +8,12 @@
 # as a fifth argument (after a sender role, 0 for none) puts role 2's game folder on a tmpfs
 # of that size, in the run's own mount namespace.
 #
+# ZANDREL_LAN_SENDER names another plain sender of this folder for the sender's role, and
+# ZANDREL_LAN_RATE (as tc gives rates: 80mbit) limits every link to that rate both ways, as a
+# switch's ports do. The bytes each computer sent and received on its link, as it counts them,
+# are written every 0.2 s to sent<i> and received<i> in the shared folder, each "<count>
+# <bytes>", the count going up with each writing.
+#
 # Wine reads the adapters in its own server, so each computer has its own copy of the
 # prefix (the western one for a cp1252_ scenario), whose server starts in its namespace, and
 # its own display. They share one folder for their turns. Exits 77 (skipped) where no
@@ -26,7 +32,8 @@ if [ "${4:-}" = computer ]; then
   run=$6
   disk=${8:-}
   if [ "$role" = "${7:-}" ]; then
-    exec timeout 100 python3 "$here/lan_sender.py" "10.77.0.$role" "10.78.0.$role" "$run/shared" \
+    exec timeout 100 python3 "$here/${ZANDREL_LAN_SENDER:-lan_sender.py}" "10.77.0.$role" \
+      "10.78.0.$role" "$run/shared" \
       >"$run/driver$role.log" 2>&1
   fi
   source "$here/scenario.sh"
@@ -80,6 +87,11 @@ trap cleanup EXIT
 source "$tools/own-lan.sh"
 own_lan "$computers"
 for i in $(seq 1 "$computers"); do
+  if [ -n "${ZANDREL_LAN_RATE:-}" ]; then
+    limit=(root tbf rate "$ZANDREL_LAN_RATE" burst 64kb latency 100ms)
+    tc qdisc add dev "v$i" "${limit[@]}"
+    nsenter -t "${holders[$((i - 1))]}" -n tc qdisc add dev "e$i" "${limit[@]}"
+  fi
   if [ "$i" = "$sender" ]; then
     # A second address, off every launcher's subnet, on the same link.
     nsenter -t "${holders[$((i - 1))]}" -n ip addr add "10.78.0.$i/24" dev "e$i"
@@ -87,6 +99,25 @@ for i in $(seq 1 "$computers"); do
     copy_prefix "$shared_prefix" "$run/prefix$i"
   fi
 done
+
+# Each computer's count of its link, e<i> in its namespace's /proc/net/dev (this namespace's
+# /sys would show the machine's links).
+(
+  count=0
+  while :; do
+    count=$((count + 1))
+    for i in $(seq 1 "$computers"); do
+      read -r received sent < <(nsenter -t "${holders[$((i - 1))]}" -n sed 's/:/ /' /proc/net/dev |
+        awk -v e="e$i" '$1 == e { print $2, $10 }')
+      echo "$count $sent" >"$run/shared/sent$i.new"
+      echo "$count $received" >"$run/shared/received$i.new"
+      mv "$run/shared/sent$i.new" "$run/shared/sent$i"
+      mv "$run/shared/received$i.new" "$run/shared/received$i"
+    done
+    sleep 0.2
+  done
+) &
+holders+=($!)
 
 drivers=()
 for i in $(seq 1 "$computers"); do

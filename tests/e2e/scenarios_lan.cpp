@@ -3,6 +3,7 @@
 // display, and runs this scenario in its role. Role 1 hosts; role 2 joins it; a third, where
 // there is one, only looks. They take turns through files in a folder all of them share.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -456,8 +457,13 @@ std::map<std::wstring, std::string> folderBytes(const std::wstring& folder = L".
   return files;
 }
 
-void expectSameFolder(const std::map<std::wstring, std::string>& before) {
+// The folder as it was, but for the partial file of that archive, when one is named: a cut
+// fetch in pieces keeps what came.
+void expectSameFolder(const std::map<std::wstring, std::string>& before,
+                      const std::wstring& partialOf = L"") {
   auto after = folderBytes();
+  if (!partialOf.empty())
+    for (const wchar_t* ending : {L".zpart", L".zrec"}) after.erase(L".\\" + partialOf + ending);
   for (const auto& [path, bytes] : before) {
     auto it = after.find(path);
     expect(it != after.end(), "still there: " + utf8(path));
@@ -518,7 +524,8 @@ FetchUnderWay startFetch(const Launcher& app, bool replaces) {
 }
 
 // This player holds large.bfs of other content: the cut fetch leaves the folder as it was, the
-// old archive back in its place, and the window says why.
+// old archive back in its place, and the window says why; the pieces that came stay in the
+// partial file, which the window offers to delete, and its button does.
 void cutFetcher() {
   writeFile("large.bfs", "my large");
   writeFile("patch", "patch1.bfs\r\nlarge.bfs\r\n");
@@ -538,6 +545,15 @@ void cutFetcher() {
   expect(saysCut(), "it says: " + utf8(app.text(said)));
   expect(SendMessageW(bar, PBM_GETPOS, 0, 0) < 1000, "midway: the progress bar is not full");
   expect(heard("ended"), "the sharer ended");
+  expectSameFolder(before, L"large.bfs");
+  expect(exists("large.bfs.zpart") && exists("large.bfs.zrec"), "the partial file is kept");
+  HWND left = app.control("Label6", compared);
+  expect(waitFor([&] {
+           return app.text(left).starts_with(L"Остались части недополученных архивов: 1, ");
+         }),
+         "the window offers to delete it: " + utf8(app.text(left)));
+  app.click(app.control("Button4", compared));
+  expect(waitFor([&] { return app.text(left).empty(); }), "deleted, the line goes");
   expectSameFolder(before);
   tell("fetched");
   expect(app.close(), "the launcher closes");
@@ -577,7 +593,7 @@ void fullDiskFetcher() {
                  kPatience),
          "the window says the archive could not be written: " + utf8(app.text(said)));
   expect(DeleteFileA("filler"), "the filler goes");
-  expectSameFolder(before);
+  expectSameFolder(before, L"large.bfs");
   tell("fetched");
   expect(app.close(), "the launcher closes");
 }
@@ -633,7 +649,8 @@ void writeWide(const std::wstring& name, const std::string& bytes) {
 // On a western system, where the ANSI code page has no Cyrillic: «Старые моды» already keeps an
 // a.bfs of an earlier fetch. Both archives are fetched, and the launcher ends while the large
 // one comes. The old a.bfs keeps its name and this player's goes beside it as "a (2).bfs", in
-// the folder of that very name; the large archive is back in its place, nothing partial left.
+// the folder of that very name; the large archive is back in its place, and what came of the
+// new one is in its partial file alone.
 void keepingFetcher() {
   const std::wstring kept = L".\\Старые моды";
   writeFile("a.bfs", "my a");
@@ -652,7 +669,8 @@ void keepingFetcher() {
   want[L".\\a.bfs"] = "their a";
   want[kept + L"\\a (2).bfs"] = "my a";
   auto after = folderBytes();
-  for (auto* own : {L".\\config.cfg", L".\\zandrel-digests.txt"}) {
+  for (auto* own :
+       {L".\\config.cfg", L".\\zandrel-digests.txt", L".\\large.bfs.zpart", L".\\large.bfs.zrec"}) {
     want.erase(own);
     after.erase(own);
   }
@@ -748,6 +766,151 @@ void joinWithTheirMods() {
   expect(app.close(), "the launcher closes");
 }
 
+// An archive whose pieces all differ, of that many MiB and 5 bytes more.
+std::string patterned(int mib) {
+  std::string bytes((std::size_t(mib) << 20) + 5, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 4093);
+  return bytes;
+}
+
+// The bytes that a computer sent or received on its link, as own_lan.sh counts them on the
+// bridge's side, once the count was written again after this moment; -1 when none came.
+long long linkBytes(const std::string& counter) {
+  auto read = [&] {
+    std::pair<long long, long long> count{-1, -1};
+    std::string text = readFile(shared(counter));
+    std::sscanf(text.c_str(), "%lld %lld", &count.first, &count.second);
+    return count;
+  };
+  long long then = read().first, bytes = -1;
+  waitFor([&] {
+    auto now = read();
+    if (now.first <= then + 1) return false;
+    bytes = now.second;
+    return true;
+  });
+  return bytes;
+}
+
+// The sharer of an archive of that many MiB to every other computer, until each fetched it;
+// the bytes it sends meanwhile are counted on its link.
+void swarmSharer(int mib, int computers) {
+  writeFile("big.bfs", patterned(mib));
+  writeFile("patch", "patch1.bfs\r\nbig.bfs\r\n");
+  Launcher app;
+  shareMods(app);
+  tell("sharing");
+  for (int r = 2; r <= computers; ++r)
+    expect(heard("ready" + std::to_string(r)), "computer " + std::to_string(r) + " is ready");
+  long long before = linkBytes("sent1");
+  tell("go");
+  for (int r = 2; r <= computers; ++r)
+    expect(heard("fetched" + std::to_string(r)), "computer " + std::to_string(r) + " fetched");
+  long long sent = linkBytes("sent1") - before;
+  const long long size = static_cast<long long>(patterned(mib).size());
+  expect(before >= 0 && sent <= 2 * size, "the sharer sent " + std::to_string(sent) +
+                                              " bytes for an archive of " + std::to_string(size));
+  std::printf("the sharer sent %.2f archives\n", double(sent) / double(size));
+  tell("done");
+  expect(app.close(), "the launcher closes");
+}
+
+// One of three that fetch the sharer's archive at once, each seeing the others in its players'
+// window: they pass pieces on to each other, and each ends with the archive byte for byte.
+void swarmFetcher(int mib, int computers) {
+  Launcher app;
+  expect(!shownCode(app).empty(), "the code shows");
+  expect(heard("sharing"), "the other computer shares");
+  Players players = openPlayers(app);
+  HWND compared = compareSharing(app, players, 1);
+  for (int r = 2; r <= computers; ++r)
+    if (r != role())
+      expect(waitFor([&] { return rowOf(app.table(players.list), r) >= 0; }, kPatience),
+             "computer " + std::to_string(r) + " shows");
+  tell("ready" + std::to_string(role()));
+  expect(heard("go"), "all are ready");
+  if (compared) {
+    fetchAll(app, compared, false);
+    HWND said = app.control("Label4", compared);
+    expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, 90000),
+           "the archive came: " + utf8(app.text(said)));
+  }
+  expectBytes(readFile("big.bfs"), patterned(mib), "the archive, byte for byte");
+  expect(!exists("big.bfs.zpart") && !exists("big.bfs.zrec"), "no partial file is left");
+  tell("fetched" + std::to_string(role()));
+  expect(heard("done"), "the sharer is done");
+  expect(app.close(), "the launcher closes");
+}
+
+// Ended by its pid halfway, the fetch started again takes what came before from its partial
+// file: of what had come, at most a third comes again.
+void resumingFetcher(int mib) {
+  const double size = static_cast<double>(patterned(mib).size());
+  double held = 0;
+  tell("ready2");
+  expect(heard("go"), "the sharer is ready");
+  {
+    Launcher app;
+    auto [compared, bar, before] = startFetch(app, false);
+    if (!compared) return tell("fetched2");
+    expect(waitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) >= 500; }, kPatience),
+           "the fetch is halfway");
+    held = static_cast<double>(SendMessageW(bar, PBM_GETPOS, 0, 0)) / 1000;
+    app.terminate();
+  }
+  expect(exists("big.bfs.zpart") && exists("big.bfs.zrec"), "the partial file is kept");
+  Launcher app;
+  HWND compared = compareSharing(app, openPlayers(app), 1);
+  if (!compared) return tell("fetched2");
+  HWND left = app.control("Label6", compared);
+  expect(app.text(left).starts_with(L"Остались части недополученных архивов: 1, "),
+         "the window offers to delete it: " + utf8(app.text(left)));
+  long long before = linkBytes("received2");
+  fetchAll(app, compared, false);
+  HWND said = app.control("Label4", compared);
+  expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, 90000),
+         "the archive came: " + utf8(app.text(said)));
+  double came = static_cast<double>(linkBytes("received2") - before);
+  expect(before >= 0 && came <= (1 - held) * size + size / 3,
+         std::to_string(static_cast<long long>(came)) + " bytes came again for " +
+             std::to_string(static_cast<long long>((1 - held) * size)) + " that had not");
+  std::printf("held %.2f of the archive; came again %.2f of it\n", held, came / size);
+  expectBytes(readFile("big.bfs"), patterned(mib), "the archive, byte for byte");
+  expect(!exists("big.bfs.zpart") && !exists("big.bfs.zrec"), "no partial file is left");
+  tell("fetched2");
+  expect(heard("done"), "the sharer is done");
+  expect(app.close(), "the launcher closes");
+}
+
+// Beside the sharer, the hostile lan_wrong_pieces.py says it holds every piece and sends each
+// wrong: it is dropped and named, and the archive comes whole from the sharer.
+void fetcherBesideAWrongSender(int mib) {
+  Launcher app;
+  expect(!shownCode(app).empty(), "the code shows");
+  expect(heard("sharing"), "the other computer shares");
+  Players players = openPlayers(app);
+  expect(heard("evil-ready"), "the hostile sender announces itself");
+  expect(
+      waitFor([&] { return app.table(players.list).find(L"Компьютер", L"EVIL") >= 0; }, kPatience),
+      "its row shows");
+  HWND compared = compareSharing(app, players, 1);
+  tell("ready2");
+  expect(heard("go"), "the sharer is ready");
+  if (compared) {
+    fetchAll(app, compared, false);
+    HWND said = app.control("Label4", compared);
+    expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, 90000),
+           "the archive came: " + utf8(app.text(said)));
+    expect(app.text(said).find(L"Отброшен EVIL: неверные части архива.") != std::wstring::npos,
+           "the window names the hostile sender: " + utf8(app.text(said)));
+  }
+  expect(exists(shared("evil-asked")), "a piece was asked of it");
+  expectBytes(readFile("big.bfs"), patterned(mib), "the archive, byte for byte");
+  tell("fetched2");
+  expect(heard("done"), "the sharer is done");
+  expect(app.close(), "the launcher closes");
+}
+
 void playRole(int computers) {
   switch (role()) {
     case 1: return host(computers);
@@ -777,4 +940,11 @@ SCENARIO(lan_fetch_onto_a_full_disk) { role() == 1 ? hugeSharer() : fullDiskFetc
 SCENARIO(lan_join_with_the_hosts_mods) { role() == 1 ? joinSharer() : joinWithTheirMods(); }
 SCENARIO(cp1252_lan_fetch_ended_midway_keeps_old_mods) {
   role() == 1 ? keepingSharer() : keepingFetcher();
+}
+SCENARIO(lan_swarm_of_four) { role() == 1 ? swarmSharer(32, 4) : swarmFetcher(32, 4); }
+SCENARIO(lan_fetch_ended_and_started_again) {
+  role() == 1 ? swarmSharer(48, 2) : resumingFetcher(48);
+}
+SCENARIO(lan_fetch_drops_a_wrong_sender) {
+  role() == 1 ? swarmSharer(16, 2) : fetcherBesideAWrongSender(16);
 }
