@@ -792,6 +792,15 @@ long long linkBytes(const std::string& counter) {
   return bytes;
 }
 
+// Получить недостающие for the one archive that differs: the window's end line once it came.
+std::wstring fetchTheArchive(const Launcher& app, HWND compared) {
+  fetchAll(app, compared, false);
+  HWND said = app.control("Label4", compared);
+  expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, 90000),
+         "the archive came: " + utf8(app.text(said)));
+  return app.text(said);
+}
+
 // The sharer of an archive of that many MiB to every other computer, until each fetched it;
 // the bytes it sends meanwhile are counted on its link.
 void swarmSharer(int mib, int computers) {
@@ -829,12 +838,7 @@ void swarmFetcher(int mib, int computers) {
              "computer " + std::to_string(r) + " shows");
   tell("ready" + std::to_string(role()));
   expect(heard("go"), "all are ready");
-  if (compared) {
-    fetchAll(app, compared, false);
-    HWND said = app.control("Label4", compared);
-    expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, 90000),
-           "the archive came: " + utf8(app.text(said)));
-  }
+  if (compared) fetchTheArchive(app, compared);
   expectBytes(readFile("big.bfs"), patterned(mib), "the archive, byte for byte");
   expect(!exists("big.bfs.zpart") && !exists("big.bfs.zrec"), "no partial file is left");
   tell("fetched" + std::to_string(role()));
@@ -866,10 +870,7 @@ void resumingFetcher(int mib) {
   expect(app.text(left).starts_with(L"Остались части недополученных архивов: 1, "),
          "the window offers to delete it: " + utf8(app.text(left)));
   long long before = linkBytes("received2");
-  fetchAll(app, compared, false);
-  HWND said = app.control("Label4", compared);
-  expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, 90000),
-         "the archive came: " + utf8(app.text(said)));
+  fetchTheArchive(app, compared);
   double came = static_cast<double>(linkBytes("received2") - before);
   expect(before >= 0 && came <= (1 - held) * size + size / 3,
          std::to_string(static_cast<long long>(came)) + " bytes came again for " +
@@ -897,12 +898,9 @@ void fetcherBesideAWrongSender(int mib) {
   tell("ready2");
   expect(heard("go"), "the sharer is ready");
   if (compared) {
-    fetchAll(app, compared, false);
-    HWND said = app.control("Label4", compared);
-    expect(waitFor([&] { return app.text(said).starts_with(L"Получено архивов: 1."); }, 90000),
-           "the archive came: " + utf8(app.text(said)));
-    expect(app.text(said).find(L"Отброшен EVIL: неверные части архива.") != std::wstring::npos,
-           "the window names the hostile sender: " + utf8(app.text(said)));
+    std::wstring said = fetchTheArchive(app, compared);
+    expect(said.find(L"Отброшен EVIL: неверные части архива.") != std::wstring::npos,
+           "the window names the hostile sender: " + utf8(said));
   }
   expect(exists(shared("evil-asked")), "a piece was asked of it");
   expectBytes(readFile("big.bfs"), patterned(mib), "the archive, byte for byte");

@@ -76,6 +76,18 @@ struct Players : testing::Test {
     ADD_FAILURE() << "no column " << russian_printer::shown(title);
     return "";
   }
+  // Where this launcher answers the asks, once the other hears its code, and the digest of the
+  // make-up it answers with; 0 for none.
+  std::pair<base::Endpoint, std::uint64_t> answering() {
+    startOther();
+    openAndAsk();
+    if (!otherHears(
+            [](const auto& rows) { return rows.size() == 1 && !rows[0].last.code.empty(); }))
+      return {};
+    base::Endpoint at{kOne, heard[0].last.port};
+    auto makeup = mods::ReadMakeup(lan::FetchMakeup(at, heard[0].last.instance).text);
+    return {at, makeup ? lan::MakeupDigest(makeup->makeup) : 0};
+  }
   // What the other launcher hears of this one.
   std::vector<lan::Peer> heard;
   bool otherHears(std::function<bool(const std::vector<lan::Peer>&)> check) {
@@ -252,14 +264,8 @@ lan::SwarmAnswerReader listAnswer(base::Endpoint at, std::uint64_t makeup,
 // The lists are hashed off the window's thread: an ask waits until they are there, and then they
 // go into the digest file beside the archives' digests.
 TEST_F(Players, SharingHashesTheListsOffTheWindowsThreadAndKeepsThemWithTheDigests) {
-  startOther();
-  openAndAsk();
-  ASSERT_TRUE(
-      otherHears([](const auto& rows) { return rows.size() == 1 && !rows[0].last.code.empty(); }));
-  base::Endpoint at{kOne, heard[0].last.port};
-  auto makeup = mods::ReadMakeup(lan::FetchMakeup(at, heard[0].last.instance).text);
-  ASSERT_TRUE(makeup);
-  auto digest = lan::MakeupDigest(makeup->makeup);
+  auto [at, digest] = answering();
+  ASSERT_NE(digest, 0u);
   players.CheckBox1.click();
   auto first = listAnswer(at, digest, "a.bfs");
   EXPECT_EQ(first.state(), lan::SwarmAnswerReader::State::Wait) << "before the worker's answer";
@@ -293,15 +299,10 @@ struct PlayersAfterSharing : Players {
 };
 
 TEST_F(PlayersAfterSharing, AListKeptWithTheDigestsIsAnsweredAtOnce) {
-  startOther();
-  openAndAsk();
-  ASSERT_TRUE(
-      otherHears([](const auto& rows) { return rows.size() == 1 && !rows[0].last.code.empty(); }));
-  base::Endpoint at{kOne, heard[0].last.port};
-  auto makeup = mods::ReadMakeup(lan::FetchMakeup(at, heard[0].last.instance).text);
-  ASSERT_TRUE(makeup);
+  auto [at, digest] = answering();
+  ASSERT_NE(digest, 0u);
   players.CheckBox1.click();
-  auto answer = listAnswer(at, lan::MakeupDigest(makeup->makeup), "a.bfs");
+  auto answer = listAnswer(at, digest, "a.bfs");
   ASSERT_EQ(answer.state(), lan::SwarmAnswerReader::State::Done) << answer.fault();
   EXPECT_EQ(lan::ReadPieceList(answer.body(), 5), kept);
 }
