@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "base/socket.h"
 #include "lan/beacon.h"
 #include "lan/fetchmissing.h"
+#include "lan/listworker.h"
 #include "mods/codeworker.h"
 #include "mods/makeup.h"
 #include "plaincopy.h"
@@ -142,9 +144,15 @@ int share(const base::HostAddress& own, std::vector<std::string> archives) {
   if (!mail.runUntil([&] { return code.has_value(); }, 10min)) return failed("no code");
   if (code->phase != mods::CodeState::Phase::Done) return failed(mods::CodeFailure(*code));
   mods::Makeup makeup{code->code, code->archives, {}};
+  // The piece lists, as the players' window computes them when its player shares.
+  auto shared = lan::SharedOf(makeup);
+  lan::ListsRequest lists;
+  for (const auto& a : makeup.archives) lists.files.push_back(a.file);
+  std::atomic<bool> cancel{false};
+  shared.lists = lan::ListsOf(lists, cancel);
   lan::Beacon beacon;
   beacon.setAdapters({own});
-  beacon.share(lan::SharedOf(makeup));
+  beacon.share(shared);
   beacon.setMakeup(mods::MakeupText(makeup));
   beacon.announce(announcement(&makeup));
   say("ready", wallMs());
@@ -208,7 +216,8 @@ int fetch(const base::HostAddress& own, std::uint32_t sharerIp) {
                               [&](const lan::FetchResult& done) { result = done; });
   say("total", static_cast<long long>(total));
   say("began", wallMs());
-  fetcher.start(at, lan::MakeupDigest(*theirs), missing);
+  // Through the beacon's swarm, as the comparison's fetch goes: the fetchers pass pieces on.
+  fetcher.start(at, lan::MakeupDigest(*theirs), missing, beacon.swarm());
   if (!mail.runUntil([&] { return result.has_value(); }, 60min)) return failed("no end");
   say("ended", wallMs());
   std::uint64_t bytes = 0;

@@ -31,15 +31,17 @@ constexpr auto kGlance = 100ms;
 constexpr std::uint32_t kMiB = 1u << 20;
 // The asks of one launcher at once: with them each link stays busy while the next ask goes.
 constexpr int kLanes = 2;
-// The launchers asked at once, the one whose make-up is compared among them.
-constexpr std::size_t kMostSources = 8;
+// The launchers asked at once, the one whose make-up is compared among them. Those not asked
+// are not known either, so that the pieces they hold would come from the seed instead: a LAN
+// party of 32 takes half again as long with 16.
+constexpr std::size_t kMostSources = 32;
 // How often a launcher that passes pieces on is asked its map again, while it has nothing to
 // give; the one whose make-up is compared is asked as soon as its offer is used up. A map asked
 // seldom leaves the pieces it gained unknown, and they come from the seed instead.
 constexpr auto kMapAgain = 50ms;
 // How often the record follows the pieces written: a fetch ended by force loses at most what
-// came since.
-constexpr auto kRecordAgain = 500ms;
+// came since, some 12 MB at 1 Gbit/s.
+constexpr auto kRecordAgain = 100ms;
 // A launcher that knows no pieces closes the list's ask without a word: a new one whose
 // connections are all taken does the same now and then, so it is asked this many times first.
 constexpr int kSilentTries = 3;
