@@ -410,7 +410,8 @@ void TForm5::startFetch(const lan::JoinNeeds& needs) {
   showJoining();
   Label2.setText("Получение архивов…"_cp);
   const mods::MakeupSource& from = *join_->theirs.source;
-  fetcher_.start({from.ip, from.port}, lan::MakeupDigest(join_->theirs.makeup), needs.fetch);
+  fetcher_.start({from.ip, from.port}, lan::MakeupDigest(join_->theirs.makeup), needs.fetch,
+                 owner_.Swarm());
 }
 
 void TForm5::fetchNews(const lan::FetchNews& news) {
