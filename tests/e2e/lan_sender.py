@@ -15,7 +15,9 @@ import sys
 import threading
 import time
 
-PORT = 33756
+import lan_stand_in
+from lan_stand_in import PORT
+
 own, offnet, shared = sys.argv[1], sys.argv[2], sys.argv[3]
 broadcast = own.rsplit(".", 1)[0] + ".255"
 
@@ -28,11 +30,11 @@ def datagram(kind, instance, port, computer, code=b"0HGJ95J2", digest=1, mode=1,
 
 
 def flag(name):
-    return os.path.exists(os.path.join(shared, name))
+    return lan_stand_in.flag(shared, name)
 
 
 def tell(name):
-    open(os.path.join(shared, name), "w").close()
+    lan_stand_in.tell(shared, name)
 
 
 def slow(connection):
@@ -56,32 +58,6 @@ def huge(connection):
     except OSError:
         pass
     connection.close()
-
-
-def serve(port, answer):
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind((own, port))
-    listener.listen(4)
-    listener.settimeout(0.5)
-    while not flag("done"):
-        try:
-            connection, _ = listener.accept()
-        except socket.timeout:
-            continue
-        threading.Thread(target=answer, args=(connection,), daemon=True).start()
-
-
-def launcher():
-    # The launcher's announcement, as it broadcasts it: its instance and its make-up's port.
-    hearing = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    hearing.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    hearing.bind(("", PORT))
-    while True:
-        d, source = hearing.recvfrom(1500)
-        if source[0] == "10.77.0.1" and len(d) > 16 and d[:5] == b"ZLAN\x01" and d[5] == 1:
-            hearing.close()
-            return struct.unpack("<QH", d[6:16])
 
 
 def asked_makeup(source, instance, port):
@@ -112,7 +88,7 @@ def asked_datagram(source, instance, name):
 
 
 def off_subnet():
-    instance, port = launcher()
+    instance, port = lan_stand_in.announced("10.77.0.1")
     off = asked_datagram(offnet, 0x61, b"OFFNET") or asked_makeup(offnet, instance, port)
     on = asked_datagram(own, 0x62, b"ASKER") and asked_makeup(own, instance, port)
     tell("offnet-answered" if off else "offnet-unanswered")
@@ -120,8 +96,8 @@ def off_subnet():
 
 
 threading.Thread(target=off_subnet, daemon=True).start()
-threading.Thread(target=serve, args=(PORT, slow), daemon=True).start()
-threading.Thread(target=serve, args=(PORT + 1, huge), daemon=True).start()
+for port, answer in ((PORT, slow), (PORT + 1, huge)):
+    threading.Thread(target=lan_stand_in.serve, args=(shared, own, port, answer), daemon=True).start()
 udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 udp.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
 udp.bind((own, 0))

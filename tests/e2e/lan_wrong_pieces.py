@@ -8,7 +8,6 @@ it announces, "evil-asked" once a piece was asked of it; it ends at "done".
 
 usage: lan_wrong_pieces.py OWN_ADDRESS OFF_SUBNET_ADDRESS SHARED_FOLDER"""
 import hashlib
-import os
 import socket
 import struct
 import subprocess
@@ -16,7 +15,9 @@ import sys
 import threading
 import time
 
-PORT = 33756
+import lan_stand_in
+from lan_stand_in import PORT
+
 HOST = "10.77.0.1"
 own, _, shared = sys.argv[1], sys.argv[2], sys.argv[3]
 broadcast = own.rsplit(".", 1)[0] + ".255"
@@ -24,29 +25,17 @@ INSTANCE = 0x0E0E0E0E0E0E0E0E
 
 
 def flag(name):
-    return os.path.exists(os.path.join(shared, name))
+    return lan_stand_in.flag(shared, name)
 
 
 def tell(name):
-    open(os.path.join(shared, name), "w").close()
+    lan_stand_in.tell(shared, name)
 
 
 def xxh3(data):
     # The digest as the launcher keeps it, from xxhsum's canonical (most significant first) text.
     out = subprocess.run(["xxhsum", "-H3", "-"], input=data, capture_output=True, check=True)
     return int(out.stdout.split()[-1], 16)
-
-
-def host():
-    # The host's announcement, as it broadcasts it, once it shares: its instance and port.
-    hearing = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    hearing.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    hearing.bind(("", PORT))
-    while True:
-        d, source = hearing.recvfrom(1500)
-        if source[0] == HOST and len(d) > 35 and d[:6] == b"ZLAN\x01\x01" and d[-1:] == b"\x01":
-            hearing.close()
-            return struct.unpack("<QH", d[6:16])
 
 
 def ask(port, request):
@@ -64,7 +53,7 @@ def ask(port, request):
 
 
 def content():
-    instance, port = host()
+    instance, port = lan_stand_in.announced(HOST, sharing=True)
     answer = ask(port, b"ZLAN\x01\x04" + struct.pack("<Q", instance))
     text = answer[10:]
     for line in text.decode("cp1251").split("\r\n"):
@@ -80,20 +69,6 @@ def content():
     pieces = listed[11:]
     piece_size, count = struct.unpack("<IH", pieces[8:14])
     return port, size, piece_size, count, struct.pack("<QQ", size, digest) + hashlib.sha256(pieces).digest()
-
-
-def serve(size, piece_size, count):
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind((own, PORT))
-    listener.listen(8)
-    listener.settimeout(0.5)
-    while not flag("done"):
-        try:
-            c, _ = listener.accept()
-        except socket.timeout:
-            continue
-        threading.Thread(target=answer, args=(c, size, piece_size, count), daemon=True).start()
 
 
 def answer(c, size, piece_size, count):
@@ -121,7 +96,8 @@ def answer(c, size, piece_size, count):
 
 
 port, size, piece_size, count, content_id = content()
-threading.Thread(target=serve, args=(size, piece_size, count), daemon=True).start()
+threading.Thread(target=lan_stand_in.serve, args=(shared, own, PORT, answer, size, piece_size, count),
+                 kwargs={"backlog": 8}, daemon=True).start()
 udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 udp.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
 udp.bind((own, 0))

@@ -32,7 +32,7 @@ own_run_cleanup() { umount "${game:-}" 2>/dev/null || true; }
 own_run "$build/wine"
 game="$run/game"
 mkdir "$game"
-if ! mount -t tmpfs -o size=1m zandrel-own-mount "$game"; then
+if ! mount -t tmpfs -o size=4m zandrel-own-mount "$game"; then
   echo "cannot mount a tmpfs here: skipped" >&2
   exit 77
 fi

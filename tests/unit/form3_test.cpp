@@ -12,25 +12,21 @@ namespace {
 
 constexpr int kCopyCode = 0, kCopyMakeup = 1, kCompare = 2;  // the mod set's menu
 
-struct Form3Test : testing::Test {
-  Launcher app;
-  TForm1& form = app.form;
+struct Form3Test : LauncherTest {
   TForm3& comparison = app.comparison;
 
   Form3Test() {
-    GameFolder::write("patch1.bfs", "bfs");
-    GameFolder::write("a.bfs", "alpha");
-    GameFolder::write("b.bfs", "beta");
-    GameFolder::write("c.bfs", "gamma");
-    GameFolder::write("e.bfs", "epsilon");
-    GameFolder::write("Flatout2.exe", "MZ exe");
-    GameFolder::write("patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\ne.bfs");
+    GameFolder::write({{"patch1.bfs", "bfs"},
+                       {"a.bfs", "alpha"},
+                       {"b.bfs", "beta"},
+                       {"c.bfs", "gamma"},
+                       {"e.bfs", "epsilon"},
+                       {"Flatout2.exe", "MZ exe"},
+                       {"patch", "patch1.bfs\r\na.bfs\r\nb.bfs\r\nc.bfs\r\ne.bfs"}});
     form.create();
     EXPECT_TRUE(until([&] { return !form.Timer3.enabled(); }));
     app.services.messages.clear();  // that config.cfg is not there
   }
-  // Runs the window's events, as the message loop would, until the condition holds; bounded.
-  bool until(const std::function<bool()>& done) { return app.services.runUntil(form, done); }
   std::string copiedMakeup() {
     app.services.copied.clear();
     form.CheckListBox1.choosePopup(kCopyMakeup);

@@ -22,10 +22,7 @@ std::string realHeader() {
 const std::string kShadow = "data/tracks/fields/fields1/c/lighting/shadowmap_w2.dat";
 const std::string kIni = "data/tracks/nascar/nascar1/b/lighting/sh_w2.ini";
 
-struct ModFiles : testing::Test {
-  Launcher app;
-  TForm1& form = app.form;
-
+struct ModFiles : LauncherTest {
   ModFiles() {
     GameFolder::write("patch1.bfs", bfs_writer::Write({{"data/patch.txt", 1}}).bytes);
     GameFolder::write("fo2a.bfs", realHeader());
@@ -48,8 +45,6 @@ struct ModFiles : testing::Test {
     for (const auto& e : form.CheckListBox1.entries()) notes.push_back(e.text + ": " + e.note);
     return notes;
   }
-  // Runs the window's events, as the message loop would, until the condition holds; bounded.
-  bool until(const std::function<bool()>& done) { return app.services.runUntil(form, done); }
   bool read() {
     return until([&] { return form.modSet().answered(); });
   }

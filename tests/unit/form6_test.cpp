@@ -13,23 +13,20 @@ namespace {
 
 constexpr int kSets = 4;  // Наборы модов… in the mod set's menu
 
-struct Form6Test : testing::Test {
-  Launcher app;
-  TForm1& form = app.form;
+struct Form6Test : LauncherTest {
   TForm6& sets = app.sets;
 
   Form6Test() {
-    GameFolder::write("patch1.bfs", "bfs");
-    GameFolder::write("a.bfs", "alpha");
-    GameFolder::write("b.bfs", "beta");
-    GameFolder::write("c.bfs", "gamma");
-    GameFolder::write("patch", "patch1.bfs\r\na.bfs\r\nb.bfs");
+    GameFolder::write({{"patch1.bfs", "bfs"},
+                       {"a.bfs", "alpha"},
+                       {"b.bfs", "beta"},
+                       {"c.bfs", "gamma"},
+                       {"patch", "patch1.bfs\r\na.bfs\r\nb.bfs"}});
     form.create();
     EXPECT_TRUE(codeShown());
     app.services.messages.clear();  // that config.cfg is not there
   }
   void TearDown() override { EXPECT_EQ(app.services.errors, std::vector<std::string>{}); }
-  bool until(const std::function<bool()>& done) { return app.services.runUntil(form, done); }
   bool codeShown() {
     return until([&] { return !form.Timer3.enabled() && !form.modSet().code().empty(); });
   }

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 class GameFolder {
  public:
@@ -26,6 +28,10 @@ class GameFolder {
 
   static void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
+  }
+  // Each file of the table, by name and bytes.
+  static void write(std::initializer_list<std::pair<std::string, std::string>> files) {
+    for (const auto& [name, bytes] : files) write(name, bytes);
   }
   static std::string read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

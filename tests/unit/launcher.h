@@ -3,6 +3,8 @@
 // to each test, as is what the folder holds.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <vector>
 
@@ -60,4 +62,12 @@ struct Launcher {
   }
   Launcher(const Launcher&) = delete;
   Launcher& operator=(const Launcher&) = delete;
+};
+
+// A test of the launcher's windows, with the main one at hand.
+struct LauncherTest : testing::Test {
+  Launcher app;
+  TForm1& form = app.form;
+  // Runs the windows' events, as the message loop would, until the condition holds; bounded.
+  bool until(const std::function<bool()>& done) { return app.services.runUntil(form, done); }
 };
