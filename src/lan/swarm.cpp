@@ -117,7 +117,11 @@ std::string Swarm::mapAnswer(const PieceMapAsk& ask, std::uint32_t source) {
   std::lock_guard lock(mutex_);
   const Own* o = own(ask.content);
   if (o && !o->whole) return SwarmAnswerBytes(Asked::Map, PieceMapBytes(o->held));
-  if ((o && shared_) || whole(ask.content)) return offer(ask.content, ask.held, source);
+  const Whole* w = whole(ask.content);
+  // A map of another count is no map of this content: kept, it would skew the offers to all.
+  std::size_t count = o ? o->held.count() : w ? w->list->digests.size() : 0;
+  if (((o && shared_) || w) && ask.held.count() == count)
+    return offer(ask.content, ask.held, source);
   return SwarmRefusalBytes(Asked::Map, SwarmStatus::NoContent);
 }
 

@@ -100,7 +100,8 @@ TEST(Swarm, APartialHolderAnswersWhatItHoldsAndASeedOffersEachAskerOthers) {
       << "no longer shared";
 }
 
-// A seed offers what no other asker holds, by the maps they sent it, nor was offered.
+// A seed offers what no other asker holds, by the maps they sent it, nor was offered; a map of
+// another count than the content's is refused and changes nothing of that.
 TEST(Swarm, ASeedOffersWhatNoOtherAskerHoldsNorWasOffered) {
   GameFolder folder;
   Archive a("a.bfs", 32 * kMiB, 'a');
@@ -109,6 +110,10 @@ TEST(Swarm, ASeedOffersWhatNoOtherAskerHoldsNorWasOffered) {
   lan::PieceMap first(32);
   for (std::size_t i = 0; i < 8; ++i) first.set(i);
   auto firstOffer = mapOf(swarm.mapAnswer({a.content, first}, kTwo), 32);
+  for (std::size_t count : {1, 31, 33})
+    EXPECT_EQ(swarm.mapAnswer({a.content, lan::PieceMap(count)}, kOne),
+              lan::SwarmRefusalBytes(Asked::Map, SwarmStatus::NoContent))
+        << count;
   auto offer = mapOf(swarm.mapAnswer({a.content, lan::PieceMap(32)}, kThree), 32);
   ASSERT_TRUE(firstOffer && offer);
   EXPECT_EQ(offer->held(), lan::kOfferedPieces);
