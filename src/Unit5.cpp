@@ -136,7 +136,7 @@ void TForm5::beaconNews() {
     if (join_ && join_->phase != Join::Phase::Taking && !join_->theirs.makeup.code.empty())
       if (const lan::Peer* host = peerOf(join_->instance);
           host && !host->last.code.empty() && host->last.code != join_->theirs.makeup.code)
-        stopJoin(join_->computer + " сменил моды: подключение остановлено."_cp);
+        stopJoin(hostChanged());
   }
   askNext();
 }
@@ -359,7 +359,7 @@ void TForm5::advanceJoin() {
 void TForm5::askJoin() {
   const lan::Peer* peer = peerOf(join_->instance);
   if (!peer || !makeup_ || join_->theirs.makeup.code != peer->last.code)
-    return failJoin(join_->computer + " сменил моды: подключение остановлено."_cp);
+    return failJoin(hostChanged());
   lan::JoinNeeds needs = lan::NeedsOf(*makeup_, join_->theirs, base::fileExists);
   if (needs.intact && needs.fetch.empty() && !needs.order && needs.refused == 0) {
     Join join = std::move(*join_);
@@ -380,8 +380,7 @@ void TForm5::askJoin() {
     return;
   }
   peer = peerOf(join_->instance);
-  if (!peer || join_->theirs.makeup.code != peer->last.code)
-    return failJoin(join_->computer + " сменил моды: подключение остановлено."_cp);
+  if (!peer || join_->theirs.makeup.code != peer->last.code) return failJoin(hostChanged());
   if (!needs.intact)
     return failJoin("Состав модов "_cp + join_->computer + " повреждён: его моды не получить."_cp);
   if (needs.refused > 0)
@@ -403,6 +402,10 @@ void TForm5::askJoin() {
   if (!kept.text.empty()) say(kept.text);
   if (needs.fetch.empty()) return takeTheirMods();
   startFetch(needs);
+}
+
+std::string TForm5::hostChanged() const {
+  return join_->computer + " сменил моды: подключение остановлено."_cp;
 }
 
 void TForm5::startFetch(const lan::JoinNeeds& needs) {

@@ -199,6 +199,8 @@ class TForm5 : public ui::Form {
   void fetchDone(const lan::FetchResult& result);
   void takeTheirMods();
   void stopJoin(const std::string& why);
+  // Why a join stops when its host announces other mods than those it was asked for.
+  std::string hostChanged() const;
   void failJoin(std::string why);
   void joinChoices(const Join& join);
   void showJoining();
